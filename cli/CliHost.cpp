@@ -1,0 +1,204 @@
+#include "cli/CliHost.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/ConverterState.h"
+#include "core/Host.h"
+#include "extract/ExtractFile.h"
+#include "output/OutputName.h"
+
+namespace {
+
+struct CliSession {
+  PictureAction action = PictureAction::Write;
+  bool progressBar = false;
+  bool barShown = false;      // a bar is on the terminal's last line and must be cleared
+  std::string inputPath;
+  int inputFd = -1;
+  int outputFd = -1;
+  std::string outputPath;     // final name of the open output
+  std::string temporaryPath;  // name it is written under until complete
+  int outputErrno = 0;        // why the last output failed
+  JobTally tally;
+};
+
+CliSession session;
+volatile sig_atomic_t interrupted = 0;
+
+void OnSignal(int) { interrupted = 1; }
+
+void ClearProgressBar() {
+  if (!session.barShown) return;
+  std::fputs("\r\033[K", stderr);
+  session.barShown = false;
+}
+
+// Writes every byte or fails: write(2) may deliver a large buffer in parts.
+bool WriteAll(int fd, const void* bytes, std::size_t count) {
+  const auto* next = static_cast<const char*>(bytes);
+  while (count > 0) {
+    const ssize_t done = write(fd, next, count);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    next += done;
+    count -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+}  // namespace
+
+void ConfigureCliHost(PictureAction action, bool progressBar) {
+  session.action = action;
+  session.progressBar = progressBar;
+}
+
+void InstallCancelHandlers() {
+  struct sigaction handler {};
+  handler.sa_handler = OnSignal;
+  sigemptyset(&handler.sa_mask);
+  sigaction(SIGINT, &handler, nullptr);
+  sigaction(SIGTERM, &handler, nullptr);
+}
+
+int CliInterrupted() { return interrupted; }
+
+JobTally RunCliJob(const std::string& path) {
+  session.tally = JobTally{};
+  session.inputPath = path;
+  session.inputFd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (session.inputFd < 0) {
+    std::fprintf(stderr, "v4conv: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
+    session.tally.inputFailed = true;
+    return session.tally;
+  }
+  struct stat info {};
+  if (fstat(session.inputFd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fprintf(stderr, "v4conv: %s is a directory\n", path.c_str());
+    session.tally.inputFailed = true;
+  } else {
+    ExtractFile();
+  }
+  ClearProgressBar();
+  close(session.inputFd);
+  session.inputFd = -1;
+  return session.tally;
+}
+
+int64_t HostInputSize() {
+  struct stat info {};
+  if (fstat(session.inputFd, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return static_cast<int64_t>(info.st_size);
+}
+
+int HostInputSeek(uint64_t offset) {
+  return lseek(session.inputFd, static_cast<off_t>(offset), SEEK_SET) < 0 ? -1 : 0;
+}
+
+std::size_t HostInputRead(void* destination, std::size_t count) {
+  for (;;) {
+    const ssize_t done = read(session.inputFd, destination, count);
+    if (done < 0 && errno == EINTR) continue;
+    return done < 0 ? 0 : static_cast<std::size_t>(done);
+  }
+}
+
+int HostOutputCreate(const char* path) {
+  session.outputPath = path;
+  session.temporaryPath = session.outputPath;
+  const std::size_t slash = session.temporaryPath.rfind('/');
+  session.temporaryPath.insert(slash == std::string::npos ? 0 : slash + 1, ".");
+  session.temporaryPath += ".XXXXXX";
+  session.outputFd = mkstemp(session.temporaryPath.data());
+  if (session.outputFd < 0) {
+    session.outputErrno = errno;
+    return -1;
+  }
+  // mkstemp makes the file private; give it the permissions an ordinary new file would have.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(session.outputFd, 0666 & ~mask);
+  return 0;
+}
+
+int HostOutputWrite(const void* bytes, std::size_t count) {
+  if (WriteAll(session.outputFd, bytes, count)) return 0;
+  session.outputErrno = errno;
+  return -1;
+}
+
+int HostOutputClose(int keep) {
+  bool kept = keep != 0;
+  if (close(session.outputFd) != 0 && kept) {
+    session.outputErrno = errno;
+    kept = false;
+  }
+  session.outputFd = -1;
+  if (kept && rename(session.temporaryPath.c_str(), session.outputPath.c_str()) != 0) {
+    session.outputErrno = errno;
+    kept = false;
+  }
+  if (!kept) unlink(session.temporaryPath.c_str());
+  return kept ? 0 : -1;
+}
+
+void HostReportProgress(int32_t index, int32_t total) {
+  if (!session.progressBar || total <= 0) return;
+  constexpr int kBarWidth = 30;
+  const int filled = static_cast<int>(int64_t{kBarWidth} * index / total);
+  char bar[kBarWidth + 1];
+  for (int i = 0; i < kBarWidth; ++i) bar[i] = i < filled ? '#' : '.';
+  bar[kBarWidth] = '\0';
+  std::fprintf(stderr, "\r\033[K[%s] %04d/%04d %s", bar, index, total, session.inputPath.c_str());
+  std::fflush(stderr);
+  session.barShown = true;
+}
+
+void HostShowPicture(const PictureFacts& picture) {
+  ++session.tally.pictures;
+  if (session.action != PictureAction::List) return;
+  ClearProgressBar();
+  char suffix[4];
+  FormatIndexSuffix(picture.index, suffix);
+  std::printf("%s%s.BMP %d %d %d-bit %s\n", picture.prefix, suffix, picture.width, picture.height,
+              picture.bmpBitCount,
+              picture.translucent ? "translucent" : "opaque");
+}
+
+void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
+  ++session.tally.skipped;
+  ClearProgressBar();
+  char suffix[4];
+  FormatIndexSuffix(index, suffix);
+  std::fprintf(stderr, "v4conv: %s: picture %d (%s%s) skipped: %s\n", session.inputPath.c_str(),
+               index, prefix, suffix, FaultText(fault));
+}
+
+void HostOutputFailed(const char* path) {
+  ++session.tally.notWritten;
+  ClearProgressBar();
+  std::fprintf(stderr, "v4conv: cannot write %s: %s\n", path, std::strerror(session.outputErrno));
+}
+
+void HostInputUnrecognised(int64_t size) {
+  session.tally.inputFailed = true;
+  ClearProgressBar();
+  if (size < 0) {
+    std::fprintf(stderr, "v4conv: %s: its size cannot be read, so it is not a known game file\n",
+                 session.inputPath.c_str());
+    return;
+  }
+  std::fprintf(stderr,
+               "v4conv: %s: not a known game file: its size, %lld bytes, is that of none of "
+               "BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
+               session.inputPath.c_str(), static_cast<long long>(size));
+}
+
+int HostCancelled() { return interrupted; }

@@ -1,0 +1,29 @@
+// The command-line tool's side of the host seam: the input is a file descriptor, outputs are written
+// to a temporary name beside their final one and renamed when complete, messages are lines on
+// standard error, and progress is a bar on standard error when it is a terminal.
+#pragma once
+
+#include <string>
+
+// What the tool does with each picture that the core shows.
+enum class PictureAction { Write, View, List };
+
+struct JobTally {
+  int pictures = 0;        // pictures shown (written, viewed or listed)
+  int skipped = 0;         // pictures skipped for damaged data
+  int notWritten = 0;      // output files that could not be created or completed
+  bool inputFailed = false;  // the input could not be opened or is of no known size
+};
+
+// Settings for the jobs that follow. progressBar: draw the bar on standard error.
+void ConfigureCliHost(PictureAction action, bool progressBar);
+
+// Runs one job on the file at path: opens it, extracts every picture, closes it. Returns the job's
+// tally; a failure to open the file is reported and counted there.
+JobTally RunCliJob(const std::string& path);
+
+// Installs handlers so that SIGINT and SIGTERM cancel the running job cleanly.
+void InstallCancelHandlers();
+
+// Nonzero when the user has interrupted the tool.
+int CliInterrupted();

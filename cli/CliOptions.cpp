@@ -1,0 +1,100 @@
+#include "cli/CliOptions.h"
+
+#include <cctype>
+
+const char* const kUsageText =
+    "usage: v4conv convert [-o DIR] [--format bmp|png] [--background RRGGBB] [--view] FILE...\n"
+    "       v4conv list FILE...\n"
+    "       v4conv --help | --version\n"
+    "\n"
+    "Converts the pictures of the game files BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN, which are\n"
+    "recognised by their exact size, into numbered BMP (or PNG) files.\n"
+    "\n"
+    "  convert            write every picture of each FILE, one file after the other\n"
+    "  list               print one line per picture: name, width, height, bits, translucency\n"
+    "  -o DIR             write into DIR (default: the current directory)\n"
+    "  --format bmp|png   BMP as the desktop program writes it (default), or indexed PNG that\n"
+    "                     keeps the palette and its alpha\n"
+    "  --background RRGGBB  colour that translucent pictures are blended over in BMP (default FFFFFF)\n"
+    "  --view             decode and check every picture, write nothing\n"
+    "\n"
+    "Exit status: 0 when every picture was written, 1 for a usage error, 2 when an input could not\n"
+    "be read or recognised, or a picture was skipped or could not be written.\n";
+
+namespace {
+
+bool ParseColour(const std::string& text, int (&rgb)[3]) {
+  if (text.size() != 6) return false;
+  for (char c : text) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  }
+  const unsigned long value = std::stoul(text, nullptr, 16);
+  rgb[0] = static_cast<int>(value >> 16 & 0xFF);
+  rgb[1] = static_cast<int>(value >> 8 & 0xFF);
+  rgb[2] = static_cast<int>(value & 0xFF);
+  return true;
+}
+
+}  // namespace
+
+std::string ParseCliArguments(const std::vector<std::string>& arguments, CliOptions& options) {
+  options = CliOptions{};
+  if (arguments.empty()) return "no command given";
+  const std::string& command = arguments[0];
+  if (command == "--help" || command == "-h") {
+    options.command = CliCommand::Help;
+    return {};
+  }
+  if (command == "--version") {
+    options.command = CliCommand::Version;
+    return {};
+  }
+  if (command == "convert") {
+    options.command = CliCommand::Convert;
+  } else if (command == "list") {
+    options.command = CliCommand::List;
+  } else {
+    return "unknown command '" + command + "'";
+  }
+
+  const bool converting = options.command == CliCommand::Convert;
+  bool onlyFiles = false;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const bool isOption = !onlyFiles && argument.size() > 1 && argument[0] == '-';
+    if (!isOption) {
+      options.files.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      onlyFiles = true;
+      continue;
+    }
+    const bool takesValue = argument == "-o" || argument == "--format" || argument == "--background";
+    if (takesValue && !converting) return "option " + argument + " belongs to convert";
+    if (takesValue && i + 1 >= arguments.size()) return "option " + argument + " needs a value";
+    if (argument == "-o") {
+      options.outputDirectory = arguments[++i];
+      if (options.outputDirectory.empty()) return "option -o needs a directory";
+    } else if (argument == "--format") {
+      const std::string& format = arguments[++i];
+      if (format == "bmp") {
+        options.format = OutputFormat::Bmp;
+      } else if (format == "png") {
+        options.format = OutputFormat::Png;
+      } else {
+        return "unknown format '" + format + "' (bmp or png)";
+      }
+    } else if (argument == "--background") {
+      if (!ParseColour(arguments[++i], options.background)) {
+        return "--background takes six hexadecimal digits RRGGBB, not '" + arguments[i] + "'";
+      }
+    } else if (argument == "--view" && converting) {
+      options.viewOnly = true;
+    } else {
+      return "unknown option '" + argument + "'";
+    }
+  }
+  if (options.files.empty()) return "no input file given";
+  return {};
+}

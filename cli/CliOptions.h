@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class CliCommand { Convert, List, Help, Version };
+enum class OutputFormat { Bmp, Png };
+
+struct CliOptions {
+  CliCommand command = CliCommand::Help;
+  std::string outputDirectory;          // -o DIR; empty for the current directory
+  OutputFormat format = OutputFormat::Bmp;
+  int background[3] = {255, 255, 255};  // --background RRGGBB: red, green, blue
+  bool viewOnly = false;                // --view: decode and check, write nothing
+  std::vector<std::string> files;
+};
+
+// Reads the command line (without the program name). Returns an empty string and fills options, or
+// a sentence that says what is wrong with the command line.
+std::string ParseCliArguments(const std::vector<std::string>& arguments, CliOptions& options);
+
+// The text of --help.
+extern const char* const kUsageText;

@@ -1,0 +1,71 @@
+// The seam between the portable core and the program that runs it. The core calls these and nothing
+// else of its platform; each program (the Win32 shell, the command-line tool, the tests, the fuzz
+// harnesses) implements every one of them once, and the linker picks the implementation.
+//
+// All of them are called on the thread that runs the job, one job at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/Fault.h"
+
+// ---- The input of the job, opened by the host before ExtractFile and closed by it afterwards.
+
+// Size of the input in bytes, or -1 when it cannot be told. Called once per job by ExtractFile.
+int64_t HostInputSize();
+
+// Moves the read position to an offset from the start of the input. Returns 0, or -1 on failure.
+int HostInputSeek(uint64_t offset);
+
+// Reads up to count bytes at the read position into destination and advances the position.
+// Returns the number of bytes delivered, fewer than count at the end of the input or on failure.
+std::size_t HostInputRead(void* destination, std::size_t count);
+
+// ---- One output file at a time, written by WriteBmp (create, write..., close).
+
+// Creates or truncates the file at path for writing. Returns 0, or -1 when it cannot be created.
+int HostOutputCreate(const char* path);
+
+// Appends count bytes to the open output file. Returns 0, or -1 when they were not all written.
+int HostOutputWrite(const void* bytes, std::size_t count);
+
+// Closes the open output file. With keep 1 the file stays, if it could be completed on disk; with
+// keep 0, or when closing fails, the file is removed. Returns 0 when the file was kept, else -1.
+int HostOutputClose(int keep);
+
+// ---- Telling the user.
+
+// Progress of the job: step index of total (the counter "(index/total)" of the progress dialog).
+// Called by the extractors before each step.
+void HostReportProgress(int32_t index, int32_t total);
+
+// What one picture is, as EmitImage shows it and writes it.
+struct PictureFacts {
+  const char* prefix;    // kind prefix of the output name, "BK_" to "TB_"
+  int32_t index;         // number of the picture in its input, 0 to 0xFFF
+  int32_t width;         // pixels
+  int32_t height;        // rows
+  int32_t colorCount;    // colours of the decoded picture: 256, or 16 for two pixels per byte
+  int32_t bmpBitCount;   // the written BMP's bits per pixel: 8, 4, or 24 for a blended picture
+  bool translucent;      // the palette has an entry with alpha below 254
+};
+
+// The picture is now in displayPixels (640 x 448, 24-bit, top row first); show it. Called by
+// EmitImage once per picture, before its file is written and in view-only jobs as well.
+void HostShowPicture(const PictureFacts& picture);
+
+// A picture of the input was skipped: it is neither shown nor written, and the job goes on.
+void HostPictureSkipped(const char* prefix, int32_t index, Fault fault);
+
+// An output file could not be created or completed; nothing of it is left on disk.
+void HostOutputFailed(const char* path);
+
+// The input is of no known size, so nothing in it can be converted.
+void HostInputUnrecognised(int64_t size);
+
+// ---- Cancel.
+
+// Nonzero once the user has asked to stop the job. The core asks between chunks, rows and pictures,
+// and from the first nonzero answer on it shows and writes nothing more.
+int HostCancelled();

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "decode/DecodeResult.h"
+
+// Byte offsets within a chunk directory.
+constexpr std::size_t kDirectoryChunkCount = 0;  // 16-bit number of chunks
+constexpr std::size_t kDirectoryEntries = 4;     // 4 bytes per chunk: 24-bit offset from the base
+
+// Expands a chunk list: every chunk, in directory order, decoded with DecodeLzss right after the
+// previous chunk's output (so a chunk's over-run shifts the chunks after it).
+//
+// base, baseBytes: the first byte of the directory and how many bytes were read from it on; the
+// chunks lie at their offsets from base, and no byte past baseBytes is read.
+// out, outRoom: the destination (pixelBuffer) and its room.
+// Returns the total written, over-runs included. Faults: DirectoryPastData, ChunkOffsetOutside and
+// those of DecodeLzss; Cancelled when the host stops the job between two chunks.
+DecodeResult DecodeChunks(const uint8_t* base, std::size_t baseBytes, uint8_t* out,
+                          std::size_t outRoom);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+// The five game files, recognised by their exact size alone.
+enum FileKind : int32_t {
+  KindBK = 0,  // BK.AFS: archive of 640 x 448 and 704 x 384 pictures
+  KindBU = 1,  // BU.BIN: 448 x 320 sprites
+  KindFC = 2,  // FC.BIN: 224 x 192 sprites
+  KindPR = 3,  // PR.BIN: nine fixed slots, two of them 16-colour
+  KindTB = 4,  // TB.BIN: 22 uncompressed pictures 120 pixels wide
+  KindUnknown = 5,
+};
+
+constexpr int32_t kKindCount = 5;
+
+// Exact size in bytes of each kind, indexed by FileKind.
+extern const int64_t kindSizeTable[kKindCount];
+
+// Prefix of the output names of each kind, indexed by FileKind.
+extern const char* const kindPrefixTable[kKindCount];
+
+// The kind whose exact size is size, or KindUnknown.
+FileKind KindOfSize(int64_t size);
