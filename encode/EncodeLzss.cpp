@@ -1,0 +1,161 @@
+#include "encode/EncodeLzss.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::size_t kRingSize = 0x1000;
+constexpr std::size_t kRingStart = 0xFEE;
+constexpr std::size_t kMinMatch = 3;
+constexpr std::size_t kMaxMatch = 18;
+constexpr unsigned kHashBits = 15;
+// How many earlier positions of the same hash are tried per search: enough to find the long matches
+// of drawn pictures, few enough that a picture of many similar rows stays quick.
+constexpr int kChainLimit = 128;
+constexpr int32_t kNoPosition = -1;
+
+// A match for the position being coded: its length and the window position it copies from.
+struct Match {
+  std::size_t length;
+  std::size_t source;
+};
+
+// Finds matches in a window that is the decoder's ring laid out flat: 4096 zero bytes, standing for
+// the ring positions that the chunk has not written yet, followed by the input. Window position w
+// is ring position (w + 0xFEE) mod 4096, so every earlier window position within 4096 bytes is a
+// byte that the decoder's ring holds when it reaches the current one.
+class MatchFinder {
+ public:
+  explicit MatchFinder(std::span<const uint8_t> bytes)
+      : window_(kRingSize + bytes.size()),
+        head_(std::size_t{1} << kHashBits, kNoPosition),
+        previous_(window_.size(), kNoPosition) {
+    std::copy(bytes.begin(), bytes.end(), window_.begin() + kRingSize);
+    for (std::size_t w = 0; w < kRingSize; ++w) Insert(w);
+  }
+
+  uint8_t At(std::size_t w) const { return window_[w]; }
+
+  // Makes window position w a candidate source for the positions after it.
+  void Insert(std::size_t w) {
+    if (w + kMinMatch > window_.size()) return;
+    const std::size_t hash = Hash(w);
+    previous_[w] = head_[hash];
+    head_[hash] = static_cast<int32_t>(w);
+  }
+
+  // The longest match for window position w of at most maxLength bytes, among the inserted
+  // positions at most 4096 bytes back. The match may run on into w itself: the decoder copies byte
+  // by byte, so an overlapping source repeats the bytes just written. Length 0 when none has 3.
+  Match Find(std::size_t w, std::size_t maxLength) const {
+    Match best{0, 0};
+    if (maxLength < kMinMatch) return best;
+    int steps = 0;
+    for (int32_t candidate = head_[Hash(w)]; candidate != kNoPosition && steps < kChainLimit;
+         candidate = previous_[static_cast<std::size_t>(candidate)], ++steps) {
+      const auto source = static_cast<std::size_t>(candidate);
+      if (w - source > kRingSize) break;  // chains run from the newest position back
+      if (window_[source + best.length] != window_[w + best.length]) continue;
+      std::size_t length = 0;
+      while (length < maxLength && window_[source + length] == window_[w + length]) ++length;
+      if (length > best.length) {
+        best = {length, source};
+        if (length == maxLength) break;
+      }
+    }
+    if (best.length < kMinMatch) best.length = 0;
+    return best;
+  }
+
+ private:
+  std::size_t Hash(std::size_t w) const {
+    const uint32_t key = uint32_t{window_[w]} << 16 | uint32_t{window_[w + 1]} << 8 | window_[w + 2];
+    return (key * 2654435761u) >> (32 - kHashBits);
+  }
+
+  std::vector<uint8_t> window_;
+  std::vector<int32_t> head_;      // newest position of each hash
+  std::vector<int32_t> previous_;  // the next older position of the same hash
+};
+
+// Appends items to a chunk, opening a new flag byte for every eighth item, and only when an item
+// follows, so that the stream ends with its last item.
+class ItemWriter {
+ public:
+  explicit ItemWriter(std::vector<uint8_t>& chunk) : chunk_(chunk) {}
+
+  void Literal(uint8_t byte) {
+    OpenItem(true);
+    chunk_.push_back(byte);
+  }
+
+  // A reference to ring position ringPosition (0 to 4095) of length 3 to 18: the low eight bits of
+  // the position, then its high four bits in the high nibble beside the length minus 3.
+  void Reference(std::size_t ringPosition, std::size_t length) {
+    OpenItem(false);
+    chunk_.push_back(static_cast<uint8_t>(ringPosition & 0xFF));
+    chunk_.push_back(static_cast<uint8_t>((ringPosition >> 4 & 0xF0) | (length - kMinMatch)));
+  }
+
+ private:
+  void OpenItem(bool literal) {
+    if (itemsInGroup_ == 8) {
+      flagByte_ = chunk_.size();
+      chunk_.push_back(0);
+      itemsInGroup_ = 0;
+    }
+    if (literal) chunk_[flagByte_] = static_cast<uint8_t>(chunk_[flagByte_] | 1u << itemsInGroup_);
+    ++itemsInGroup_;
+  }
+
+  std::vector<uint8_t>& chunk_;
+  std::size_t flagByte_ = 0;
+  unsigned itemsInGroup_ = 8;
+};
+
+}  // namespace
+
+std::vector<uint8_t> EncodeLzss(std::span<const uint8_t> bytes) {
+  if (bytes.size() > kLzssMaxChunkBytes) {
+    throw std::length_error("EncodeLzss: more bytes than one chunk can carry");
+  }
+  const std::size_t size = bytes.size();
+  std::vector<uint8_t> chunk;
+  chunk.reserve(4 + size + (size + 7) / 8);
+  for (int shift = 0; shift < 32; shift += 8) chunk.push_back(static_cast<uint8_t>(size >> shift));
+  if (size == 0) return chunk;
+
+  MatchFinder finder(bytes);
+  ItemWriter items(chunk);
+  const std::size_t end = kRingSize + size;
+  const auto longest = [end](std::size_t w) { return std::min(kMaxMatch, end - w); };
+
+  // Greedy with one step of lazy evaluation: a match is put off by one literal when the next
+  // position has a longer one.
+  std::size_t w = kRingSize;
+  Match current = finder.Find(w, longest(w));
+  while (w < end) {
+    if (current.length == 0) {
+      items.Literal(finder.At(w));
+      finder.Insert(w);
+      if (++w < end) current = finder.Find(w, longest(w));
+      continue;
+    }
+    finder.Insert(w);
+    if (current.length < kMaxMatch && w + 1 < end) {
+      const Match next = finder.Find(w + 1, longest(w + 1));
+      if (next.length > current.length) {
+        items.Literal(finder.At(w));
+        ++w;
+        current = next;
+        continue;
+      }
+    }
+    items.Reference((current.source + kRingStart) % kRingSize, current.length);
+    for (std::size_t k = 1; k < current.length; ++k) finder.Insert(w + k);
+    w += current.length;
+    if (w < end) current = finder.Find(w, longest(w));
+  }
+  return chunk;
+}
