@@ -1,0 +1,96 @@
+#include "extract/DecodeChunks.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/GameFileBuilder.h"
+#include "tests/support/TestHost.h"
+
+namespace {
+
+struct Walk {
+  DecodeResult result;
+  Bytes out;
+};
+
+Walk RunWalk(const Bytes& list, std::size_t room = 256) {
+  Walk w{{}, Bytes(room, 0xCC)};
+  w.result = DecodeChunks(list.data(), list.size(), w.out.data(), w.out.size());
+  return w;
+}
+
+Bytes Prefix(const Walk& w) { return Bytes(w.out.begin(), w.out.begin() + w.result.count); }
+
+class DecodeChunksTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetTestHost(); }
+};
+
+TEST_F(DecodeChunksTest, NoChunksLeaveTheDestinationAlone) {
+  const Walk w = RunWalk(ChunkList({}, false));
+  EXPECT_EQ(w.result.count, 0);
+  EXPECT_EQ(w.result.fault, Fault::None);
+  EXPECT_EQ(w.out, Bytes(256, 0xCC));
+}
+
+TEST_F(DecodeChunksTest, ChunksFollowEachOtherInDirectoryOrder) {
+  Bytes list = ChunkList({LiteralChunk({1, 2, 3}), LiteralChunk({4, 5})}, false);
+  list[2] = 0xAB;  // bytes that are not read
+  list[3] = 0xCD;
+  list[7] = 0xEF;
+  EXPECT_EQ(Prefix(RunWalk(list)), (Bytes{1, 2, 3, 4, 5}));
+
+  // The same two entries swapped, and then the second chunk named twice.
+  Bytes swapped = list;
+  std::swap_ranges(swapped.begin() + 4, swapped.begin() + 8, swapped.begin() + 8);
+  EXPECT_EQ(Prefix(RunWalk(swapped)), (Bytes{4, 5, 1, 2, 3}));
+  Bytes twice = list;
+  std::copy(list.begin() + 8, list.begin() + 12, twice.begin() + 4);
+  EXPECT_EQ(Prefix(RunWalk(twice)), (Bytes{4, 5, 4, 5}));
+}
+
+TEST_F(DecodeChunksTest, AnOverRunShiftsTheChunksAfterIt) {
+  // decodedSize 1, then a single 18-byte reference: 17 bytes past the size, all zeros.
+  const Bytes overRunning = HandChunk(1, {0x00, 0x00, 0x0F});
+  const Walk w = RunWalk(ChunkList({overRunning, LiteralChunk({7})}, false));
+  ASSERT_EQ(w.result.fault, Fault::None);
+  ASSERT_EQ(w.result.count, 19);
+  EXPECT_EQ(w.out[18], 7);
+}
+
+TEST_F(DecodeChunksTest, ListsBeyondTheBytesReadAreFaults) {
+  const Bytes sound = ChunkList({LiteralChunk({1, 2, 3})}, false);
+  struct Case {
+    const char* what;
+    Bytes list;
+    std::size_t bytesRead;
+    std::size_t room;
+    Fault fault;
+  };
+  Bytes offsetOutside = sound;
+  PutLe24(offsetOutside, 4, static_cast<uint32_t>(sound.size()));
+  Bytes manyChunks = sound;
+  PutLe16(manyChunks, 0, 0xFFFF);
+  const Case cases[] = {
+      {"sound", sound, sound.size(), 256, Fault::None},
+      {"directory cut", sound, 7, 256, Fault::DirectoryPastData},
+      {"more entries than bytes", manyChunks, manyChunks.size(), 256, Fault::DirectoryPastData},
+      {"offset at the end of the data", offsetOutside, offsetOutside.size(), 256,
+       Fault::ChunkOffsetOutside},
+      {"chunk cut short", sound, sound.size() - 1, 256, Fault::ChunkPastInput},
+      {"no room for the pixels", sound, sound.size(), 2, Fault::PixelBufferFull},
+  };
+  for (const Case& c : cases) {
+    Bytes out(c.room);
+    const DecodeResult r = DecodeChunks(c.list.data(), c.bytesRead, out.data(), out.size());
+    EXPECT_EQ(r.fault, c.fault) << c.what;
+  }
+}
+
+TEST_F(DecodeChunksTest, StopsBetweenChunksWhenCancelled) {
+  testHost.cancelled = true;
+  const Walk w = RunWalk(ChunkList({LiteralChunk({1})}, false));
+  EXPECT_EQ(w.result.fault, Fault::Cancelled);
+  EXPECT_EQ(w.out[0], 0xCC);
+}
+
+}  // namespace
