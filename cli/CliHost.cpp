@@ -111,6 +111,7 @@ std::size_t HostInputRead(void* destination, std::size_t count) {
 }
 
 int HostOutputCreate(const char* path) {
+  session.outputErrno = 0;
   session.outputPath = path;
   session.temporaryPath = session.outputPath;
   const std::size_t slash = session.temporaryPath.rfind('/');
@@ -167,9 +168,11 @@ void HostShowPicture(const PictureFacts& picture) {
   ClearProgressBar();
   char suffix[4];
   FormatIndexSuffix(picture.index, suffix);
-  std::printf("%s%s.BMP %d %d %d-bit %s\n", picture.prefix, suffix, picture.width, picture.height,
-              picture.bmpBitCount,
-              picture.translucent ? "translucent" : "opaque");
+  // The BMP form, then the PNG form: PNG keeps alpha that BMP blends or drops.
+  std::printf("%s%s.BMP %d %d %d-bit %s %s%s.png %d-bit %s\n", picture.prefix, suffix,
+              picture.width, picture.height, picture.bmpBitCount,
+              picture.translucent ? "translucent" : "opaque", picture.prefix, suffix,
+              picture.colorCount == 16 ? 4 : 8, picture.pngTranslucent ? "translucent" : "opaque");
 }
 
 void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
@@ -184,7 +187,11 @@ void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
 void HostOutputFailed(const char* path) {
   ++session.tally.notWritten;
   ClearProgressBar();
-  std::fprintf(stderr, "v4conv: cannot write %s: %s\n", path, std::strerror(session.outputErrno));
+  if (session.outputErrno == 0) {
+    std::fprintf(stderr, "v4conv: cannot write %s\n", path);
+  } else {
+    std::fprintf(stderr, "v4conv: cannot write %s: %s\n", path, std::strerror(session.outputErrno));
+  }
 }
 
 void HostInputUnrecognised(int64_t size) {

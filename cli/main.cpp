@@ -12,6 +12,7 @@
 #include "cli/CliOptions.h"
 #include "core/ConverterState.h"
 #include "output/OutputName.h"
+#include "output/WritePng.h"
 
 namespace {
 
@@ -63,8 +64,9 @@ int main(int argc, char** argv) {
     std::puts("v4conv 0.10");
     return kExitSuccess;
   }
-  if (options.format == OutputFormat::Png) {
-    std::fputs("v4conv: PNG output is not available in this build\n", stderr);
+  if (options.format == OutputFormat::Png && !PngAvailable()) {
+    std::fputs("v4conv: PNG output is not available in this build (it was built without libpng)\n",
+               stderr);
     return kExitFailure;
   }
 
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
   const bool writing = !listing && !options.viewOnly;
   if (writing && !SetOutputDirectory(options.outputDirectory)) return kExitFailure;
   converterState.runMode = writing ? 0 : ModeViewOnly;
+  converterState.outputFormat = options.format == OutputFormat::Png ? OutputPng : OutputBmp;
   converterState.backgroundColor.red = options.background[0];
   converterState.backgroundColor.green = options.background[1];
   converterState.backgroundColor.blue = options.background[2];

@@ -21,6 +21,7 @@ void ResetConverterState() {
   s.workerThread = nullptr;
   s.workerThreadId = 0;
   s.progressDialog = nullptr;
+  s.outputFormat = OutputBmp;
   s.queueReadPos = 0;
   std::memset(s.queuedPath, 0, sizeof s.queuedPath);
   std::memset(s.programDirectory, 0, sizeof s.programDirectory);

@@ -26,6 +26,10 @@ constexpr std::size_t kPathFieldSize = 256;  // queuedPath and programDirectory,
 constexpr uint32_t ModeQueued = 1;    // the input path comes from the command-line queue
 constexpr uint32_t ModeViewOnly = 2;  // pictures are shown, no files are written
 
+// Values of outputFormat.
+constexpr int32_t OutputBmp = 0;  // the BMP files of the desktop program
+constexpr int32_t OutputPng = 1;  // indexed PNG that keeps the palette and its alpha
+
 // 256 entries of four bytes: blue, green, red, alpha (255 opaque, 0 fully transparent).
 struct PaletteEntry {
   uint8_t blue;
@@ -70,6 +74,7 @@ struct ConverterState {
   ShellHandle workerThread;           // the shell's running worker; null when none runs
   uint32_t workerThreadId;            // identifier of the worker; nothing reads it
   ShellHandle progressDialog;         // the shell's progress dialog of the current or last job
+  int32_t outputFormat;               // OutputBmp, or OutputPng (command-line tool only)
 
   // Command line and paths.
   int32_t queueReadPos;               // index in queueBuffer of the next byte to read

@@ -48,7 +48,8 @@ struct PictureFacts {
   int32_t height;        // rows
   int32_t colorCount;    // colours of the decoded picture: 256, or 16 for two pixels per byte
   int32_t bmpBitCount;   // the written BMP's bits per pixel: 8, 4, or 24 for a blended picture
-  bool translucent;      // the palette has an entry with alpha below 254
+  bool translucent;      // the palette has an entry with alpha below 254: blended in BMP
+  bool pngTranslucent;   // the palette has an entry with alpha below 255: kept as alpha in PNG
 };
 
 // The picture is now in displayPixels (640 x 448, 24-bit, top row first); show it. Called by

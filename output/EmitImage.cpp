@@ -8,14 +8,15 @@
 #include "core/Host.h"
 #include "output/OutputName.h"
 #include "output/WriteBmp.h"
+#include "output/WritePng.h"
 
 namespace {
 
 constexpr uint8_t kOpaqueAlpha = 254;  // 254 and 255 count as opaque
 
-bool PaletteIsTranslucent(const Palette& palette, int32_t colorCount) {
+bool AnyAlphaBelow(const Palette& palette, int32_t colorCount, uint8_t limit) {
   for (int32_t i = 0; i < colorCount; ++i) {
-    if (palette.entries[i].alpha < kOpaqueAlpha) return true;
+    if (palette.entries[i].alpha < limit) return true;
   }
   return false;
 }
@@ -75,9 +76,10 @@ int EmitImage(uint8_t* pixels, const char* prefix, int32_t index, int32_t colorC
   ConverterState& s = converterState;
   if (HostCancelled()) return 1;
   const bool viewOnly = (s.runMode & ModeViewOnly) != 0;
+  const bool png = s.outputFormat == OutputPng;
   if (!viewOnly) {
     char path[kOutputPathSize];
-    if (!BuildOutputPath(prefix, index, ".BMP", path)) {
+    if (!BuildOutputPath(prefix, index, png ? ".png" : ".BMP", path)) {
       HostPictureSkipped(prefix, index, Fault::OutputPathTooLong);
       return -1;
     }
@@ -89,7 +91,7 @@ int EmitImage(uint8_t* pixels, const char* prefix, int32_t index, int32_t colorC
   const std::size_t visibleWidth = width < kDisplayWidth ? width : kDisplayWidth;
   const std::size_t visibleHeight = height < kDisplayHeight ? height : kDisplayHeight;
   const bool sixteen = colorCount == 16;
-  const bool translucent = PaletteIsTranslucent(s.palette, colorCount);
+  const bool translucent = AnyAlphaBelow(s.palette, colorCount, kOpaqueAlpha);
 
   std::unique_ptr<uint8_t[]> blended;
   if (translucent) {
@@ -119,11 +121,15 @@ int EmitImage(uint8_t* pixels, const char* prefix, int32_t index, int32_t colorC
   }
 
   if (HostCancelled()) return 1;
-  const PictureFacts facts{prefix,   index, s.imageWidth, s.imageHeight, colorCount,
-                           translucent ? 24 : (sixteen ? 4 : 8), translucent};
+  const PictureFacts facts{prefix,      index,
+                           s.imageWidth, s.imageHeight,
+                           colorCount,  translucent ? 24 : (sixteen ? 4 : 8),
+                           translucent, AnyAlphaBelow(s.palette, colorCount, 255)};
   HostShowPicture(facts);
   if (viewOnly) return 0;
   if (HostCancelled()) return 1;
+  // PNG keeps the indexes and the real alpha; BMP gets the blended picture when translucent.
+  if (png) return WritePng(pixels, prefix, index, colorCount);
   return translucent ? WriteBmp(blended.get(), prefix, index, 0)
                      : WriteBmp(pixels, prefix, index, colorCount);
 }

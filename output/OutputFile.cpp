@@ -53,6 +53,8 @@ void OutputFilePut(const void* bytes, std::size_t count) {
   }
 }
 
+void OutputFileMarkFailed() { output.failed = true; }
+
 int OutputFileEnd(bool keep) {
   if (keep) Flush();
   const bool complete = keep && !output.failed;

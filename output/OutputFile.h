@@ -11,6 +11,9 @@ int OutputFileBegin(const char* path);
 // Appends bytes to the file. A write failure is remembered and reported by OutputFileEnd.
 void OutputFilePut(const void* bytes, std::size_t count);
 
+// Marks the file as failed: the encoder producing it gave up. OutputFileEnd then reports it.
+void OutputFileMarkFailed();
+
 // Finishes the file. With keep false (a cancelled job) the file is removed without a report.
 // Returns 0 when the file is complete on disk, -1 when it failed (reported, file removed), and 1 when
 // it was discarded.

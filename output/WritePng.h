@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+// True when this build can write PNG (it was built with libpng).
+bool PngAvailable();
+
+// Writes one picture as an indexed PNG named programDirectory + prefix + the index's three hexadecimal
+// digits + ".png": bit depth 8 for colorCount 256 and 4 for 16 (two pixels per byte, left pixel in
+// the high nibble), the indexes exactly as decoded, PLTE with the first colorCount palette entries,
+// and tRNS with their alpha bytes whenever one of them is below 255. Translucent pictures stay
+// indexed with their real alpha: nothing is blended.
+//
+// Returns 0 when the file is complete, -1 when it was skipped or could not be created or completed
+// (the host has been told and nothing is left on disk), 1 when the job was cancelled during the write.
+int WritePng(const uint8_t* pixels, const char* prefix, int32_t index, int32_t colorCount);
