@@ -26,6 +26,8 @@ struct CliSession {
   std::string outputPath;     // final name of the open output
   std::string temporaryPath;  // name it is written under until complete
   int outputErrno = 0;        // why the last output failed
+  int32_t index = 0;          // the job's current step, as the core last reported it
+  int32_t total = 0;          // the job's number of steps; 0 before the first report
   JobTally tally;
 };
 
@@ -73,6 +75,8 @@ int CliInterrupted() { return interrupted; }
 JobTally RunCliJob(const std::string& path) {
   session.tally = JobTally{};
   session.inputPath = path;
+  session.index = 0;
+  session.total = 0;
   session.inputFd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (session.inputFd < 0) {
     std::fprintf(stderr, "v4conv: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
@@ -150,21 +154,37 @@ int HostOutputClose(int keep) {
   return kept ? 0 : -1;
 }
 
-void HostReportProgress(int32_t index, int32_t total) {
-  if (!session.progressBar || total <= 0) return;
+namespace {
+
+// Redraws the bar: the step of the job and, since BU.BIN and FC.BIN count their whole walk as one
+// step, the number of pictures done so far.
+void DrawProgressBar() {
+  if (!session.progressBar || session.total <= 0) return;
   constexpr int kBarWidth = 30;
-  const int filled = static_cast<int>(int64_t{kBarWidth} * index / total);
+  const int filled = static_cast<int>(int64_t{kBarWidth} * session.index / session.total);
   char bar[kBarWidth + 1];
   for (int i = 0; i < kBarWidth; ++i) bar[i] = i < filled ? '#' : '.';
   bar[kBarWidth] = '\0';
-  std::fprintf(stderr, "\r\033[K[%s] %04d/%04d %s", bar, index, total, session.inputPath.c_str());
+  std::fprintf(stderr, "\r\033[K[%s] %04d/%04d %s: %d pictures", bar, session.index, session.total,
+               session.inputPath.c_str(), session.tally.pictures);
   std::fflush(stderr);
   session.barShown = true;
 }
 
+}  // namespace
+
+void HostReportProgress(int32_t index, int32_t total) {
+  session.index = index;
+  session.total = total;
+  DrawProgressBar();
+}
+
 void HostShowPicture(const PictureFacts& picture) {
   ++session.tally.pictures;
-  if (session.action != PictureAction::List) return;
+  if (session.action != PictureAction::List) {
+    DrawProgressBar();
+    return;
+  }
   ClearProgressBar();
   char suffix[4];
   FormatIndexSuffix(picture.index, suffix);
