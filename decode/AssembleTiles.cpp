@@ -16,7 +16,8 @@ DecodeResult AssembleTiles(const uint8_t* sheet, std::size_t sheetBytes, const u
   const int32_t plainRows = 16 * header[kLayoutPlainStrips];
 
   if (tileCount > kMaxTileCount) return {plainRows, Fault::TooManyTiles};
-  std::memset(out, 0, pictureBytes);
+  // Sprite pictures are a few hundred rows and columns, so their size fits size_t on every target.
+  std::memset(out, 0, static_cast<std::size_t>(pictureBytes));
 
   uint64_t bandStart = static_cast<uint64_t>(plainRows) * stride;
   uint64_t column = 0;
@@ -33,7 +34,8 @@ DecodeResult AssembleTiles(const uint8_t* sheet, std::size_t sheetBytes, const u
         return {plainRows, Fault::TileOutsideSheet};
       }
       for (uint64_t r = 0; r < tileHeight; ++r) {
-        std::memcpy(out + (y + r) * width + x, sheet + source + r * stride, tileWidth);
+        std::memcpy(out + (y + r) * width + x, sheet + source + r * stride,
+                    static_cast<std::size_t>(tileWidth));
       }
     }
     if (column + tileWidth >= stride) {
