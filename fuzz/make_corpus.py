@@ -1,0 +1,345 @@
+#!/usr/bin/python3
+"""Writes the seed corpora of the fuzz harnesses into fuzz/corpus/<harness>/.
+
+Two kinds of seed:
+  - the worked examples of the formats and small synthetic game files built here, always;
+  - with --samples DIR (a directory written by `v4samples DIR`), the parts of the sample files that
+    each format reads: the table and first packages of BK.AFS, the first records of BU.BIN and
+    FC.BIN, the slots and colour table of PR.BIN, the colour tables and first pixels of TB.BIN.
+
+Each harness maps its input onto a game file in its own way (see the comment at the top of each
+*Fuzzer.cpp); the builders below follow those mappings. Seeds are kept small: a harness runs many
+thousands of them a second only when they are.
+
+Usage: fuzz/make_corpus.py [--samples DIR]
+"""
+
+import argparse
+import os
+import struct
+import sys
+
+CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+
+
+def write_seed(harness, name, data):
+    folder = os.path.join(CORPUS, harness)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as seed:
+        seed.write(bytes(data))
+
+
+# ---- LZSS chunks: a 4-byte decodedSize, then groups of a flag byte and eight items.
+
+def encode_lzss(data):
+    """Encodes data as one chunk that decodes to exactly len(data) bytes (no over-run).
+
+    Greedy matching over the 4096-byte window, overlapping matches included; the window starts as
+    4096 zero bytes, as the decoder's ring does, so leading zeros become references too."""
+    history = bytes(4096) + bytes(data)
+    start = 4096
+    # The last 16 places of the zero prefix serve every match that starts with zeros.
+    candidates = {b"\0\0\0": list(range(start - 18, start - 2))}
+    items = []
+    i = start
+    end = len(history)
+    while i < end:
+        best_length, best_from = 0, 0
+        key = history[i:i + 3]
+        if len(key) == 3:
+            for source in reversed(candidates.get(key, [])[-32:]):
+                if i - source > 4096:
+                    continue
+                length = 0
+                while length < 18 and i + length < end and history[source + length] == history[i + length]:
+                    length += 1
+                if length > best_length:
+                    best_length, best_from = length, source
+        if best_length >= 3:
+            position = (0xFEE + best_from - start) & 0xFFF
+            items.append((position, best_length))
+            step = best_length
+        else:
+            items.append(history[i])
+            step = 1
+        for k in range(i, i + step):
+            candidates.setdefault(history[k:k + 3], []).append(k)
+        i += step
+    return chunk_from_items(len(data), items)
+
+
+def chunk_from_items(decoded_size, items):
+    """A chunk from items: an int is a literal byte, a pair (ring position, length) a reference."""
+    out = bytearray(struct.pack("<I", decoded_size & 0xFFFFFFFF))
+    for group in range(0, len(items), 8):
+        flags = 0
+        body = bytearray()
+        for bit, item in enumerate(items[group:group + 8]):
+            if isinstance(item, int):
+                flags |= 1 << bit
+                body.append(item)
+            else:
+                position, length = item
+                body.append(position & 0xFF)
+                body.append((position >> 4 & 0xF0) | (length - 3))
+        out.append(flags)
+        out += body
+    return bytes(out)
+
+
+def chunk_directory(chunks, offsets=None, end_entry=False):
+    """A chunk directory with its chunks after it; offsets (from the base) are worked out unless
+    given. With end_entry, a last entry gives the offset at which the chunk data end."""
+    count = len(chunks) if offsets is None else len(offsets)
+    head = 4 + 4 * count + (4 if end_entry else 0)
+    data = bytearray()
+    places = []
+    for chunk in chunks:
+        places.append(head + len(data))
+        data += chunk
+    if offsets is None:
+        offsets = places
+    directory = bytearray(struct.pack("<HH", count, 0))
+    for offset in offsets:
+        directory += struct.pack("<I", offset & 0xFFFFFF)
+    if end_entry:
+        directory += struct.pack("<I", head + len(data))
+    return bytes(directory + data)
+
+
+# ---- Colour tables as the game stores them: red, green, blue, alpha with 0x80 opaque.
+
+def colour_table(entries, alphas=None):
+    table = bytearray()
+    for i in range(entries):
+        alpha = 0x80 if alphas is None else alphas(i)
+        table += bytes([(i * 7) & 0xFF, (i * 13 + 40) & 0xFF, (255 - i * 3) & 0xFF, alpha])
+    return bytes(table)
+
+
+OPAQUE = colour_table(256)
+OPAQUE_254 = colour_table(256, lambda i: 0x7F if i % 3 == 0 else 0x80)   # 254 and 255
+TRANSLUCENT = colour_table(256, lambda i: 0x40 if i == 200 else 0x80)     # one entry below 254
+
+
+def pattern(count, seed):
+    """Pixel indexes that compress well but show every row: diagonal bands and a block."""
+    return bytes(((k // 7 + k % 13 * seed) // 3) & 0xFF for k in range(count))
+
+
+# ---- Decoders.
+
+def lzss_seeds():
+    worked = bytes([0x03, 0x41, 0x42, 0xEE, 0xF0, 0x00, 0x0F])
+    write_seed("decode_lzss", "worked-example-size-20-overrun-3", b"\0" + struct.pack("<I", 20) + worked)
+    write_seed("decode_lzss", "worked-example-size-5", b"\0" + struct.pack("<I", 5) + worked)
+    nine = bytes([0xFF]) + b"ABCDEFGH" + bytes([0x01]) + b"I"
+    write_seed("decode_lzss", "worked-example-second-flag-byte", b"\0" + struct.pack("<I", 9) + nine)
+    write_seed("decode_lzss", "empty-size-0", b"\0" + struct.pack("<I", 0) + worked)
+    write_seed("decode_lzss", "empty-size-bit-31", b"\0" + struct.pack("<I", 0x80000000) + worked)
+    # Room for 20 + 17 - 15 = 22 bytes: the 18-byte reference does not fit.
+    write_seed("decode_lzss", "room-short-of-overrun", b"\x0f" + struct.pack("<I", 20) + worked)
+    write_seed("decode_lzss", "stream-ends-early", b"\0" + struct.pack("<I", 40) + worked)
+    write_seed("decode_lzss", "pattern-3000", b"\0" + encode_lzss(pattern(3000, 5)))
+
+
+def palette_seeds():
+    alphas = [0x80, 0x7F, 0xFF, 0x01, 0x00, 0x40]
+    mixed = colour_table(256, lambda i: alphas[i % len(alphas)])
+    write_seed("decode_palette", "swizzled-256", struct.pack("<I", 0x300) + mixed)
+    write_seed("decode_palette", "linear-16", struct.pack("<I", 0x304) + mixed[:64])
+
+
+def sprite_layout(tile_count, tile_width, tile_height, stride, plain_strips, placements):
+    layout = bytearray(1024)
+    struct.pack_into("<HHH", layout, 6, tile_count, tile_width, tile_height)
+    struct.pack_into("<H", layout, 28, stride)
+    layout[35] = plain_strips
+    for k, (x_fixed, y_fixed) in enumerate(placements):
+        struct.pack_into("<HH", layout, 48 + 4 * k, x_fixed, y_fixed)
+    return bytes(layout)
+
+
+def tiles_seeds():
+    # The worked example: a 40 x 40 picture, stride 8, tiles 4 x 2, one plain strip.
+    layout = sprite_layout(3, 4, 2, 8, 1, [(0, 0), (0x4F, 0x17), (0x140, 0x120)])
+    sheet = bytes(range(160))
+    write_seed("assemble_tiles", "worked-example-40x40",
+               struct.pack("<HH", 40, 40) + layout + sheet)
+    # Tiles 12 wide in a stride of 32: the last tile of a band runs into the next rows.
+    placements = [(16 * 12 * k, 8 * 10 * (k % 3)) for k in range(8)]
+    layout = sprite_layout(8, 12, 10, 32, 0, placements)
+    write_seed("assemble_tiles", "tile-width-not-dividing-stride",
+               struct.pack("<HH", 224, 192) + layout + pattern(32 * 40, 3))
+
+
+def chunks_seeds():
+    first = encode_lzss(pattern(700, 2))
+    second = encode_lzss(pattern(333, 9))
+    write_seed("decode_chunks", "two-chunks", b"\0" + chunk_directory([first, second]))
+    overrun = chunk_from_items(20, [0x41, 0x42, (0xFEE, 3), (0, 18)])
+    directory = chunk_directory([overrun, first])
+    write_seed("decode_chunks", "overrun-shifts-next-chunk", b"\0" + directory)
+    # Entries in another order than the chunks lie, and one chunk listed twice.
+    head = 4 + 4 * 3
+    write_seed("decode_chunks", "reordered-and-repeated",
+               b"\0" + chunk_directory([first, second], [head + len(first), head, head]))
+    write_seed("decode_chunks", "no-chunks", b"\0" + chunk_directory([]))
+    write_seed("decode_chunks", "small-room", b"\x04" + chunk_directory([first, second]))
+
+
+# ---- Game files, mapped as the extractor harnesses map their input.
+
+def image_package(palette, layout, chunks):
+    return palette + layout + chunk_directory(chunks)
+
+
+def bk_seed(packages):
+    """An archive header and table for packages laid right after the table's 4096 bytes."""
+    table = bytearray(b"AFS\0" + struct.pack("<HH", len(packages), 0))
+    body = bytearray()
+    offset = 4096
+    for package in packages:
+        table += struct.pack("<II", offset + len(body), len(package))
+        body += package
+        body += bytes(-len(body) % 2048)
+    return bytes(table + bytes(4096 - len(table)) + body)
+
+
+def bk_seeds():
+    wide_part = encode_lzss(pattern(4224, 4))  # 64 times 4224 bytes is exactly 704 x 384
+    head = 4 + 4 * 64
+    wide = OPAQUE + bytes(1024) + chunk_directory([wide_part], [head] * 64)
+    short = image_package(TRANSLUCENT, bytes(1024), [encode_lzss(pattern(5000, 7)),
+                                                    encode_lzss(pattern(1234, 1))])
+    empty = image_package(OPAQUE_254, bytes(1024), [])
+    write_seed("extract_bk", "three-entries-wide-short-empty", bk_seed([wide, short, empty]))
+    write_seed("extract_bk", "no-entries", bk_seed([]))
+
+
+def sprite_record(palette, layout, sheet):
+    """One record: its length follows from the end entry, so it is padded to that length."""
+    directory = chunk_directory([encode_lzss(sheet)], end_entry=True)
+    end = struct.unpack_from("<I", directory, 4 + 4 * 1)[0] & 0xFFFFFF
+    length = (end + 0x1001) & ~0x7FF
+    record = palette + layout + directory
+    return record + bytes(length - len(record))
+
+
+def sprite_seeds(harness, width, height):
+    # A record with one plain strip and 32 x 32 tiles, two to a band, placed with fraction bits.
+    placements = [(16 * x + 5, 8 * y + 3) for x, y in [(0, 0), (32, 0), (width - 64, height - 64),
+                                                      (100, 40)]]
+    first = sprite_record(OPAQUE, sprite_layout(4, 32, 32, 64, 1, placements),
+                          pattern(64 * (16 + 64), 3))
+    # A translucent record without a plain picture; tiles 24 wide in a stride of 64.
+    placements = [(16 * 24 * k, 8 * 20 * k) for k in range(5)]
+    second = sprite_record(TRANSLUCENT, sprite_layout(5, 24, 16, 64, 0, placements),
+                           pattern(64 * 16 * 3, 6))
+    write_seed(harness, "plain-strip-then-translucent", first + second)
+
+
+def pr_seed(palette, slots):
+    """The PR.BIN harness's input: a colour table, then eight equal parts for slots 0, 1, 3 to 8."""
+    part = max(len(slot) for slot in slots)
+    return palette + b"".join(slot + bytes(part - len(slot)) for slot in slots)
+
+
+def pr_seeds():
+    slots = []
+    for k in [0, 1, 3, 4, 5, 6, 7, 8]:
+        row = 256 if k == 3 or k < 2 else 512   # bytes per row: 16-colour rows hold 512 pixels
+        rows = 3 + k
+        total = row * rows + (100 if k == 5 else 0)  # slot 5 ends in a partial row
+        slots.append(chunk_directory([encode_lzss(pattern(total // 2, k)),
+                                      encode_lzss(pattern(total - total // 2, k + 1))]))
+    write_seed("extract_pr", "eight-slots", pr_seed(OPAQUE, slots))
+    write_seed("extract_pr", "translucent-no-chunks", pr_seed(TRANSLUCENT, [chunk_directory([])] * 8))
+
+
+def tb_seeds():
+    tables = b"".join(TRANSLUCENT if j == 3 else OPAQUE for j in range(22))
+    write_seed("extract_tb", "colour-tables-and-pixels", tables + pattern(4096, 2))
+
+
+# ---- Seeds cut from the sample set.
+
+def read_at(path, offset, count):
+    with open(path, "rb") as game_file:
+        game_file.seek(offset)
+        return game_file.read(count)
+
+
+def sample_seeds(samples):
+    bk = os.path.join(samples, "BK.AFS")
+    header = read_at(bk, 0, 8 + 8 * 3)
+    packages = []
+    for k in range(2):
+        offset, size = struct.unpack_from("<II", header, 8 + 8 * k)
+        packages.append(read_at(bk, offset, size))
+    write_seed("extract_bk", "sample-first-two-entries", bk_seed(packages))
+    # The first chunk of the first package, and its whole chunk list.
+    package = packages[0]
+    count = struct.unpack_from("<H", package, 2048)[0]
+    offsets = [struct.unpack_from("<I", package, 2052 + 4 * i)[0] & 0xFFFFFF for i in range(count)]
+    first_end = min([o for o in offsets if o > offsets[0]] + [len(package) - 2048])
+    write_seed("decode_lzss", "sample-bk-chunk", b"\0" + package[2048 + offsets[0]:2048 + first_end])
+    write_seed("decode_chunks", "sample-bk-chunk-list", b"\0" + package[2048:])
+    write_seed("decode_palette", "sample-bk-colour-table", struct.pack("<I", 0x300) + package[:1024])
+
+    for harness, name in [("extract_bu", "BU.BIN"), ("extract_fc", "FC.BIN")]:
+        path = os.path.join(samples, name)
+        position = 0
+        records = b""
+        for _ in range(2):
+            head = read_at(path, position, 4096)
+            count = struct.unpack_from("<H", head, 2048)[0]
+            end = struct.unpack_from("<I", head, 2052 + 4 * count)[0] & 0xFFFFFF
+            length = (end + 0x1001) & ~0x7FF
+            record = read_at(path, position, length)
+            records += record
+            position += length
+        write_seed(harness, "sample-first-two-records", records)
+        layout = records[1024:2048]
+        sheet_bytes = min(len(records) - 2048, 16384)
+        width, height = (448, 320) if name == "BU.BIN" else (224, 192)
+        write_seed("assemble_tiles", "sample-" + name.lower().replace(".", "-") + "-layout",
+                   struct.pack("<HH", width, height) + layout + bytes(sheet_bytes))
+
+    pr = os.path.join(samples, "PR.BIN")
+    blocks = [0x000, 0x120, 0x350, 0x3A8, 0x490, 0x5A8, 0x6C8, 0x750]
+    ends = [0x120, 0x188, 0x3A8, 0x490, 0x5A8, 0x6C8, 0x750, 0x8B0]
+    slots = []
+    for block, end in zip(blocks, ends):
+        # Only the directory and the first chunk of each slot: a whole slot is tens of kilobytes.
+        data = read_at(pr, block * 256, (end - block) * 256)
+        count = struct.unpack_from("<H", data, 0)[0]
+        first = struct.unpack_from("<I", data, 4)[0] & 0xFFFFFF if count else 4
+        slots.append(data[:min(len(data), first + 2048)])
+    write_seed("extract_pr", "sample-slot-heads", pr_seed(read_at(pr, 0x8B100, 1024), slots))
+
+    tb = os.path.join(samples, "TB.BIN")
+    write_seed("extract_tb", "sample-colour-tables-and-pixels",
+               read_at(tb, 0x286E00, 22 * 1024) + read_at(tb, 0, 4096))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--samples", help="a directory written by v4samples")
+    arguments = parser.parse_args()
+    lzss_seeds()
+    palette_seeds()
+    tiles_seeds()
+    chunks_seeds()
+    bk_seeds()
+    sprite_seeds("extract_bu", 448, 320)
+    sprite_seeds("extract_fc", 224, 192)
+    pr_seeds()
+    tb_seeds()
+    if arguments.samples:
+        sample_seeds(arguments.samples)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
