@@ -117,9 +117,12 @@ std::size_t HostInputRead(void* destination, std::size_t count) {
 int HostOutputCreate(const char* path) {
   session.outputErrno = 0;
   session.outputPath = path;
-  session.temporaryPath = session.outputPath;
-  const std::size_t slash = session.temporaryPath.rfind('/');
-  session.temporaryPath.insert(slash == std::string::npos ? 0 : slash + 1, ".");
+  // A hidden name beside the final one: ".NAME.XXXXXX" in the same directory.
+  const std::size_t slash = session.outputPath.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  session.temporaryPath.assign(session.outputPath, 0, nameStart);
+  session.temporaryPath += '.';
+  session.temporaryPath.append(session.outputPath, nameStart);
   session.temporaryPath += ".XXXXXX";
   session.outputFd = mkstemp(session.temporaryPath.data());
   if (session.outputFd < 0) {
