@@ -1,0 +1,212 @@
+"""End-to-end tests of v4conv on the generated sample set.
+
+Every file written is opened by a third-party reader (Pillow) and compared with what the sample
+generator says the picture must hold (manifest.tsv: name, geometry, bits, translucency, and FNV-1a
+hashes of the colour indexes, the palette with its alpha, and the pixels as they must appear).
+
+Environment: V4CONV (the tool), V4_SAMPLES (the sample set), FNV1A64 (the hash helper).
+"""
+
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from PIL import Image
+
+V4CONV = os.environ["V4CONV"]
+SAMPLES = os.environ["V4_SAMPLES"]
+FNV1A64 = os.environ["FNV1A64"]
+GAME_FILES = ["BK.AFS", "BU.BIN", "FC.BIN", "PR.BIN", "TB.BIN"]
+
+
+def fnv(data):
+    return subprocess.run([FNV1A64], input=data, capture_output=True, check=True).stdout.decode().strip()
+
+
+def read_manifest():
+    with open(os.path.join(SAMPLES, "manifest.tsv"), encoding="ascii") as manifest:
+        header = manifest.readline().rstrip("\n").split("\t")
+        rows = [dict(zip(header, line.rstrip("\n").split("\t"))) for line in manifest if line.strip()]
+    for row in rows:
+        for column in ("width", "height", "bits", "translucent"):
+            row[column] = int(row[column])
+    return rows
+
+
+MANIFEST = read_manifest()
+
+
+def run(*arguments, **options):
+    return subprocess.run([V4CONV, *arguments], capture_output=True, text=True, **options)
+
+
+def sample(name):
+    return os.path.join(SAMPLES, name)
+
+
+def convert(directory, files, *extra):
+    result = run("convert", "-o", directory, *extra, *[sample(f) for f in files])
+    return result
+
+
+def bmp_colour_table_rgba(path, count):
+    """The colour table of a BMP file as red, green, blue, alpha bytes (the file stores B, G, R, A)."""
+    with open(path, "rb") as bmp:
+        data = bmp.read(54 + 4 * count)
+    table = data[54:]
+    return bytes(b for i in range(count) for b in (table[4 * i + 2], table[4 * i + 1], table[4 * i], table[4 * i + 3]))
+
+
+def png_palette_rgba(image, count):
+    palette = image.getpalette()[: 3 * count]
+    alphas = image.info.get("transparency", b"")
+    if isinstance(alphas, int):  # a single transparent index
+        alphas = bytes(0 if i == alphas else 255 for i in range(count))
+    alphas = bytes(alphas) + bytes([255] * (count - len(alphas)))
+    return bytes(b for i in range(count) for b in (*palette[3 * i : 3 * i + 3], alphas[i]))
+
+
+class RoundTripBmp(unittest.TestCase):
+    """Each game file alone, then all five in one run: the files of the manifest, nothing else."""
+
+    def check_bmp(self, directory, row):
+        path = os.path.join(directory, row["name"])
+        with open(path, "rb") as bmp:
+            header = bmp.read(54)
+        bits = struct.unpack_from("<H", header, 28)[0]
+        self.assertEqual(bits, row["bits"], row["name"])
+        with Image.open(path) as image:
+            self.assertEqual(image.size, (row["width"], row["height"]), row["name"])
+            if row["bits"] == 24:
+                self.assertEqual(image.mode, "RGB", row["name"])
+            else:
+                self.assertEqual(image.mode, "P", row["name"])
+                self.assertEqual(fnv(image.tobytes()), row["indexes"], row["name"] + " indexes")
+                count = 256 if row["bits"] == 8 else 16
+                self.assertEqual(fnv(bmp_colour_table_rgba(path, count)), row["palette"], row["name"] + " palette")
+            self.assertEqual(fnv(image.convert("RGB").tobytes()), row["rgb"], row["name"] + " pixels")
+
+    def convert_and_check(self, files):
+        with tempfile.TemporaryDirectory() as directory:
+            result = convert(directory, files)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            expected = [row for row in MANIFEST if row["file"] in files]
+            self.assertEqual(sorted(os.listdir(directory)), sorted(row["name"] for row in expected))
+            for row in expected:
+                if row["height"] > 0 and row["width"] > 0:
+                    self.check_bmp(directory, row)
+
+    def test_each_file_alone(self):
+        for game_file in GAME_FILES:
+            with self.subTest(game_file):
+                self.convert_and_check([game_file])
+
+    def test_all_five_in_one_run(self):
+        self.convert_and_check(GAME_FILES)
+
+
+class RoundTripPng(unittest.TestCase):
+    def test_png_keeps_indexes_palette_and_alpha(self):
+        with tempfile.TemporaryDirectory() as directory:
+            result = convert(directory, GAME_FILES, "--format", "png")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            expected = [row for row in MANIFEST if row["width"] > 0 and row["height"] > 0]
+            names = [row["name"][:-4] + ".png" for row in expected]
+            self.assertEqual(sorted(os.listdir(directory)), sorted(names))
+            for row, name in zip(expected, names):
+                path = os.path.join(directory, name)
+                with open(path, "rb") as png:
+                    ihdr = png.read(33)
+                sixteen = row["bits"] == 4 or (row["file"] == "PR.BIN" and name[3:6] in ("000", "001"))
+                self.assertEqual(ihdr[24], 4 if sixteen else 8, name)  # bit depth
+                self.assertEqual(ihdr[25], 3, name)  # colour type: indexed
+                with Image.open(path) as image:
+                    self.assertEqual(image.mode, "P", name)
+                    self.assertEqual(image.size, (row["width"], row["height"]), name)
+                    self.assertEqual(fnv(image.tobytes()), row["indexes"], name + " indexes")
+                    count = 16 if sixteen else 256
+                    self.assertEqual(fnv(png_palette_rgba(image, count)), row["palette"], name + " palette")
+                    if row["translucent"]:
+                        self.assertIn("transparency", image.info, name)
+
+
+class Listing(unittest.TestCase):
+    def test_list_describes_every_picture(self):
+        result = run("list", *[sample(f) for f in GAME_FILES])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stdout.splitlines()
+        self.assertEqual(len(lines), len(MANIFEST))
+        for line, row in zip(lines, MANIFEST):
+            fields = line.split()
+            self.assertEqual(fields[:5], [row["name"], str(row["width"]), str(row["height"]),
+                                          "%d-bit" % row["bits"], "translucent" if row["translucent"] else "opaque"])
+            self.assertEqual(fields[5], row["name"][:-4] + ".png")
+
+
+class CommandLine(unittest.TestCase):
+    def test_usage_errors_exit_1(self):
+        for arguments in ([], ["convert"], ["frobnicate", "x"], ["convert", "--background", "XYZ", "x"]):
+            with self.subTest(arguments):
+                result = run(*arguments)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn("usage:", result.stderr)
+        self.assertEqual(run("--help").returncode, 0)
+        self.assertRegex(run("--version").stdout, r"^v4conv \d")
+
+    def test_unreadable_and_unknown_inputs_are_reported_and_the_rest_converted(self):
+        with tempfile.TemporaryDirectory() as directory:
+            odd = os.path.join(directory, "PR.BIN")
+            with open(odd, "wb") as f:
+                f.write(bytes(579_583))
+            missing = os.path.join(directory, "missing.bin")
+            out = os.path.join(directory, "out")
+            os.mkdir(out)
+            result = run("convert", "-o", out, odd, missing, sample("TB.BIN"))
+            self.assertEqual(result.returncode, 2)
+            self.assertIn(odd, result.stderr)
+            self.assertIn("579583 bytes", result.stderr)
+            self.assertIn(missing, result.stderr)
+            self.assertEqual(len(os.listdir(out)), 22, "the job after them still runs")
+
+    def test_view_writes_nothing(self):
+        with tempfile.TemporaryDirectory() as directory:
+            result = run("convert", "--view", "-o", directory, sample("TB.BIN"), sample("PR.BIN"))
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(os.listdir(directory), [])
+
+    def test_missing_output_directory_is_refused(self):
+        with tempfile.TemporaryDirectory() as directory:
+            result = run("convert", "-o", os.path.join(directory, "nowhere"), sample("TB.BIN"))
+            self.assertEqual(result.returncode, 2)
+            self.assertIn("does not exist", result.stderr)
+
+    def test_background_changes_only_translucent_pictures(self):
+        translucent = {row["name"] for row in MANIFEST if row["translucent"]}
+        self.assertTrue(translucent, "the sample set must hold translucent pictures")
+        with tempfile.TemporaryDirectory() as white, tempfile.TemporaryDirectory() as black:
+            self.assertEqual(convert(white, GAME_FILES).returncode, 0)
+            self.assertEqual(convert(black, GAME_FILES, "--background", "000000").returncode, 0)
+            changed = set()
+            for name in sorted(os.listdir(white)):
+                with open(os.path.join(white, name), "rb") as a, open(os.path.join(black, name), "rb") as b:
+                    if a.read() != b.read():
+                        changed.add(name)
+            # A translucent picture whose pixels use only opaque entries looks the same on any colour.
+            self.assertTrue(changed, "no translucent picture changed")
+            self.assertLessEqual(changed, translucent)
+
+    def test_existing_files_are_replaced_and_no_temporary_files_stay(self):
+        with tempfile.TemporaryDirectory() as directory:
+            stale = os.path.join(directory, "TB_000.BMP")
+            with open(stale, "wb") as f:
+                f.write(b"old contents that are longer than nothing" * 100000)
+            self.assertEqual(convert(directory, ["TB.BIN"]).returncode, 0)
+            self.assertEqual(os.path.getsize(stale), 1078 + 120 * 1024)
+            self.assertEqual([n for n in os.listdir(directory) if n.startswith(".")], [])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], *sys.argv[1:]], verbosity=2)
