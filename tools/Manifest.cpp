@@ -1,0 +1,55 @@
+#include "tools/Manifest.h"
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+#include "tools/Fnv1a.h"
+
+std::string PictureName(const char* prefix, int32_t index) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%s%03X.BMP", prefix, static_cast<unsigned>(index));
+  return name;
+}
+
+ExpectedPicture DescribePicture(const std::string& file, const std::string& name,
+                                const IndexImage& image, const std::vector<SourceColour>& colours) {
+  const bool translucent = IsTranslucent(colours);
+  ExpectedPicture picture{file, name, image.width, image.height,
+                          translucent ? 24 : (colours.size() == 16 ? 4 : 8), translucent, {}, {}, {}};
+
+  Fnv1a indexes;
+  Fnv1a rgb;
+  for (const uint8_t index : image.pixels) {
+    indexes.Add(index);
+    const SourceColour& colour = colours.at(index);
+    const unsigned alpha = DecodedAlpha(colour.alpha);
+    for (const unsigned channel : {colour.red, colour.green, colour.blue}) {
+      // Over white: ((255 - a) x 255 + c x a) / 255, rounded down; opaque pictures show c itself.
+      rgb.Add(translucent ? static_cast<uint8_t>(((255 - alpha) * 255 + channel * alpha) / 255)
+                          : static_cast<uint8_t>(channel));
+    }
+  }
+  Fnv1a palette;
+  for (const SourceColour& colour : colours) {
+    for (const uint8_t byte : {colour.red, colour.green, colour.blue, DecodedAlpha(colour.alpha)}) {
+      palette.Add(byte);
+    }
+  }
+  picture.indexes = indexes.Hex();
+  picture.palette = palette.Hex();
+  picture.rgb = rgb.Hex();
+  return picture;
+}
+
+void WriteManifest(const std::filesystem::path& path, const std::vector<ExpectedPicture>& pictures) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << "file\tname\twidth\theight\tbits\ttranslucent\tindexes\tpalette\trgb\n";
+  for (const ExpectedPicture& p : pictures) {
+    out << p.file << '\t' << p.name << '\t' << p.width << '\t' << p.height << '\t' << p.bits << '\t'
+        << (p.translucent ? 1 : 0) << '\t' << p.indexes << '\t' << p.palette << '\t' << p.rgb
+        << '\n';
+  }
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}

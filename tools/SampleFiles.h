@@ -1,0 +1,50 @@
+// The five game files of the sample set, each built whole in memory at its exact size, together
+// with what the converter must write for it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/Manifest.h"
+
+// The exact sizes by which the converter recognises each file.
+constexpr std::size_t kBkAfsSize = 0x2E84800;  // 48,777,216
+constexpr std::size_t kBuBinSize = 0x375000;   // 3,624,960
+constexpr std::size_t kFcBinSize = 0x2F4000;   // 3,096,576
+constexpr std::size_t kPrBinSize = 0x8D800;    // 579,584
+constexpr std::size_t kTbBinSize = 0x28C800;   // 2,672,640
+
+// The converter reads an archive entry or a sprite record whole into a buffer of this size, and
+// decodes a picture's chunks into another of the same size.
+constexpr std::size_t kReadBufferSize = 0x8D800;
+
+struct SampleFile {
+  std::string name;                       // "BK.AFS" and so on
+  std::vector<uint8_t> bytes;             // the whole file
+  std::vector<ExpectedPicture> pictures;  // in the order the converter writes them
+};
+
+// Each throws std::runtime_error, naming what did not fit, when its pictures do not fit the file or
+// the limits that the converter's buffers set.
+
+// About 200 archive entries of 640 x 448 and 704 x 384 pictures, several chunks each.
+SampleFile MakeBkAfs();
+
+// Sprite records end to end, filling the file exactly: 448 x 320 sprites in BU.BIN, 224 x 192 in
+// FC.BIN.
+SampleFile MakeBuBin();
+SampleFile MakeFcBin();
+
+// Nine slots: 16-colour pictures in slots 0 and 1, 256-colour ones in slots 3 to 8.
+SampleFile MakePrBin();
+
+// 22 raw pictures 120 pixels wide and their colour tables.
+SampleFile MakeTbBin();
+
+// Stops the generator with what when a check of a file's layout fails.
+inline void Require(bool holds, const std::string& what) {
+  if (!holds) throw std::runtime_error(what);
+}
