@@ -70,7 +70,8 @@ class MatchFinder {
 
  private:
   std::size_t Hash(std::size_t w) const {
-    const uint32_t key = uint32_t{window_[w]} << 16 | uint32_t{window_[w + 1]} << 8 | window_[w + 2];
+    const uint32_t key =
+        uint32_t{window_[w]} << 16 | uint32_t{window_[w + 1]} << 8 | window_[w + 2];
     return (key * 2654435761u) >> (32 - kHashBits);
   }
 

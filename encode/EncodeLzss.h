@@ -10,8 +10,8 @@
 constexpr std::size_t kLzssMaxChunkBytes = 0x7FFFFFFF;
 
 // Compresses bytes into one complete LZSS chunk, the form the game stores its pixels in and that
-// DecodeLzss expands: a 4-byte little-endian decodedSize (the number of input bytes), then groups of
-// a flag byte (bit 0 first, 1 for a literal) and up to eight items, each a literal byte or a
+// DecodeLzss expands: a 4-byte little-endian decodedSize (the number of input bytes), then groups
+// of a flag byte (bit 0 first, 1 for a literal) and up to eight items, each a literal byte or a
 // reference of two bytes naming an absolute position in a 4096-byte ring and a length of 3 to 18.
 //
 // The encoder models the decoder's ring exactly: it starts zero-filled with its write position at

@@ -6,7 +6,8 @@
 #include "encode/EncodeLzss.h"
 #include "tools/LittleEndian.h"
 
-std::vector<uint8_t> BuildChunkList(std::span<const uint8_t> decoded, const ChunkListLayout& layout) {
+std::vector<uint8_t> BuildChunkList(std::span<const uint8_t> decoded,
+                                    const ChunkListLayout& layout) {
   const std::size_t count = layout.chunkSizes.size();
   if (count > 0xFFFF) throw std::length_error("a chunk list holds at most 65,535 chunks");
   if (std::accumulate(layout.chunkSizes.begin(), layout.chunkSizes.end(), std::size_t{0}) !=
@@ -42,8 +43,8 @@ std::vector<std::size_t> CutIntoChunks(std::size_t total, std::size_t rowBytes, 
   std::vector<std::size_t> sizes;
   std::size_t cut = 0;
   while (total - cut > maximum) {
-    std::size_t size = minimum + static_cast<std::size_t>(random.Below(
-                                     static_cast<int32_t>(maximum - minimum + 1)));
+    std::size_t size = minimum + static_cast<std::size_t>(
+                                     random.Below(static_cast<int32_t>(maximum - minimum + 1)));
     if ((cut + size) % rowBytes == 0) --size;
     sizes.push_back(size);
     cut += size;

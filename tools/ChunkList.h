@@ -1,6 +1,6 @@
 // A picture's chunk list as the game stores it: the chunk directory (a 16-bit count, two bytes the
-// converter does not read, one 24-bit offset and an unread byte per chunk, and for sprite records an
-// end entry), then the LZSS chunks. Offsets count from the directory's first byte.
+// converter does not read, one 24-bit offset and an unread byte per chunk, and for sprite records
+// an end entry), then the LZSS chunks. Offsets count from the directory's first byte.
 #pragma once
 
 #include <cstddef>
@@ -24,9 +24,10 @@ constexpr std::size_t EndEntryOffset(std::size_t chunkCount) { return 4 + 4 * ch
 // Compresses decoded, cut as layout.chunkSizes says (they must add up to its size), into a chunk
 // list. Throws std::length_error when the list has more than 65,535 chunks or an offset needs more
 // than 24 bits.
-std::vector<uint8_t> BuildChunkList(std::span<const uint8_t> decoded, const ChunkListLayout& layout);
+std::vector<uint8_t> BuildChunkList(std::span<const uint8_t> decoded,
+                                    const ChunkListLayout& layout);
 
-// Cuts total bytes into chunks of minimum to maximum bytes (the last may be shorter), with no cut on
-// a row boundary (rows of rowBytes), as the game cuts its pictures.
+// Cuts total bytes into chunks of minimum to maximum bytes (the last may be shorter), with no cut
+// on a row boundary (rows of rowBytes), as the game cuts its pictures.
 std::vector<std::size_t> CutIntoChunks(std::size_t total, std::size_t rowBytes, std::size_t minimum,
                                        std::size_t maximum, SampleRandom& random);

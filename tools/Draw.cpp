@@ -104,10 +104,12 @@ void FillGlyphBlocks(IndexImage& image, Rect area, int32_t scale, SampleRandom& 
   for (int32_t gy = 0; gy + 5 * scale <= area.height; gy += pitch) {
     for (int32_t gx = 0; gx + 5 * scale <= area.width; gx += pitch) {
       // A stroke set of one bar plus scattered dots, different in every block.
-      const uint32_t strokes = static_cast<uint32_t>(random.Next()) | 0x1Fu << (5 * random.Below(5));
+      const auto dots = static_cast<uint32_t>(random.Next());
+      const uint32_t strokes = dots | 0x1Fu << (5 * random.Below(5));
       for (int32_t bit = 0; bit < 25; ++bit) {
         if ((strokes >> bit & 1u) == 0) continue;
-        FillRect(image, {area.x + gx + bit % 5 * scale, area.y + gy + bit / 5 * scale, scale, scale},
+        FillRect(image,
+                 {area.x + gx + bit % 5 * scale, area.y + gy + bit / 5 * scale, scale, scale},
                  index);
       }
     }

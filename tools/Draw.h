@@ -1,5 +1,5 @@
-// Drawing on an IndexImage: ramps, rectangles, ellipses, triangles, checkerboards, speckle and text.
-// Every shape is clipped to the picture, so callers may place shapes partly outside it.
+// Drawing on an IndexImage: ramps, rectangles, ellipses, triangles, checkerboards, speckle and
+// text. Every shape is clipped to the picture, so callers may place shapes partly outside it.
 #pragma once
 
 #include <cstdint>

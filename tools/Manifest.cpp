@@ -15,8 +15,8 @@ std::string PictureName(const char* prefix, int32_t index) {
 ExpectedPicture DescribePicture(const std::string& file, const std::string& name,
                                 const IndexImage& image, const std::vector<SourceColour>& colours) {
   const bool translucent = IsTranslucent(colours);
-  ExpectedPicture picture{file, name, image.width, image.height,
-                          translucent ? 24 : (colours.size() == 16 ? 4 : 8), translucent, {}, {}, {}};
+  const int32_t bits = translucent ? 24 : (colours.size() == 16 ? 4 : 8);
+  ExpectedPicture picture{file, name, image.width, image.height, bits, translucent, {}, {}, {}};
 
   Fnv1a indexes;
   Fnv1a rgb;
@@ -42,7 +42,8 @@ ExpectedPicture DescribePicture(const std::string& file, const std::string& name
   return picture;
 }
 
-void WriteManifest(const std::filesystem::path& path, const std::vector<ExpectedPicture>& pictures) {
+void WriteManifest(const std::filesystem::path& path,
+                   const std::vector<ExpectedPicture>& pictures) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << "file\tname\twidth\theight\tbits\ttranslucent\tindexes\tpalette\trgb\n";
   for (const ExpectedPicture& p : pictures) {

@@ -21,7 +21,8 @@ int32_t LabelScale(std::string_view label, int32_t width, int32_t maxScale) {
   return scale;
 }
 
-void DrawShapes(IndexImage& image, const PaletteLayout& colours, SampleRandom& random, int32_t count) {
+void DrawShapes(IndexImage& image, const PaletteLayout& colours, SampleRandom& random,
+                int32_t count) {
   const int32_t w = image.width;
   const int32_t h = image.height;
   for (int32_t i = 0; i < count; ++i) {
@@ -52,19 +53,25 @@ void DrawScene(IndexImage& image, const PaletteLayout& colours, SampleRandom& ra
   FillRamp(image, {0, 0, w, h}, rising ? colours.rampFirst : colours.rampLast,
            rising ? colours.rampLast : colours.rampFirst, direction);
 
+  // Every random number is drawn in a statement of its own: the order in which a call's arguments
+  // are evaluated is unspecified, and the set must be the same whatever the compiler.
   const int32_t cell = 4 + random.Below(20);
-  FillCheckerboard(image, {random.Below(w / 2 + 1), random.Below(h / 2 + 1), w / 3 + cell, h / 4 + cell},
-                   cell, Accent(colours, 0), Accent(colours, 1 + random.Below(3)));
-  DrawShapes(image, colours, random, 3 + random.Below(5));
-  FillGlyphBlocks(image, {random.Below(w / 2 + 1), random.Below(h / 2 + 1), w / 2, h / 3},
-                  1 + random.Below(3), random, RandomAccent(colours, random));
+  const Rect board{random.Below(w / 2 + 1), random.Below(h / 2 + 1), w / 3 + cell, h / 4 + cell};
+  const uint8_t boardOther = Accent(colours, 1 + random.Below(3));
+  FillCheckerboard(image, board, cell, Accent(colours, 0), boardOther);
+  const int32_t shapes = 3 + random.Below(5);
+  DrawShapes(image, colours, random, shapes);
+  const Rect glyphs{random.Below(w / 2 + 1), random.Below(h / 2 + 1), w / 2, h / 3};
+  const int32_t glyphScale = 1 + random.Below(3);
+  const uint8_t glyphIndex = RandomAccent(colours, random);
+  FillGlyphBlocks(image, glyphs, glyphScale, random, glyphIndex);
 
   const int32_t scale = LabelScale(label, w, 8);
   FillRect(image, {0, 0, w, 2}, colours.background);
   FillRect(image, {0, 0, 3, h}, colours.background);
-  DrawText(image, {scale + random.Below(std::max(w - TextWidth(label, scale) - 2 * scale, 1)),
-                   scale + random.Below(std::max(h - 9 * scale, 1))},
-           scale, label, Accent(colours, 0));
+  const Point labelAt{scale + random.Below(std::max(w - TextWidth(label, scale) - 2 * scale, 1)),
+                      scale + random.Below(std::max(h - 9 * scale, 1))};
+  DrawText(image, labelAt, scale, label, Accent(colours, 0));
 }
 
 void DrawSprite(IndexImage& image, const PaletteLayout& colours, SampleRandom& random,
@@ -84,8 +91,8 @@ void DrawSprite(IndexImage& image, const PaletteLayout& colours, SampleRandom& r
                {bodyX + w * 3 / 5, bodyY + h / 3}, Accent(colours, 1));
   FillRect(image, {bodyX - w / 10, h - h / 8, w * 3 / 4, h / 10}, Accent(colours, 2));
   FillEllipse(image, {bodyX + w / 5, bodyY - h / 10, w / 5, h / 5}, Accent(colours, 3));
-  Speckle(image, {0, 0, w, h}, random, colours.rampFirst,
-          colours.rampLast - colours.rampFirst + 1, speckledPercent);
+  Speckle(image, {0, 0, w, h}, random, colours.rampFirst, colours.rampLast - colours.rampFirst + 1,
+          speckledPercent);
 
   const int32_t scale = LabelScale(label, w / 2, 5);
   DrawText(image, {bodyX, bodyY + h / 3}, scale, label, Accent(colours, 0));

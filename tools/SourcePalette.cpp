@@ -34,7 +34,9 @@ uint8_t Channel(double value) {
   return static_cast<uint8_t>(std::clamp(std::lround(value * 255.0), 0L, 255L));
 }
 
-SourceColour Opaque(Rgb rgb) { return {Channel(rgb.red), Channel(rgb.green), Channel(rgb.blue), 0x80}; }
+SourceColour Opaque(Rgb rgb) {
+  return {Channel(rgb.red), Channel(rgb.green), Channel(rgb.blue), 0x80};
+}
 
 }  // namespace
 
@@ -48,7 +50,8 @@ PaletteLayout LayoutOfPalette(int32_t colourCount) {
   return {0, 1, 191, 192, 48, 240};
 }
 
-std::vector<SourceColour> MakePalette(PaletteStyle style, int32_t colourCount, SampleRandom& random) {
+std::vector<SourceColour> MakePalette(PaletteStyle style, int32_t colourCount,
+                                      SampleRandom& random) {
   const PaletteLayout layout = LayoutOfPalette(colourCount);
   std::vector<SourceColour> colours(static_cast<std::size_t>(colourCount));
 

@@ -33,19 +33,20 @@ enum class PaletteStyle {
 
 // Where the drawings find their colours in a table made by MakePalette.
 struct PaletteLayout {
-  uint8_t background;   // entry 0: the uncovered background of sprites
-  uint8_t rampFirst;    // a ramp of related colours, for gradients
+  uint8_t background;  // entry 0: the uncovered background of sprites
+  uint8_t rampFirst;   // a ramp of related colours, for gradients
   uint8_t rampLast;
   uint8_t accentFirst;  // strong colours for shapes and text; the first is red, the second blue
   uint8_t accentCount;
-  uint8_t spareFirst;   // entries no drawing uses (256 entries only; equal to the count otherwise)
+  uint8_t spareFirst;  // entries no drawing uses (256 entries only; equal to the count otherwise)
 };
 
 PaletteLayout LayoutOfPalette(int32_t colourCount);
 
 // A table of colourCount (16 or 256) entries in the given style, with a ramp of colours that random
 // chooses, so that every picture has colours of its own.
-std::vector<SourceColour> MakePalette(PaletteStyle style, int32_t colourCount, SampleRandom& random);
+std::vector<SourceColour> MakePalette(PaletteStyle style, int32_t colourCount,
+                                      SampleRandom& random);
 
 // Stores colours at file byte at as the game does: 256 entries swizzled (entry i at the place of i
 // with bits 3 and 4 exchanged), 16 entries in plain order; four bytes red, green, blue, alpha.

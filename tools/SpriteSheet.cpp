@@ -26,7 +26,8 @@ std::vector<Tile> ChooseTiles(const IndexImage& sprite, const SpriteLayout& layo
     for (int32_t x = originX; x + layout.tileWidth <= sprite.width; x += layout.tileWidth) {
       bool drawn = false;
       for (int32_t r = 0; r < layout.tileHeight && !drawn; ++r) {
-        for (int32_t c = 0; c < layout.tileWidth && !drawn; ++c) drawn = sprite.At(x + c, y + r) != 0;
+        for (int32_t c = 0; c < layout.tileWidth && !drawn; ++c)
+          drawn = sprite.At(x + c, y + r) != 0;
       }
       // A few drawn cells go without a tile: the finished sprite shows index 0 there.
       if (drawn && !random.OneIn(9) && tiles.size() < kMaxTiles) tiles.push_back({x, y});
@@ -44,7 +45,8 @@ SpriteSheet BuildSpriteSheet(const IndexImage& sprite, const IndexImage& plain,
   const auto tileHeight = static_cast<std::size_t>(layout.tileHeight);
   const std::size_t plainRows = 16 * static_cast<std::size_t>(layout.plainStrips);
   if (tileWidth >= stride) throw std::logic_error("a band must hold more than one tile");
-  if (plain.height != static_cast<int32_t>(plainRows) || (plainRows > 0 && plain.width != layout.sheetStride)) {
+  if (plain.height != static_cast<int32_t>(plainRows) ||
+      (plainRows > 0 && plain.width != layout.sheetStride)) {
     throw std::logic_error("the plain picture does not match the layout");
   }
 

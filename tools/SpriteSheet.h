@@ -1,5 +1,5 @@
-// A sprite record's pixels as the game stores them: a sheet whose first rows are a plain picture and
-// whose rest are bands of tiles, and the layout header that places each tile in the finished sprite.
+// A sprite record's pixels as the game stores them: a sheet of a plain picture over bands of
+// tiles, and the layout header that places each tile in the finished sprite.
 #pragma once
 
 #include <cstdint>
@@ -25,11 +25,11 @@ struct SpriteSheet {
 
 // Cuts sprite into tiles on a grid at a random origin and packs them into a sheet below plain (a
 // picture sheetStride wide and 16 x plainStrips high, or empty). Cells with nothing drawn get no
-// tile, a few drawn ones neither, and no more than 244 tiles are placed, so parts of the sprite stay
-// uncovered. Bands hold tiles side by side until the next would start at or past the stride; when
-// the tile width does not divide the stride, the last tile of a band runs on into the next rows, so
-// those sheet bytes belong to two tiles: the tile packed first keeps them and the drawing of the
-// other takes them over, which is what the finished sprite then shows. Sheet bytes that no tile
-// reads hold filler.
+// tile, a few drawn ones neither, and no more than 244 tiles are placed, so parts of the sprite
+// stay uncovered. Bands hold tiles side by side until the next would start at or past the stride;
+// when the tile width does not divide the stride, the last tile of a band runs on into the next
+// rows, so those sheet bytes belong to two tiles: the tile packed first keeps them and the drawing
+// of the other takes them over, which is what the finished sprite then shows. Sheet bytes that no
+// tile reads hold filler.
 SpriteSheet BuildSpriteSheet(const IndexImage& sprite, const IndexImage& plain,
                              const SpriteLayout& layout, uint8_t filler, SampleRandom& random);

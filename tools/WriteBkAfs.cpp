@@ -9,8 +9,8 @@
 
 #include "tools/ChunkList.h"
 #include "tools/LittleEndian.h"
-#include "tools/Scene.h"
 #include "tools/SampleFiles.h"
+#include "tools/Scene.h"
 
 namespace {
 
@@ -24,13 +24,15 @@ struct Entry {
   ExpectedPicture picture;
 };
 
-std::size_t AlignUp(std::size_t offset) { return (offset + kAlignment - 1) / kAlignment * kAlignment; }
+std::size_t AlignUp(std::size_t offset) {
+  return (offset + kAlignment - 1) / kAlignment * kAlignment;
+}
 
 Entry MakeEntry(int32_t k) {
   SampleRandom random(0xB0000 + static_cast<uint64_t>(k));
   const bool wide = k % 4 == 3;
-  const PaletteStyle style = k % 5 == 1   ? PaletteStyle::NearOpaque
-                             : k % 5 == 3 ? PaletteStyle::Translucent
+  const PaletteStyle style = k % 5 == 1    ? PaletteStyle::NearOpaque
+                             : k % 5 == 3  ? PaletteStyle::Translucent
                              : k % 10 == 4 ? PaletteStyle::TranslucentSpare
                                            : PaletteStyle::Opaque;
   const std::vector<SourceColour> colours = MakePalette(style, 256, random);
@@ -68,7 +70,8 @@ std::vector<Entry> MakeEntries() {
   for (unsigned w = 0; w < workers; ++w) {
     threads.emplace_back([&, w] {
       try {
-        for (auto k = static_cast<int32_t>(w); k < kEntryCount; k += static_cast<int32_t>(workers)) {
+        for (auto k = static_cast<int32_t>(w); k < kEntryCount;
+             k += static_cast<int32_t>(workers)) {
           entries[static_cast<std::size_t>(k)] = MakeEntry(k);
         }
       } catch (...) {
@@ -97,12 +100,14 @@ SampleFile MakeBkAfs() {
   for (int32_t k = 0; k < kEntryCount; ++k) {
     const std::vector<uint8_t>& package = entries[static_cast<std::size_t>(k)].package;
     const bool last = k == kEntryCount - 1;
-    const std::size_t offset = last ? (kBkAfsSize - package.size()) / kAlignment * kAlignment : next;
+    const std::size_t offset =
+        last ? (kBkAfsSize - package.size()) / kAlignment * kAlignment : next;
     Require(offset >= next && offset + package.size() <= kBkAfsSize,
             "BK.AFS: the entries do not fit the archive (entry " + std::to_string(k) + ")");
     std::copy(package.begin(), package.end(), file.bytes.begin() + static_cast<long>(offset));
     PutLe32(file.bytes, 8 + 8 * static_cast<std::size_t>(k), static_cast<uint32_t>(offset));
-    PutLe32(file.bytes, 12 + 8 * static_cast<std::size_t>(k), static_cast<uint32_t>(package.size()));
+    PutLe32(file.bytes, 12 + 8 * static_cast<std::size_t>(k),
+            static_cast<uint32_t>(package.size()));
     next = AlignUp(offset + package.size());
     file.pictures.push_back(entries[static_cast<std::size_t>(k)].picture);
   }

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "tools/ChunkList.h"
-#include "tools/Scene.h"
 #include "tools/SampleFiles.h"
+#include "tools/Scene.h"
 
 namespace {
 
@@ -21,9 +21,9 @@ constexpr std::size_t kUnreadBlocks[] = {2, 9, 11, 12, 18};  // 9: all but its f
 constexpr std::size_t kSixteenColourTableBlock = 9;
 
 struct Slot {
-  int32_t width;         // pixels
-  int32_t height;        // rows: the decoded total is exactly this many whole rows
-  int32_t colourCount;   // 16 or 256
+  int32_t width;        // pixels
+  int32_t height;       // rows: the decoded total is exactly this many whole rows
+  int32_t colourCount;  // 16 or 256
   std::size_t tableBlock;
   PaletteStyle style;
 };
@@ -79,14 +79,16 @@ SampleFile MakePrBin() {
     SampleRandom random(0x9B1000 + static_cast<uint64_t>(k));
     const std::vector<SourceColour> colours =
         slot.colourCount == 16 ? sixteen : MakePalette(slot.style, 256, random);
-    if (slot.colourCount == 256) StoreColourTable(file.bytes, BlockOffset(slot.tableBlock), colours);
+    if (slot.colourCount == 256)
+      StoreColourTable(file.bytes, BlockOffset(slot.tableBlock), colours);
 
     IndexImage image(slot.width, slot.height);
     const std::string name = PictureName("PR_", k);
     DrawScene(image, LayoutOfPalette(slot.colourCount), random, name.substr(0, 6));
 
     const std::vector<uint8_t> stored = StoredPixels(image, slot.colourCount);
-    Require(stored.size() <= kReadBufferSize, "PR.BIN: slot " + std::to_string(k) + " is too large");
+    Require(stored.size() <= kReadBufferSize,
+            "PR.BIN: slot " + std::to_string(k) + " is too large");
     const std::size_t rowBytes = stored.size() / static_cast<std::size_t>(slot.height);
     ChunkListLayout layout;
     layout.chunkSizes = CutIntoChunks(stored.size(), rowBytes, 9000, 40000, random);

@@ -8,8 +8,8 @@
 #include "tools/ChunkList.h"
 #include "tools/Draw.h"
 #include "tools/LittleEndian.h"
-#include "tools/Scene.h"
 #include "tools/SampleFiles.h"
+#include "tools/Scene.h"
 #include "tools/SpriteSheet.h"
 
 namespace {
@@ -33,12 +33,14 @@ struct SpriteFileSpec {
 };
 
 struct Record {
-  std::vector<uint8_t> bytes;             // up to the end of its chunk list
+  std::vector<uint8_t> bytes;  // up to the end of its chunk list
   std::size_t chunkCount;
   std::vector<ExpectedPicture> pictures;  // the assembled sprite, then the plain picture if any
 };
 
-std::size_t RecordLength(std::size_t endOffset) { return (endOffset + 0x1001) & ~std::size_t{0x7FF}; }
+std::size_t RecordLength(std::size_t endOffset) {
+  return (endOffset + 0x1001) & ~std::size_t{0x7FF};
+}
 
 // Styles drawn at random, so that each layout meets each style.
 PaletteStyle ChooseStyle(SampleRandom& random) {
@@ -59,7 +61,8 @@ Record MakeRecord(const SpriteFileSpec& spec, int32_t r, int32_t k) {
 
   IndexImage sprite(spec.width, spec.height);
   const std::string spriteName = PictureName(spec.prefix, k);
-  DrawSprite(sprite, palette, random, spriteName.substr(0, 6), random.Between(60, 100));
+  const int32_t speckledPercent = random.Between(60, 100);
+  DrawSprite(sprite, palette, random, spriteName.substr(0, 6), speckledPercent);
   IndexImage plain;
   const std::string plainName = PictureName(spec.prefix, k + 1);
   if (layout.plainStrips > 0) {
@@ -73,8 +76,8 @@ Record MakeRecord(const SpriteFileSpec& spec, int32_t r, int32_t k) {
           std::string(spec.name) + ": the sheet of record " + std::to_string(r) + " is too large");
 
   ChunkListLayout chunks;
-  chunks.chunkSizes = CutIntoChunks(sheet.sheet.size(), static_cast<std::size_t>(layout.sheetStride),
-                                    0x2000, 0x9000, random);
+  chunks.chunkSizes = CutIntoChunks(
+      sheet.sheet.size(), static_cast<std::size_t>(layout.sheetStride), 0x2000, 0x9000, random);
   chunks.endEntry = true;
   const std::vector<uint8_t> list = BuildChunkList(sheet.sheet, chunks);
 
@@ -117,30 +120,27 @@ SampleFile MakeSpriteFile(const SpriteFileSpec& spec) {
     k += static_cast<int32_t>(record.pictures.size());
     file.pictures.insert(file.pictures.end(), record.pictures.begin(), record.pictures.end());
   }
-  Require(file.bytes.size() == spec.size, std::string(spec.name) + ": the records overran the file");
+  Require(file.bytes.size() == spec.size,
+          std::string(spec.name) + ": the records overran the file");
   return file;
 }
 
 }  // namespace
 
-// Tile sizes that divide the stride and tile sizes that do not (their band's last tile runs on into
-// the next rows), records with and without a plain picture, placements with and without fraction
-// bits.
+// Tile widths that divide the stride and widths that do not (the band's last tile then runs on into
+// the next rows), records with and without a plain picture, placements with and without fractions.
 SampleFile MakeBuBin() {
-  return MakeSpriteFile({"BU.BIN", "BU_", kBuBinSize, 448, 320, 0xB0B000,
-                         {{32, 32, 256, 0, false},
-                          {24, 16, 200, 2, true},
-                          {40, 24, 320, 0, true},
-                          {48, 40, 200, 1, false},
-                          {64, 32, 448, 3, true},
-                          {28, 20, 90, 0, true}}});
+  const std::vector<SpriteLayout> layouts = {
+      {32, 32, 256, 0, false}, {24, 16, 200, 2, true}, {40, 24, 320, 0, true},
+      {48, 40, 200, 1, false}, {64, 32, 448, 3, true}, {28, 20, 90, 0, true},
+  };
+  return MakeSpriteFile({"BU.BIN", "BU_", kBuBinSize, 448, 320, 0xB0B000, layouts});
 }
 
 SampleFile MakeFcBin() {
-  return MakeSpriteFile({"FC.BIN", "FC_", kFcBinSize, 224, 192, 0xFCF000,
-                         {{16, 16, 128, 0, true},
-                          {24, 24, 100, 4, false},
-                          {32, 16, 224, 6, true},
-                          {12, 8, 90, 2, true},
-                          {20, 32, 64, 3, false}}});
+  const std::vector<SpriteLayout> layouts = {
+      {16, 16, 128, 0, true}, {24, 24, 100, 4, false}, {32, 16, 224, 6, true},
+      {12, 8, 90, 2, true},   {20, 32, 64, 3, false},
+  };
+  return MakeSpriteFile({"FC.BIN", "FC_", kFcBinSize, 224, 192, 0xFCF000, layouts});
 }

@@ -2,8 +2,8 @@
 // last of 576), then their 22 colour tables, then 512 bytes that nothing reads.
 #include <algorithm>
 
-#include "tools/Scene.h"
 #include "tools/SampleFiles.h"
+#include "tools/Scene.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ SampleFile MakeTbBin() {
     DrawScene(image, layout, random, name.substr(0, 6));
 
     const std::size_t start = kPictureStride * static_cast<std::size_t>(j);
-    std::copy(image.pixels.begin(), image.pixels.end(), file.bytes.begin() + static_cast<long>(start));
+    std::copy(image.pixels.begin(), image.pixels.end(),
+              file.bytes.begin() + static_cast<long>(start));
     StoreColourTable(file.bytes, kTablesStart + kTableSize * static_cast<std::size_t>(j), colours);
     file.pictures.push_back(DescribePicture(file.name, name, image, colours));
   }

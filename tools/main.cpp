@@ -1,6 +1,6 @@
-// v4samples DIR: writes the synthetic sample set into DIR (made if missing): BK.AFS, BU.BIN, FC.BIN,
-// PR.BIN and TB.BIN at their exact sizes, and manifest.tsv, which says what every file that the
-// converter writes for them must hold. The same set every time: every picture has a fixed seed.
+// v4samples DIR: writes the synthetic sample set into DIR (made if missing): BK.AFS, BU.BIN,
+// FC.BIN, PR.BIN and TB.BIN at their exact sizes, and manifest.tsv, which says what every file that
+// the converter writes for them must hold. The same set every time: every picture has a fixed seed.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -15,7 +15,8 @@ namespace {
 
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }

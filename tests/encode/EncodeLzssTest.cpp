@@ -1,8 +1,6 @@
-// The encoder against the converter's own decoder: every chunk must expand to exactly the bytes that
-// went in, with a count of exactly their number (a reference longer than the bytes still to come
-// would run the decoder past decodedSize), and drawn data must come out well below literal size.
-#include "encode/EncodeLzss.h"
-
+// The encoder against the converter's own decoder: every chunk must expand to exactly the bytes
+// that went in, with a count of exactly their number (a reference longer than the bytes still to
+// come would run the decoder past decodedSize), and drawn data must shrink well below literals.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "decode/DecodeLzss.h"
+#include "encode/EncodeLzss.h"
 
 namespace {
 
@@ -30,7 +29,7 @@ std::vector<uint8_t> RandomBytes(std::size_t n, uint64_t seed) {
   return bytes;
 }
 
-// Rows of a horizontal ramp crossed by a moving bar and a few odd bytes: what a drawn picture is like.
+// Rows of a horizontal ramp crossed by a moving bar and a few odd bytes, like a drawn picture.
 std::vector<uint8_t> DrawnBytes(std::size_t width, std::size_t rows) {
   std::vector<uint8_t> bytes(width * rows);
   for (std::size_t y = 0; y < rows; ++y) {
@@ -102,7 +101,7 @@ TEST(EncodeLzss, RoundTripsMixedRunsLiteralsAndRepeatsAcrossTheRingBoundary) {
 }
 
 TEST(EncodeLzss, CodesRunsAsOverlappingReferencesAndLeadingZerosFromTheUnwrittenRing) {
-  // 4096 zeros: every item can be an 18-byte reference into the zero-filled ring, no literal needed.
+  // 4096 zeros: every item can be an 18-byte reference into the zero-filled ring.
   const std::vector<uint8_t> zeros = EncodeLzss(std::vector<uint8_t>(4096, 0));
   const std::size_t references = (4096 + 17) / 18;
   EXPECT_LE(zeros.size(), 4 + 2 * references + (references + 7) / 8);
