@@ -8,16 +8,78 @@ namespace {
 
 constexpr std::size_t kRingSize = 0x1000;
 constexpr std::size_t kRingStart = 0xFEE;
+constexpr std::size_t kMaxLength = 18;
 
-// Copies one reference. The ring is never materialised: it always holds the last 4096 bytes of this
-// chunk's own output, preceded by zeros, so ring position p is the output byte `distance` back from
-// the write position. Bytes before the chunk's first output byte read as zero.
-void CopyReference(uint8_t* out, std::size_t written, std::size_t distance, std::size_t length) {
+// A group of eight items reads at most a flag byte and eight two-byte references, and writes at
+// most eight longest references.
+constexpr std::size_t kGroupInputBytes = 1 + 8 * 2;
+constexpr std::size_t kGroupOutputBytes = 8 * kMaxLength;
+
+inline uint64_t Load64(const uint8_t* p) {
+  uint64_t value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+inline uint32_t Load32(const uint8_t* p) {
+  uint32_t value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+inline void Store64(uint8_t* p, uint64_t value) { std::memcpy(p, &value, sizeof value); }
+inline void Store32(uint8_t* p, uint32_t value) { std::memcpy(p, &value, sizeof value); }
+
+// Copies length (3 to 18) bytes exactly, in a few fixed-size moves, from a source that ends at or
+// before the destination: no byte past the reference is touched.
+inline void CopyShort(uint8_t* destination, const uint8_t* source, std::size_t length) {
+  if (length >= 8) {
+    Store64(destination, Load64(source));
+    if (length > 16) Store64(destination + 8, Load64(source + 8));
+    Store64(destination + length - 8, Load64(source + length - 8));
+  } else if (length >= 4) {
+    Store32(destination, Load32(source));
+    Store32(destination + length - 4, Load32(source + length - 4));
+  } else {
+    destination[0] = source[0];
+    destination[1] = source[1];
+    destination[2] = source[2];
+  }
+}
+
+// Writes length (3 to 18) copies of value: a reference to the byte just written, which is how a
+// run of one colour is stored.
+inline void FillShort(uint8_t* destination, uint8_t value, std::size_t length) {
+  const uint64_t eight = value * 0x0101010101010101u;
+  if (length >= 8) {
+    Store64(destination, eight);
+    if (length > 16) Store64(destination + 8, eight);
+    Store64(destination + length - 8, eight);
+  } else if (length >= 4) {
+    Store32(destination, static_cast<uint32_t>(eight));
+    Store32(destination + length - 4, static_cast<uint32_t>(eight));
+  } else {
+    destination[0] = destination[1] = destination[2] = value;
+  }
+}
+
+// How far back from the write position ring position `position` lies, 1 to 4096: the ring is never
+// materialised, since it always holds the chunk's last 4096 output bytes preceded by zeros.
+inline std::size_t DistanceBack(std::size_t written, std::size_t position) {
+  const std::size_t writePosition = (kRingStart + written) & (kRingSize - 1);
+  const std::size_t distance = (writePosition - position) & (kRingSize - 1);
+  return distance == 0 ? kRingSize : distance;  // 0: the byte written a whole ring ago
+}
+
+// Copies one reference of length bytes that starts `distance` bytes back from the write position.
+// out holds the chunk's output so far; bytes before its first one read as zero.
+inline void CopyReference(uint8_t* out, std::size_t written, std::size_t distance,
+                          std::size_t length) {
   uint8_t* destination = out + written;
   if (distance <= written) {
     const uint8_t* source = destination - distance;
     if (distance >= length) {
-      std::memcpy(destination, source, length);
+      CopyShort(destination, source, length);
+    } else if (distance == 1) {
+      FillShort(destination, source[0], length);
     } else {
       // The range reaches the write position: byte by byte, so that it repeats what it writes.
       for (std::size_t k = 0; k < length; ++k) destination[k] = source[k];
@@ -44,9 +106,34 @@ DecodeResult DecodeLzss(const uint8_t* chunk, std::size_t chunkBytes, uint8_t* o
   unsigned flags = 0;
   while (written < size) {
     if ((flags & 0xFF00) == 0) {
+      if (chunkBytes - in >= kGroupInputBytes && outRoom - written >= kGroupOutputBytes) {
+        // The whole group lies inside the input and fits the room: only the stop test remains.
+        unsigned group = chunk[in++];
+        if (group == 0xFF && size - written >= 8) {
+          // Eight literals, the common group where a picture is noisy: one move.
+          Store64(out + written, Load64(chunk + in));
+          in += 8;
+          written += 8;
+          continue;
+        }
+        for (int item = 0; item < 8 && written < size; ++item, group >>= 1) {
+          if (group & 1) {
+            out[written++] = chunk[in++];
+            continue;
+          }
+          const std::size_t b1 = chunk[in];
+          const std::size_t b2 = chunk[in + 1];
+          in += 2;
+          const std::size_t length = (b2 & 0x0F) + 3;
+          CopyReference(out, written, DistanceBack(written, b1 | (b2 & 0xF0) << 4), length);
+          written += length;
+        }
+        continue;  // the next item, if one is needed, starts a new group
+      }
       if (in >= chunkBytes) return {static_cast<int32_t>(written), Fault::ChunkPastInput};
       flags = 0xFF00u | chunk[in++];
     }
+    // Near the end of the input or of the room: every item is checked before it is copied.
     if (flags & 1) {
       if (in >= chunkBytes) return {static_cast<int32_t>(written), Fault::ChunkPastInput};
       if (written >= outRoom) return {static_cast<int32_t>(written), Fault::PixelBufferFull};
@@ -56,15 +143,11 @@ DecodeResult DecodeLzss(const uint8_t* chunk, std::size_t chunkBytes, uint8_t* o
       const std::size_t b1 = chunk[in];
       const std::size_t b2 = chunk[in + 1];
       in += 2;
-      const std::size_t position = b1 | (b2 & 0xF0) << 4;
       const std::size_t length = (b2 & 0x0F) + 3;
       if (outRoom - written < length) {
         return {static_cast<int32_t>(written), Fault::PixelBufferFull};
       }
-      const std::size_t writePosition = (kRingStart + written) & (kRingSize - 1);
-      std::size_t distance = (writePosition - position) & (kRingSize - 1);
-      if (distance == 0) distance = kRingSize;  // the byte written a whole ring ago
-      CopyReference(out, written, distance, length);
+      CopyReference(out, written, DistanceBack(written, b1 | (b2 & 0xF0) << 4), length);
       written += length;
     }
     flags >>= 1;
