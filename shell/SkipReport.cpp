@@ -1,0 +1,76 @@
+#include "shell/SkipReport.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "output/OutputName.h"
+#include "shell/ShellTexts.h"
+
+namespace {
+
+// Why a picture was skipped, in the words the program shows. A fault that only the other programs
+// of the core meet is named in the core's own words.
+const char* FaultReason(Fault fault) {
+  switch (fault) {
+    case Fault::EntryBeyondTable: return "アーカイブの項目が目次 (511 項目) に入りきりません";
+    case Fault::EntryTooLarge: return "項目が読み込みバッファ (579,584 バイト) より大きいです";
+    case Fault::EntryPastEnd: return "項目がファイルの終わりを越えています";
+    case Fault::PackageTooShort: return "パッケージが短すぎて、色表とチャンク一覧が入りません";
+    case Fault::DirectoryPastData: return "チャンク一覧が読み込んだデータを越えています";
+    case Fault::ChunkOffsetOutside: return "チャンクの位置が読み込んだデータの外にあります";
+    case Fault::ChunkPastInput: return "圧縮チャンクが読み込んだデータを越えています";
+    case Fault::PixelBufferFull: return "展開した画素が画素バッファ (579,584 バイト) に入りきりません";
+    case Fault::RecordDirectoryTooLarge:
+      return "チャンク一覧がレコードの先頭 4096 バイトに入りきりません (511 個以上)";
+    case Fault::RecordTooLarge: return "レコードが読み込みバッファ (579,584 バイト) より大きいです";
+    case Fault::TooManyTiles: return "スプライトのタイルが 244 個を超えています";
+    case Fault::TileOutsidePicture: return "タイルが画像の外にはみ出しています";
+    case Fault::TileOutsideSheet: return "タイルが展開したシートの外にあります";
+    case Fault::PlainPictureTooLarge: return "画像が画素バッファより大きいです";
+    case Fault::ShortRead: return "ファイルから読めたバイトが足りません";
+    case Fault::OutputPathTooLong: return "出力パスが 191 文字を超えます";
+    case Fault::OutOfMemory: return "半透明の画像を合成するメモリが足りません";
+    default: return FaultText(fault);
+  }
+}
+
+// Appends formatted text at used, never past capacity; the text stays NUL-terminated.
+template <typename... Arguments>
+void Append(char* text, std::size_t capacity, std::size_t& used, const char* format,
+            Arguments... arguments) {
+  if (used + 1 >= capacity) return;
+  const int written = std::snprintf(text + used, capacity - used, format, arguments...);
+  if (written < 0) return;
+  used += static_cast<std::size_t>(written);
+  if (used >= capacity) used = capacity - 1;
+}
+
+}  // namespace
+
+void ClearSkipReport(SkipReport& report) { report.count = 0; }
+
+void AddSkippedPicture(SkipReport& report, const char* prefix, int32_t index, Fault fault) {
+  if (report.count < kSkipLinesShown) {
+    SkippedPicture& picture = report.shown[report.count];
+    char suffix[4];
+    FormatIndexSuffix(index, suffix);
+    std::snprintf(picture.name, sizeof picture.name, "%.3s%s.BMP", prefix, suffix);
+    picture.fault = fault;
+  }
+  ++report.count;
+}
+
+void FormatSkipSummary(const SkipReport& report, char* text, std::size_t capacity) {
+  if (capacity == 0) return;
+  text[0] = '\0';
+  std::size_t used = 0;
+  Append(text, capacity, used, "%s\n", kTextSkippedHeading);
+  const int32_t listed = report.count < kSkipLinesShown ? report.count : kSkipLinesShown;
+  for (int32_t i = 0; i < listed; ++i) {
+    Append(text, capacity, used, "\n%s: %s", report.shown[i].name, FaultReason(report.shown[i].fault));
+  }
+  if (report.count > listed) {
+    Append(text, capacity, used, "\n");
+    Append(text, capacity, used, kTextSkippedMore, report.count - listed);
+  }
+}
