@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev llvm                # fuzzing and the sanitizer build
   time                                         # peak memory in the end-to-end benchmark
   mingw-w64 wine wine32 xvfb x11-apps          # the desktop program, built and tested under wine
+  locales fonts-ipafont-gothic                 # its Japanese locale (code page 932) and texts under wine
 )
 
 as_root=()
