@@ -29,44 +29,87 @@ inline uint8_t IndexAt(const uint8_t* row, std::size_t column, bool sixteen) {
   return column % 2 == 0 ? static_cast<uint8_t>(pair >> 4) : static_cast<uint8_t>(pair & 0x0F);
 }
 
+// A colour as the three bytes blue, green, red in the low bytes of a word, so that a pixel is put
+// with one 4-byte store whose fourth byte the next pixel overwrites.
+using PackedColours = uint32_t[256];
+
+inline uint32_t Pack(unsigned blue, unsigned green, unsigned red) {
+  return blue | green << 8 | red << 16;
+}
+
+// Puts one row of count pixels (blue, green, red) through colours into out. Only the last pixel is
+// stored byte by byte, so that nothing past the row is touched.
+void PutRow(const uint8_t* row, std::size_t count, bool sixteen, const PackedColours& colours,
+            uint8_t* out) {
+  if (count == 0) return;
+  for (std::size_t j = 0; j + 1 < count; ++j) {
+    const uint32_t colour = colours[IndexAt(row, j, sixteen)];
+    std::memcpy(out + 3 * j, &colour, sizeof colour);
+  }
+  const uint32_t last = colours[IndexAt(row, count - 1, sixteen)];
+  out[3 * count - 3] = static_cast<uint8_t>(last);
+  out[3 * count - 2] = static_cast<uint8_t>(last >> 8);
+  out[3 * count - 1] = static_cast<uint8_t>(last >> 16);
+}
+
+// Blacks out the part of the display that a picture of visibleWidth x visibleHeight leaves
+// uncovered: everything outside the new picture shows black, not the background colour.
+void ClearAroundPicture(std::size_t visibleWidth, std::size_t visibleHeight) {
+  uint8_t* display = converterState.displayPixels;
+  if (visibleWidth < kDisplayWidth) {
+    for (std::size_t i = 0; i < visibleHeight; ++i) {
+      std::memset(display + i * kDisplayRowBytes + 3 * visibleWidth, 0,
+                  kDisplayRowBytes - 3 * visibleWidth);
+    }
+  }
+  std::memset(display + visibleHeight * kDisplayRowBytes, 0,
+              kDisplayUsedBytes - visibleHeight * kDisplayRowBytes);
+}
+
 void ShowThroughPalette(const uint8_t* pixels, std::size_t width, std::size_t visibleWidth,
                         std::size_t visibleHeight, bool sixteen) {
-  const Palette& palette = converterState.palette;
+  PackedColours colours;
+  for (std::size_t k = 0; k < 256; ++k) {
+    const PaletteEntry& entry = converterState.palette.entries[k];
+    colours[k] = Pack(entry.blue, entry.green, entry.red);
+  }
   const std::size_t rowBytes = sixteen ? width / 2 : width;
   for (std::size_t i = 0; i < visibleHeight; ++i) {
-    const uint8_t* row = pixels + i * rowBytes;
-    uint8_t* shown = converterState.displayPixels + i * kDisplayRowBytes;
-    for (std::size_t j = 0; j < visibleWidth; ++j) {
-      const PaletteEntry& entry = palette.entries[IndexAt(row, j, sixteen)];
-      shown[3 * j] = entry.blue;
-      shown[3 * j + 1] = entry.green;
-      shown[3 * j + 2] = entry.red;
-    }
+    PutRow(pixels + i * rowBytes, visibleWidth, sixteen, colours,
+           converterState.displayPixels + i * kDisplayRowBytes);
   }
 }
 
 // Blends every pixel over the background colour into blended (blue, green, red, rows of 3 x width):
 // ((255 - a) x background + colour x a) / 255, rounded down. The background is read afresh for each
-// row, so a colour chosen during a job reaches the rows blended after it.
+// row, so a colour chosen during a job reaches the rows blended after it; the blended colour of each
+// palette entry is worked out again whenever it has changed.
 void Blend(const uint8_t* pixels, std::size_t width, std::size_t height, bool sixteen,
            uint8_t* blended) {
   const Palette& palette = converterState.palette;
+  const BackgroundColor& background = converterState.backgroundColor;
   const std::size_t rowBytes = sixteen ? width / 2 : width;
+  const std::size_t entries = sixteen ? 16 : 256;
+  PackedColours colours;
+  int32_t blendedOver[3] = {-1, -1, -1};  // the background that colours were blended over
   for (std::size_t i = 0; i < height; ++i) {
-    const unsigned background[3] = {
-        static_cast<unsigned>(converterState.backgroundColor.blue.load(std::memory_order_relaxed)),
-        static_cast<unsigned>(converterState.backgroundColor.green.load(std::memory_order_relaxed)),
-        static_cast<unsigned>(converterState.backgroundColor.red.load(std::memory_order_relaxed))};
-    const uint8_t* row = pixels + i * rowBytes;
-    uint8_t* out = blended + 3 * width * i;
-    for (std::size_t j = 0; j < width; ++j) {
-      const PaletteEntry& entry = palette.entries[IndexAt(row, j, sixteen)];
-      const unsigned a = entry.alpha;
-      const unsigned colour[3] = {entry.blue, entry.green, entry.red};
-      for (int c = 0; c < 3; ++c) {
-        out[3 * j + c] = static_cast<uint8_t>(((255 - a) * background[c] + colour[c] * a) / 255);
+    const int32_t now[3] = {background.blue.load(std::memory_order_relaxed),
+                            background.green.load(std::memory_order_relaxed),
+                            background.red.load(std::memory_order_relaxed)};
+    if (now[0] != blendedOver[0] || now[1] != blendedOver[1] || now[2] != blendedOver[2]) {
+      const auto b = static_cast<unsigned>(now[0]);
+      const auto g = static_cast<unsigned>(now[1]);
+      const auto r = static_cast<unsigned>(now[2]);
+      for (std::size_t k = 0; k < entries; ++k) {
+        const PaletteEntry& entry = palette.entries[k];
+        const unsigned a = entry.alpha;
+        colours[k] = Pack(((255 - a) * b + entry.blue * a) / 255,
+                          ((255 - a) * g + entry.green * a) / 255,
+                          ((255 - a) * r + entry.red * a) / 255);
       }
+      std::memcpy(blendedOver, now, sizeof now);
     }
+    PutRow(pixels + i * rowBytes, width, sixteen, colours, blended + 3 * width * i);
   }
 }
 
@@ -102,8 +145,7 @@ int EmitImage(uint8_t* pixels, const char* prefix, int32_t index, int32_t colorC
     }
   }
 
-  // Everything outside the picture shows black, not the background colour.
-  std::memset(s.displayPixels, 0, kDisplayUsedBytes);
+  ClearAroundPicture(visibleWidth, visibleHeight);
   if (sixteen) {
     // The game stores the left pixel in the low nibble; the 4-bit file form wants it in the high one.
     for (std::size_t k = 0; k < pixelCount / 2; ++k) {
