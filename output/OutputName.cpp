@@ -5,6 +5,12 @@
 #include "core/ConverterState.h"
 
 void FormatIndexSuffix(int32_t index, char suffix[4]) {
+  if (index < 0 || index > 0xFFF) {
+    // A first digit value above 15 would give a byte that is no digit at all: a NUL, a newline, or
+    // half of a multi-byte character in the message that names the picture.
+    std::memcpy(suffix, "???", 4);
+    return;
+  }
   const int32_t digits[3] = {index >> 8, (index >> 4) & 0xF, index & 0xF};
   for (int i = 0; i < 3; ++i) {
     const int32_t code = digits[i] + 0x30;
