@@ -1,0 +1,78 @@
+#include <algorithm>
+
+#include "core/Bytes.h"
+#include "core/ConverterState.h"
+#include "extract/DecodeChunks.h"
+#include "output/OutputName.h"
+#include "pack/CatalogWalkers.h"
+#include "pack/MeasureLzss.h"
+
+GameCatalog CatalogGameFile(std::span<const uint8_t> file) {
+  GameCatalog catalog;
+  catalog.kind = KindOfSize(static_cast<int64_t>(file.size()));
+  switch (catalog.kind) {
+    case KindBK: CatalogBkAfs(file, catalog); break;
+    case KindBU:
+    case KindFC: CatalogSpriteFile(file, catalog.kind, catalog); break;
+    case KindPR: CatalogPrBin(file, catalog); break;
+    case KindTB: CatalogTbBin(file, catalog); break;
+    case KindUnknown: break;
+  }
+  return catalog;
+}
+
+std::string PictureStem(FileKind kind, int32_t index) {
+  char suffix[4];
+  FormatIndexSuffix(index, suffix);
+  return std::string(kindPrefixTable[kind]) + suffix;
+}
+
+DecodeResult CatalogChunkList(std::span<const uint8_t> file, std::size_t base, std::size_t baseBytes,
+                              uint8_t* pixelBuffer, PackageSite& site) {
+  site.base = base;
+  site.chunks.clear();
+  site.decodes = false;
+  site.decodedBytes = 0;
+  site.dataStart = site.dataEnd = site.headEnd;
+  const DecodeResult decoded = DecodeChunks(file.data() + base, baseBytes, pixelBuffer,
+                                            kPixelBufferSize);
+  if (decoded.fault != Fault::None) return decoded;
+
+  // Every chunk decoded, so the directory and every chunk lie inside the bytes read.
+  const std::size_t chunkCount = ReadLe16(file.data() + base + kDirectoryChunkCount);
+  for (std::size_t i = 0; i < chunkCount; ++i) {
+    const std::size_t offset = ReadLe24(file.data() + base + kDirectoryEntries + 4 * i);
+    const LzssExtent extent = MeasureLzss(file.data() + base + offset, baseBytes - offset);
+    site.chunks.push_back({offset, extent.storedBytes, extent.decodedBytes, extent.decodedBytes == 0});
+  }
+  if (!site.chunks.empty()) {
+    site.dataStart = SIZE_MAX;
+    site.dataEnd = 0;
+    for (const ChunkSite& chunk : site.chunks) {
+      site.dataStart = std::min(site.dataStart, base + chunk.offset);
+      site.dataEnd = std::max(site.dataEnd, base + chunk.offset + chunk.storedBytes);
+    }
+  }
+  site.decodedBytes = static_cast<std::size_t>(decoded.count);
+  site.decodes = true;
+  return decoded;
+}
+
+int32_t AddPaletteSite(GameCatalog& catalog, std::size_t offset, uint32_t formatCode) {
+  for (std::size_t i = 0; i < catalog.palettes.size(); ++i) {
+    if (catalog.palettes[i].offset == offset) return static_cast<int32_t>(i);
+  }
+  catalog.palettes.push_back({offset, formatCode});
+  return static_cast<int32_t>(catalog.palettes.size() - 1);
+}
+
+CatalogPicture NewPicture(int32_t index, int32_t colorCount, PixelSource source) {
+  CatalogPicture picture{};
+  picture.index = index;
+  picture.fault = Fault::None;
+  picture.colorCount = colorCount;
+  picture.source = source;
+  picture.package = -1;
+  picture.paletteSite = -1;
+  return picture;
+}

@@ -1,0 +1,132 @@
+// BU.BIN and FC.BIN, walked as ExtractSpriteFile walks them: records end to end, each giving its
+// assembled sprite and, when its layout declares one, the plain picture at the top of its sheet.
+#include <algorithm>
+#include <vector>
+
+#include "core/Bytes.h"
+#include "decode/AssembleTiles.h"
+#include "decode/DecodePalette.h"
+#include "extract/DecodeChunks.h"
+#include "extract/ImagePackage.h"
+#include "pack/CatalogWalkers.h"
+
+namespace {
+
+constexpr std::size_t kRecordHead = 4096;
+constexpr uint32_t kMaxChunkCount = (kRecordHead - kPackageDirectory - 8) / 4;  // 510
+
+uint64_t RecordLength(uint32_t endOffset) {
+  return (uint64_t{endOffset} + 0x1001) & ~uint64_t{0x7FF};
+}
+
+struct RecordHead {
+  uint64_t length;   // 0 when the walk cannot go on past this record
+  int32_t pictures;  // 1, or 2 with a plain picture
+  Fault fault;
+};
+
+RecordHead ReadRecordHead(std::span<const uint8_t> file, uint64_t position) {
+  const std::size_t delivered = std::min<std::size_t>(kRecordHead, file.size() - position);
+  const uint8_t* record = file.data() + position;
+  if (delivered < kPackageMinimumSize) return {0, 1, Fault::ShortRead};
+  const int32_t pictures = record[kPackageLayout + kLayoutPlainStrips] > 0 ? 2 : 1;
+  const uint32_t chunkCount = ReadLe16(record + kPackageDirectory + kDirectoryChunkCount);
+  const std::size_t endEntry = kPackageDirectory + kDirectoryEntries + 4 * std::size_t{chunkCount};
+  if (chunkCount > kMaxChunkCount) {
+    if (position + endEntry + 3 > file.size()) return {0, pictures, Fault::RecordDirectoryTooLarge};
+    return {RecordLength(ReadLe24(record + endEntry)), pictures, Fault::RecordDirectoryTooLarge};
+  }
+  if (endEntry + 3 > delivered) return {0, pictures, Fault::ShortRead};
+  const uint64_t length = RecordLength(ReadLe24(record + endEntry));
+  return {length, pictures, length > kRawBufferSize ? Fault::RecordTooLarge : Fault::None};
+}
+
+// Decodes the record at position and adds its pictures, numbered from k on. Returns the fault that
+// skips the whole record, or None.
+Fault CatalogRecord(std::span<const uint8_t> file, FileKind kind, uint64_t position,
+                    const RecordHead& head, int32_t k, std::vector<uint8_t>& pixelBuffer,
+                    GameCatalog& catalog) {
+  const auto start = static_cast<std::size_t>(position);
+  const uint8_t* record = file.data() + start;
+  const std::size_t delivered = std::min<std::size_t>(head.length, file.size() - start);
+  Palette palette;
+  DecodePalette(record + kPackagePalette, palette, kPaletteSwizzled256);
+  const int32_t paletteSite = AddPaletteSite(catalog, start + kPackagePalette, kPaletteSwizzled256);
+
+  PackageSite site{};
+  site.start = start;
+  site.end = start + delivered;
+  site.entry = -1;
+  const std::size_t chunkCount = ReadLe16(record + kPackageDirectory);
+  // The end entry follows the chunk entries; the chunk data may reach no further than the largest
+  // end offset that keeps the record's length, nor past the end of the file.
+  site.headEnd = start + kPackageDirectory + kDirectoryEntries + 4 * chunkCount + 4;
+  site.limit = std::min<std::size_t>(start + static_cast<std::size_t>(head.length) - 2, file.size());
+  const DecodeResult sheet = CatalogChunkList(file, start + kPackageDirectory,
+                                              delivered - kPackageDirectory, pixelBuffer.data(), site);
+  if (sheet.fault != Fault::None) return sheet.fault;
+  catalog.packages.push_back(site);
+  const auto package = static_cast<int32_t>(catalog.packages.size() - 1);
+
+  CatalogPicture sprite = NewPicture(k, 256, PixelSource::Tiles);
+  sprite.width = kind == KindBU ? 448 : 224;
+  sprite.height = kind == KindBU ? 320 : 192;
+  sprite.palette = palette;
+  sprite.paletteSite = paletteSite;
+  sprite.package = package;
+  sprite.decodedAvailable = site.decodedBytes;
+  converterState.imageWidth = sprite.width;
+  converterState.imageHeight = sprite.height;
+  std::vector<uint8_t> assembled(static_cast<std::size_t>(sprite.width * sprite.height));
+  const DecodeResult tiles = AssembleTiles(pixelBuffer.data(), site.decodedBytes,
+                                           record + kPackageLayout, assembled.data());
+  sprite.fault = tiles.fault;
+  if (tiles.fault == Fault::None) sprite.indexes = std::move(assembled);
+  catalog.pictures.push_back(std::move(sprite));
+
+  const int32_t plainRows = tiles.count;
+  if (plainRows > 0) {
+    const uint32_t stride = ReadLe16(record + kPackageLayout + kLayoutSheetStride);
+    CatalogPicture plain = NewPicture(k + 1, 256, PixelSource::Stream);
+    plain.palette = palette;
+    plain.paletteSite = paletteSite;
+    plain.package = package;
+    plain.decodedAvailable = site.decodedBytes;
+    if (uint64_t{stride} * static_cast<uint64_t>(plainRows) > kPixelBufferSize) {
+      plain.fault = Fault::PlainPictureTooLarge;
+    } else {
+      plain.width = static_cast<int32_t>(stride);
+      plain.height = plainRows;
+      const std::size_t bytes = std::size_t{stride} * static_cast<std::size_t>(plainRows);
+      plain.indexes.assign(pixelBuffer.begin(), pixelBuffer.begin() + static_cast<long>(bytes));
+    }
+    catalog.pictures.push_back(std::move(plain));
+  }
+  return Fault::None;
+}
+
+}  // namespace
+
+void CatalogSpriteFile(std::span<const uint8_t> file, FileKind kind, GameCatalog& catalog) {
+  std::vector<uint8_t> pixelBuffer(kPixelBufferSize, 0);
+  uint64_t position = 0;
+  int32_t k = 0;
+  do {
+    const RecordHead head = ReadRecordHead(file, position);
+    Fault fault = head.fault;
+    if (fault == Fault::None) {
+      fault = CatalogRecord(file, kind, position, head, k, pixelBuffer, catalog);
+    }
+    if (fault == Fault::Cancelled) {
+      catalog.cancelled = true;
+      return;
+    }
+    for (int32_t p = 0; fault != Fault::None && p < head.pictures; ++p) {
+      catalog.pictures.push_back(NewPicture(k + p, 256, PixelSource::Tiles));
+      catalog.pictures.back().fault = fault;
+    }
+    k += head.pictures;
+    if (head.length == 0) return;
+    position += head.length;
+  } while (position < file.size());
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pack/EditedPicture.h"
+#include "pack/GameCatalog.h"
+
+enum class EditVerdict {
+  Unchanged,  // the file gives back the picture as it is: its original bytes are kept
+  Changed,    // its colour indexes, its palette or both are to be rebuilt
+  Refused,    // it cannot be put back; problem says why
+};
+
+struct EditJudgement {
+  EditVerdict verdict = EditVerdict::Refused;
+  std::string problem;         // Refused: why, as a clause after the file's name
+  bool pixelsChanged = false;
+  bool paletteChanged = false;
+  std::vector<uint8_t> indexes;  // the picture's colour indexes from now on, one per pixel
+  Palette palette{};             // its palette from now on; its first colorCount entries count
+};
+
+// Compares an edited picture with the picture it is to replace. Refused: the game file's picture is
+// damaged; another width or height; colour indexes beyond the picture's palette (16 colours for a
+// 4-bit picture); an alpha the game cannot store (odd and below 255); a 24-bit BMP that is not the
+// picture exactly as the converter flattened it.
+//
+// The edit's colour table replaces the picture's palette entry by entry; entries that the table
+// does not have keep their colours, and a table that carries no alpha keeps the picture's alpha.
+EditJudgement JudgeEdit(const CatalogPicture& original, EditedPicture edit);

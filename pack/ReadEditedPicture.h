@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "pack/EditedPicture.h"
+
+// Reads a picture file from the directory of edits by the form its name gives, as the converter
+// names its files: ".BMP" through ReadBmp, ".png" through ReadPng.
+EditedPictureFile ReadEditedPicture(const std::string& fileName, std::span<const uint8_t> bytes);
