@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "core/ConverterState.h"
 #include "core/Host.h"
@@ -22,6 +23,7 @@ struct CliSession {
   bool barShown = false;      // a bar is on the terminal's last line and must be cleared
   std::string inputPath;
   int inputFd = -1;
+  uint64_t inputPosition = 0;  // where the next read starts: reads are positioned, not seeked
   int outputFd = -1;
   std::string outputPath;     // final name of the open output
   std::string temporaryPath;  // name it is written under until complete
@@ -78,6 +80,7 @@ JobTally RunCliJob(const std::string& path) {
   session.index = 0;
   session.total = 0;
   session.inputFd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  session.inputPosition = 0;
   if (session.inputFd < 0) {
     std::fprintf(stderr, "v4conv: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
     session.tally.inputFailed = true;
@@ -103,37 +106,46 @@ int64_t HostInputSize() {
 }
 
 int HostInputSeek(uint64_t offset) {
-  return lseek(session.inputFd, static_cast<off_t>(offset), SEEK_SET) < 0 ? -1 : 0;
+  if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return -1;
+  session.inputPosition = offset;
+  return 0;
 }
 
 std::size_t HostInputRead(void* destination, std::size_t count) {
   for (;;) {
-    const ssize_t done = read(session.inputFd, destination, count);
+    const ssize_t done =
+        pread(session.inputFd, destination, count, static_cast<off_t>(session.inputPosition));
     if (done < 0 && errno == EINTR) continue;
-    return done < 0 ? 0 : static_cast<std::size_t>(done);
+    if (done <= 0) return 0;
+    session.inputPosition += static_cast<uint64_t>(done);
+    return static_cast<std::size_t>(done);
   }
 }
 
 int HostOutputCreate(const char* path) {
   session.outputErrno = 0;
   session.outputPath = path;
-  // A hidden name beside the final one: ".NAME.XXXXXX" in the same directory.
+  // A hidden name beside the final one, ".NAME.PID-N" in the same directory, created exclusively
+  // so that nothing of another program's is ever overwritten; mode 0666 less the umask, as for
+  // any new file.
   const std::size_t slash = session.outputPath.rfind('/');
   const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  session.temporaryPath.assign(session.outputPath, 0, nameStart);
-  session.temporaryPath += '.';
-  session.temporaryPath.append(session.outputPath, nameStart);
-  session.temporaryPath += ".XXXXXX";
-  session.outputFd = mkstemp(session.temporaryPath.data());
-  if (session.outputFd < 0) {
-    session.outputErrno = errno;
-    return -1;
+  const std::string process = std::to_string(getpid());
+  for (int attempt = 0;; ++attempt) {
+    session.temporaryPath.assign(session.outputPath, 0, nameStart);
+    session.temporaryPath += '.';
+    session.temporaryPath.append(session.outputPath, nameStart);
+    session.temporaryPath += '.';
+    session.temporaryPath += process;
+    session.temporaryPath += '-';
+    session.temporaryPath += std::to_string(attempt);
+    session.outputFd =
+        open(session.temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (session.outputFd >= 0) return 0;
+    if (errno != EEXIST || attempt == 99) break;
   }
-  // mkstemp makes the file private; give it the permissions an ordinary new file would have.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(session.outputFd, 0666 & ~mask);
-  return 0;
+  session.outputErrno = errno;
+  return -1;
 }
 
 int HostOutputWrite(const void* bytes, std::size_t count) {
