@@ -5,6 +5,7 @@
 const char* const kUsageText =
     "usage: v4conv convert [-o DIR] [--format bmp|png] [--background RRGGBB] [--view] FILE...\n"
     "       v4conv list FILE...\n"
+    "       v4conv pack GAMEFILE --from DIR -o NEWFILE [--dry-run]\n"
     "       v4conv --help | --version\n"
     "\n"
     "Converts the pictures of the game files BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN, which are\n"
@@ -18,8 +19,22 @@ const char* const kUsageText =
     "  --background RRGGBB  colour that translucent pictures are blended over in BMP (default FFFFFF)\n"
     "  --view             decode and check every picture, write nothing\n"
     "\n"
+    "  pack               put edited pictures back: every picture of GAMEFILE whose file (named as\n"
+    "                     convert names it, .BMP or .png) is in DIR is rebuilt from that file, and\n"
+    "                     everything else stays byte for byte; NEWFILE has GAMEFILE's size and\n"
+    "                     GAMEFILE is not changed. Accepted: the 8-bit and 4-bit BMP and the\n"
+    "                     indexed PNG that convert writes, of the picture's size and colours.\n"
+    "                     A 24-bit BMP (a flattened translucent picture) cannot be put back:\n"
+    "                     convert with --format png and edit the PNG. When any picture cannot\n"
+    "                     be put back, nothing is written.\n"
+    "  --from DIR         the directory of edited pictures\n"
+    "  -o NEWFILE         the game file to write\n"
+    "  --dry-run          say for each picture what would change and what would not fit,\n"
+    "                     write nothing\n"
+    "\n"
     "Exit status: 0 when every picture was written, 1 for a usage error, 2 when an input could not\n"
-    "be read or recognised, or a picture was skipped or could not be written.\n";
+    "be read or recognised, or a picture was skipped, could not be written or could not be put\n"
+    "back.\n";
 
 namespace {
 
@@ -33,6 +48,37 @@ bool ParseColour(const std::string& text, int (&rgb)[3]) {
   rgb[1] = static_cast<int>(value >> 8 & 0xFF);
   rgb[2] = static_cast<int>(value & 0xFF);
   return true;
+}
+
+// Reads the option of pack at arguments[i], and its value, which it steps over.
+std::string ParsePackOption(const std::vector<std::string>& arguments, std::size_t& i,
+                            CliOptions& options) {
+  const std::string& argument = arguments[i];
+  if (argument == "--dry-run") {
+    options.dryRun = true;
+    return {};
+  }
+  if (argument != "-o" && argument != "--from") return "unknown option '" + argument + "'";
+  if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+    return "option " + argument + (argument == "-o" ? " needs a file" : " needs a directory");
+  }
+  (argument == "-o" ? options.outputFile : options.fromDirectory) = arguments[++i];
+  return {};
+}
+
+// What pack needs beyond its options' own values.
+std::string CheckPackOptions(const CliOptions& options) {
+  if (options.files.empty()) return "pack needs the game file to put the pictures into";
+  if (options.files.size() > 1) {
+    return "pack takes one game file, not " + std::to_string(options.files.size());
+  }
+  if (options.fromDirectory.empty()) {
+    return "pack needs --from DIR, the directory of edited pictures";
+  }
+  if (options.outputFile.empty() && !options.dryRun) {
+    return "pack needs -o NEWFILE, the file to write";
+  }
+  return {};
 }
 
 }  // namespace
@@ -53,6 +99,8 @@ std::string ParseCliArguments(const std::vector<std::string>& arguments, CliOpti
     options.command = CliCommand::Convert;
   } else if (command == "list") {
     options.command = CliCommand::List;
+  } else if (command == "pack") {
+    options.command = CliCommand::Pack;
   } else {
     return "unknown command '" + command + "'";
   }
@@ -68,6 +116,11 @@ std::string ParseCliArguments(const std::vector<std::string>& arguments, CliOpti
     }
     if (argument == "--") {
       onlyFiles = true;
+      continue;
+    }
+    if (options.command == CliCommand::Pack) {
+      const std::string problem = ParsePackOption(arguments, i, options);
+      if (!problem.empty()) return problem;
       continue;
     }
     const bool takesValue = argument == "-o" || argument == "--format" || argument == "--background";
@@ -95,6 +148,7 @@ std::string ParseCliArguments(const std::vector<std::string>& arguments, CliOpti
       return "unknown option '" + argument + "'";
     }
   }
+  if (options.command == CliCommand::Pack) return CheckPackOptions(options);
   if (options.files.empty()) return "no input file given";
   return {};
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-enum class CliCommand { Convert, List, Help, Version };
+enum class CliCommand { Convert, List, Pack, Help, Version };
 enum class OutputFormat { Bmp, Png };
 
 struct CliOptions {
@@ -12,7 +12,10 @@ struct CliOptions {
   OutputFormat format = OutputFormat::Bmp;
   int background[3] = {255, 255, 255};  // --background RRGGBB: red, green, blue
   bool viewOnly = false;                // --view: decode and check, write nothing
-  std::vector<std::string> files;
+  std::string fromDirectory;            // pack --from DIR: the edited pictures
+  std::string outputFile;               // pack -o NEWFILE: the game file to write
+  bool dryRun = false;                  // pack --dry-run: say what would change, write nothing
+  std::vector<std::string> files;       // convert and list: the inputs; pack: the one GAMEFILE
 };
 
 // Reads the command line (without the program name). Returns an empty string and fills options, or

@@ -10,6 +10,7 @@
 
 #include "cli/CliHost.h"
 #include "cli/CliOptions.h"
+#include "cli/PackCommand.h"
 #include "core/ConverterState.h"
 #include "output/OutputName.h"
 #include "output/WritePng.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     std::puts("v4conv 0.10");
     return kExitSuccess;
   }
+  if (options.command == CliCommand::Pack) return RunPackCommand(options);
   if (options.format == OutputFormat::Png && !PngAvailable()) {
     std::fputs("v4conv: PNG output is not available in this build (it was built without libpng)\n",
                stderr);
