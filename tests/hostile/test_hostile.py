@@ -1,0 +1,569 @@
+#!/usr/bin/python3
+"""Hostile-input tests of the command-line converter.
+
+Damaged files of every kind, every offset, count and size field of each format set to 0, to its
+limit, just past it and to all ones, random damage, and outputs that cannot be written. Whatever the
+bytes, v4conv must exit 0 or 2 (2 as soon as anything was skipped or not written), tell each skipped
+picture on a line of its own with the file, the index and the reason, write every sound picture
+byte for byte as from the sound file, and leave neither a partial nor a temporary file behind.
+
+Usage: test_hostile.py PATH/TO/v4conv [unittest arguments, e.g. a test class]
+"""
+
+import os
+import random
+import re
+import resource
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gamefiles  # noqa: E402
+
+V4CONV = None  # set from the command line
+TIMEOUT = 300  # seconds for one run of v4conv: anything longer is a hang
+
+SKIPPED_LINE = re.compile(
+    r"^v4conv: (?P<path>.+): picture (?P<index>\d+) \((?P<name>[A-Z]{2}_(?:[0-9A-F]{3}|\?\?\?))\) "
+    r"skipped: (?P<reason>\S.*)$")
+NOT_WRITTEN_LINE = re.compile(r"^v4conv: cannot write (?P<path>.+\.BMP): (?P<reason>\S.*)$")
+UNKNOWN_LINE = re.compile(r"^v4conv: (?P<path>.+): not a known game file: .+$")
+OUTPUT_NAME = re.compile(r"^[A-Z]{2}_[0-9A-F]{3}\.BMP$")
+SANITIZER_REPORT = re.compile(r"runtime error:|Sanitizer|LeakSanitizer")
+
+
+def u16(value):
+    return struct.pack("<H", value)
+
+
+def u24(value):
+    return struct.pack("<I", value)[:3]
+
+
+def u32(value):
+    return struct.pack("<I", value)
+
+
+def names(prefix, indexes):
+    return {"%s_%03X.BMP" % (prefix, k) for k in indexes}
+
+
+def game_bytes(game, offset, count):
+    """The sound file's bytes at offset."""
+    out = bytearray(count)
+    for start, data in game.pieces:
+        for k in range(count):
+            if start <= offset + k < start + len(data):
+                out[k] = data[offset + k - start]
+    return bytes(out)
+
+
+class Outcome:
+    """What one run of v4conv did: its status, the files it left, the pictures it reported."""
+
+    def __init__(self, status, written, skipped, skip_lines, not_written, unknown, stderr):
+        self.status = status
+        self.skip_lines = skip_lines    # how many pictures were told as skipped
+        self.written = written          # output name -> bytes
+        self.skipped = skipped          # output name -> reason (all ??? names are one)
+        self.not_written = not_written  # output name -> reason
+        self.unknown = unknown          # lines saying the input is not a known game file
+        self.stderr = stderr
+
+
+def run_v4conv(arguments, **options):
+    # Bytes that are not UTF-8 survive the decoding, to fail the line patterns below.
+    return subprocess.run([V4CONV] + arguments, capture_output=True, text=True,
+                          errors="surrogateescape", timeout=TIMEOUT, **options)
+
+
+def bmp_is_complete(data):
+    """A whole BMP file as v4conv writes them: the size its header gives, for the rows it gives."""
+    if len(data) < 54 or data[:2] != b"BM":
+        return False
+    size, offset = struct.unpack_from("<I", data, 2)[0], struct.unpack_from("<I", data, 10)[0]
+    width, height = struct.unpack_from("<ii", data, 18)
+    bits, colours = struct.unpack_from("<H", data, 28)[0], struct.unpack_from("<I", data, 46)[0]
+    row = {8: width, 4: width // 2, 24: 3 * width}.get(bits)
+    if row is None or offset != 54 + 4 * colours or width < 0 or height < 0:
+        return False
+    return len(data) == size == offset + (row + (-row % 4)) * height
+
+
+class HostileTestCase(unittest.TestCase):
+    """Runs v4conv on damaged copies of one sound game file and checks every outcome."""
+
+    KIND = None  # the game file's name, e.g. "BK.AFS"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="v4hostile-")
+        if cls.KIND:
+            cls.game = gamefiles.BUILDERS[cls.KIND]()
+            cls.sound = cls.convert_game(cls.game)
+            assert cls.sound.status == 0 and not cls.sound.stderr, cls.sound.stderr
+            assert set(cls.sound.written) == set(cls.game.pictures), sorted(cls.sound.written)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    @classmethod
+    def convert_game(cls, game, patches=(), cut=None):
+        directory = tempfile.mkdtemp(dir=cls.work)
+        try:
+            path = os.path.join(directory, game.name)
+            game.write(path, patches, cut)
+            out = os.path.join(directory, "out")
+            os.mkdir(out)
+            return cls.outcome(run_v4conv(["convert", "-o", out, path]), out, [path])
+        finally:
+            shutil.rmtree(directory, ignore_errors=True)
+
+    @staticmethod
+    def outcome(result, out, inputs):
+        """Reads what a run left and checks what holds for every run, whatever the input."""
+        problems = []
+        if SANITIZER_REPORT.search(result.stderr):
+            problems.append("sanitizer report")
+        skipped, not_written, unknown = {}, {}, []
+        skipped_indexes = set()
+        for line in result.stderr.splitlines():
+            match = SKIPPED_LINE.match(line)
+            if match and match["path"] in inputs:
+                # Entries of BK.AFS past its table may have indexes with no three-digit name.
+                index = int(match["index"])
+                if match["name"][3:] != ("%03X" % index if index <= 0xFFF else "???"):
+                    problems.append("name does not match index: " + line)
+                if index in skipped_indexes:
+                    problems.append("picture skipped twice: " + line)
+                skipped_indexes.add(index)
+                skipped[match["name"] + ".BMP"] = match["reason"]
+                continue
+            match = NOT_WRITTEN_LINE.match(line)
+            if match and os.path.dirname(match["path"]) == out.rstrip("/"):
+                not_written[os.path.basename(match["path"])] = match["reason"]
+                continue
+            match = UNKNOWN_LINE.match(line)
+            if match and match["path"] in inputs:
+                unknown.append(line)
+                continue
+            problems.append("unexpected line: " + line)
+        written = {}
+        for name in sorted(os.listdir(out)):
+            with open(os.path.join(out, name), "rb") as output:
+                written[name] = output.read()
+            if not OUTPUT_NAME.match(name):
+                problems.append("left behind: " + name)
+            elif not bmp_is_complete(written[name]):
+                problems.append("incomplete file: " + name)
+        for name in set(skipped) | set(not_written):
+            if name in written:
+                problems.append("reported as not written, but there: " + name)
+        told = bool(skipped or not_written or unknown)
+        if result.returncode != (2 if told else 0):
+            problems.append("exit status %d with %d lines" % (result.returncode, len(skipped) +
+                                                             len(not_written) + len(unknown)))
+        if problems:
+            raise AssertionError("\n".join(problems[:20]) + "\n--- stderr:\n" +
+                                 result.stderr[-3000:])
+        return Outcome(result.returncode, written, skipped, len(skipped_indexes), not_written,
+                       unknown, result.stderr)
+
+    def check_damage(self, patches, touched=(), skipped=None, must_skip=(), written=None,
+                     skip_lines=None):
+        """Converts the game file with patches applied. Every picture outside touched must come out
+        exactly as from the sound file. skipped, when given, is the exact set of pictures that must
+        be skipped; must_skip a set that must be among them; written the exact set of files."""
+        outcome = self.convert_game(self.game, patches)
+        for name, data in self.sound.written.items():
+            if name not in touched:
+                self.assertIn(name, outcome.written, "a sound picture was not written")
+                self.assertEqual(outcome.written[name], data,
+                                 name + " differs from the sound file's")
+        if skipped is not None:
+            self.assertEqual(set(outcome.skipped), set(skipped))
+        self.assertLessEqual(set(must_skip), set(outcome.skipped))
+        if written is not None:
+            self.assertEqual(set(outcome.written), set(written))
+        if skip_lines is not None:
+            self.assertEqual(outcome.skip_lines, skip_lines)
+        return outcome
+
+    def run_cases(self, cases):
+        for case in cases:
+            description, patches = case[0], case[1]
+            with self.subTest(description):
+                self.check_damage(patches, **case[2])
+
+
+class BkAfsFields(HostileTestCase):
+    KIND = "BK.AFS"
+
+    def test_every_field_at_zero_its_limit_past_it_and_all_ones(self):
+        game = self.game
+        all_pictures = set(game.pictures)
+        one = {"BK_001.BMP"}
+        offset, size = game.entries[1]
+        directory = offset + 2048
+        chunk = directory + 4 + 4 * 64  # the one chunk that package 1 lists 64 times
+        decoded = struct.unpack("<I", game_bytes(game, chunk, 4))[0]
+        self.run_cases([
+            ("signature and bytes 6-7 are not read", [(0, b"\xff" * 4), (6, b"\xff\xff")],
+             dict(skipped=set())),
+            ("entryCount 0", [(4, u16(0))], dict(touched=all_pictures, written=set())),
+            ("entryCount 511, the table's limit: entries 4-510 are empty", [(4, u16(511))],
+             dict(skipped=names("BK", range(4, 511)))),
+            ("entryCount 512: one past the table", [(4, u16(512))],
+             dict(skipped=names("BK", range(4, 512)))),
+            ("entryCount all ones: entries from 4096 on have no three-digit name",
+             [(4, u16(0xFFFF))], dict(skipped=names("BK", range(4, 0x1000)) | {"BK_???.BMP"},
+                                      skip_lines=0xFFFF - 4)),
+            ("entryOffset 0", [(16, u32(0))], dict(touched=one, skipped=set())),
+            ("entryOffset at the last place the entry fits", [(16, u32(game.size - size))],
+             dict(touched=one)),
+            ("entryOffset one past it", [(16, u32(game.size - size + 1))],
+             dict(touched=one, skipped=one)),
+            ("entryOffset all ones", [(16, u32(0xFFFFFFFF))], dict(touched=one, skipped=one)),
+            ("entrySize 0", [(20, u32(0))], dict(touched=one, skipped=one)),
+            ("entrySize one short of a colour table and directory", [(20, u32(2051))],
+             dict(touched=one, skipped=one)),
+            ("entrySize one short of the package", [(20, u32(size - 1))],
+             dict(touched=one, skipped=one)),
+            ("entrySize at the read buffer's limit reads more, decodes the same",
+             [(20, u32(0x8D800))], dict(skipped=set())),
+            ("entrySize one past the read buffer", [(20, u32(0x8D801))],
+             dict(touched=one, skipped=one)),
+            ("entrySize all ones", [(20, u32(0xFFFFFFFF))], dict(touched=one, skipped=one)),
+            ("chunkCount 0", [(directory, u16(0))], dict(touched=one, skipped=set())),
+            ("chunkCount at the package's limit", [(directory, u16((size - 2052) // 4))],
+             dict(touched=one)),
+            ("chunkCount one past it", [(directory, u16((size - 2052) // 4 + 1))],
+             dict(touched=one, skipped=one)),
+            ("chunkCount all ones", [(directory, u16(0xFFFF))], dict(touched=one, skipped=one)),
+            ("chunkOffset 0", [(directory + 4, u24(0))], dict(touched=one)),
+            ("chunkOffset at the last byte", [(directory + 4, u24(size - 2048 - 1))],
+             dict(touched=one, skipped=one)),
+            ("chunkOffset one past the package", [(directory + 4, u24(size - 2048))],
+             dict(touched=one, skipped=one)),
+            ("chunkOffset all ones", [(directory + 4, u24(0xFFFFFF))],
+             dict(touched=one, skipped=one)),
+            ("decodedSize 0", [(chunk, u32(0))], dict(touched=one, skipped=set())),
+            ("decodedSize one more than the stream holds", [(chunk, u32(decoded + 1))],
+             dict(touched=one, skipped=one)),
+            ("decodedSize at its limit, 0x7FFFFFFF", [(chunk, u32(0x7FFFFFFF))],
+             dict(touched=one, skipped=one)),
+            ("decodedSize with bit 31: an empty chunk", [(chunk, u32(0x80000000))],
+             dict(touched=one, skipped=set())),
+            ("decodedSize all ones: an empty chunk", [(chunk, u32(0xFFFFFFFF))],
+             dict(touched=one, skipped=set())),
+        ])
+
+
+class SpriteFields(HostileTestCase):
+    KIND = "BU.BIN"
+
+    def test_every_field_at_zero_its_limit_past_it_and_all_ones(self):
+        records = self.game.records
+        record = records[1]
+        start = record["start"]
+        assembled, plain = record["names"]
+        both = {assembled, plain}
+        from_here = set().union(*(set(r["names"]) for r in records[1:]))
+        before = set(records[0]["names"])
+        layout = start + 1024
+        directory = start + 2048
+        self.run_cases([
+            ("chunkCount 0", [(directory, u16(0))], dict(touched=from_here)),
+            ("chunkCount 510, the record head's limit", [(directory, u16(510))],
+             dict(touched=from_here)),
+            ("chunkCount 511", [(directory, u16(511))], dict(touched=from_here, must_skip=both)),
+            ("chunkCount all ones", [(directory, u16(0xFFFF))],
+             dict(touched=from_here, must_skip=both)),
+            ("end entry 0", [(directory + 8, u24(0))], dict(touched=from_here)),
+            # The length is the multiple of 2048 that E + 4097 rounds down to.
+            ("end entry at the read buffer's limit", [(directory + 8, u24(0x8D800 - 2050))],
+             dict(touched=from_here)),
+            ("end entry one past it", [(directory + 8, u24(0x8D800 - 2049))],
+             dict(touched=from_here, must_skip=both)),
+            ("end entry all ones ends the walk", [(directory + 8, u24(0xFFFFFF))],
+             dict(touched=from_here, skipped=both, written=before)),
+            ("tileCount 0", [(layout + 6, u16(0))], dict(touched={assembled}, skipped=set())),
+            ("tileCount 244, the layout's limit", [(layout + 6, u16(244))],
+             dict(touched={assembled})),
+            ("tileCount 245", [(layout + 6, u16(245))],
+             dict(touched={assembled}, skipped={assembled})),
+            ("tileCount all ones", [(layout + 6, u16(0xFFFF))],
+             dict(touched={assembled}, skipped={assembled})),
+            ("tileWidth 0", [(layout + 8, u16(0))], dict(touched={assembled}, skipped=set())),
+            ("tileWidth all ones", [(layout + 8, u16(0xFFFF))],
+             dict(touched={assembled}, skipped={assembled})),
+            ("tileHeight 0", [(layout + 10, u16(0))], dict(touched={assembled}, skipped=set())),
+            ("tileHeight all ones", [(layout + 10, u16(0xFFFF))],
+             dict(touched={assembled}, skipped={assembled})),
+            ("sheetStride 0", [(layout + 28, u16(0))], dict(touched=both)),
+            ("sheetStride all ones", [(layout + 28, u16(0xFFFF))],
+             dict(touched=both, skipped=both)),
+            ("plainStrips 0: one picture fewer", [(layout + 35, b"\0")], dict(touched=from_here)),
+            ("plainStrips all ones: the tiles lie past the sheet", [(layout + 35, b"\xff")],
+             dict(touched=both, skipped={assembled})),
+            ("tile 0 at the last place it fits", [(layout + 48, u16(416 << 4) + u16(288 << 3))],
+             dict(touched={assembled}, skipped=set())),
+            ("tile 0 one row past it", [(layout + 48, u16(416 << 4) + u16(289 << 3))],
+             dict(touched={assembled}, skipped={assembled})),
+            ("tile 0 yFixed all ones", [(layout + 50, u16(0xFFFF))],
+             dict(touched={assembled}, skipped={assembled})),
+            ("tile 0 xFixed all ones runs on into later rows", [(layout + 48, u16(0xFFFF))],
+             dict(touched={assembled}, skipped=set())),
+        ])
+
+
+class PrBinFields(HostileTestCase):
+    KIND = "PR.BIN"
+
+    def test_every_field_at_zero_its_limit_past_it_and_all_ones(self):
+        block = gamefiles.pr_block(4)
+        last = gamefiles.pr_block(8)
+        four, eight = {"PR_004.BMP"}, {"PR_008.BMP"}
+        rest = 0x8D800 - block  # the bytes a slot 4 chunk offset may reach
+        eight_limit = (0x8D800 - last - 4) // 4
+        chunk = block + 4 + 4 * 2
+        decoded = struct.unpack("<I", game_bytes(self.game, chunk, 4))[0]
+        many = struct.pack("<HH", 200, 0) + u32(4 + 800) * 200 + gamefiles.encode_lzss(bytes(4096))
+        self.run_cases([
+            ("chunkCount 0: a picture of height 0", [(block, u16(0))],
+             dict(touched=four, skipped=set())),
+            ("chunkCount all ones", [(block, u16(0xFFFF))], dict(touched=four)),
+            ("slot 8 chunkCount at the file's limit", [(last, u16(eight_limit))],
+             dict(touched=eight)),
+            ("slot 8 chunkCount one past it", [(last, u16(eight_limit + 1))],
+             dict(touched=eight, skipped=eight)),
+            ("slot 8 chunkCount all ones", [(last, u16(0xFFFF))],
+             dict(touched=eight, skipped=eight)),
+            ("chunkOffset 0", [(block + 4, u24(0))], dict(touched=four)),
+            ("chunkOffset at the file's last byte", [(block + 4, u24(rest - 1))],
+             dict(touched=four, skipped=four)),
+            ("chunkOffset one past the file", [(block + 4, u24(rest))],
+             dict(touched=four, skipped=four)),
+            ("chunkOffset all ones", [(block + 4, u24(0xFFFFFF))],
+             dict(touched=four, skipped=four)),
+            ("decodedSize 0", [(chunk, u32(0))], dict(touched=four, skipped=set())),
+            ("decodedSize one more than the stream holds", [(chunk, u32(decoded + 1))],
+             dict(touched=four)),
+            ("decodedSize 0x7FFFFFFF", [(chunk, u32(0x7FFFFFFF))],
+             dict(touched=four, skipped=four)),
+            ("decodedSize with bit 31", [(chunk, u32(0x80000000))],
+             dict(touched=four, skipped=set())),
+            ("decodedSize all ones", [(chunk, u32(0xFFFFFFFF))], dict(touched=four, skipped=set())),
+            ("200 chunks of 4096 bytes do not fit the pixel buffer", [(block, many)],
+             dict(touched=four, skipped=four)),
+            ("the unread colour tables", [(gamefiles.pr_block(11), b"\xff" * 2048)],
+             dict(skipped=set())),
+        ])
+
+
+class DamagedFiles(HostileTestCase):
+    """Whole files cut short, padded, zero-filled, or their data cut off before the end."""
+
+    def test_a_byte_short_or_over_is_no_game_file(self):
+        for kind in gamefiles.KIND_SIZES:
+            for change in (-1, 1):
+                with self.subTest(kind=kind, change=change):
+                    game = gamefiles.GameFile(kind)
+                    game.size += change
+                    outcome = self.convert_game(game)
+                    self.assertEqual(len(outcome.unknown), 1)
+                    self.assertEqual(outcome.written, {})
+
+    def test_zero_filled_files(self):
+        expected = {"BK.AFS": 0, "PR.BIN": 8, "TB.BIN": 22}
+        for kind, pictures in expected.items():
+            with self.subTest(kind=kind):
+                outcome = self.convert_game(gamefiles.GameFile(kind))
+                self.assertEqual(len(outcome.written), pictures)
+                self.assertEqual(outcome.status, 0)
+        # A zero record is 4096 bytes long and gives one empty picture: hundreds of them, listed.
+        for kind in ("BU.BIN", "FC.BIN"):
+            with self.subTest(kind=kind):
+                directory = tempfile.mkdtemp(dir=self.work)
+                path = os.path.join(directory, kind)
+                gamefiles.GameFile(kind).write(path)
+                result = run_v4conv(["list", path])
+                self.assertEqual(result.returncode, 0, result.stderr)
+                lines = result.stdout.splitlines()
+                self.assertEqual(len(lines), gamefiles.KIND_SIZES[kind] // 4096)
+                width, height = gamefiles.SPRITE_GEOMETRY[kind]
+                self.assertTrue(all(line.split()[1:3] == [str(width), str(height)]
+                                    for line in lines))
+
+    def test_data_cut_off_before_the_end(self):
+        for kind, build in gamefiles.BUILDERS.items():
+            game = build()
+            sound = self.convert_game(game)
+            # In the middle of the last picture's data (its package, record, slot or pixels), and
+            # in the middle of an earlier one's. PR.BIN and TB.BIN keep their colour tables at the
+            # end, so there every picture is touched, and only what holds for any input is checked.
+            if kind == "BK.AFS":
+                cuts = [game.entries[3][0] + game.entries[3][1] // 2, game.entries[1][0] + 3000]
+            elif kind in ("BU.BIN", "FC.BIN"):
+                cuts = [game.records[-1]["start"] + 2100]
+            elif kind == "PR.BIN":
+                cuts = [gamefiles.pr_block(8) + 100, gamefiles.pr_block(3) + 100]
+            else:
+                cuts = [0x1E000 * 21 + 30000, 0x1E000 * 7 + 50]
+            for cut in cuts:
+                with self.subTest(kind=kind, cut=cut):
+                    outcome = self.convert_game(game, cut=cut)
+                    touched = game.touched(cut=cut)
+                    if kind not in ("PR.BIN", "TB.BIN"):
+                        self.assertNotEqual(touched, set(game.pictures), "the cut spares nothing")
+                    for name, data in sound.written.items():
+                        if name not in touched:
+                            self.assertEqual(outcome.written.get(name), data, name)
+
+
+class RandomDamage(HostileTestCase):
+    """A few random bytes changed in many places: every picture they did not touch is unchanged."""
+
+    CASES = int(os.environ.get("HOSTILE_RANDOM_CASES", "40"))
+
+    def test_random_damage(self):
+        rng = random.Random(int(os.environ.get("HOSTILE_RANDOM_SEED", "4")))
+        for kind, build in gamefiles.BUILDERS.items():
+            game = build()
+            sound = self.convert_game(game)
+            ranges = game.structured_ranges()
+            for case in range(self.CASES):
+                patches = []
+                for _ in range(rng.randint(1, 3)):
+                    if rng.random() < 0.7:
+                        start, end = rng.choice(ranges)
+                        offset = rng.randrange(start, end)
+                    else:
+                        offset = rng.randrange(game.size)
+                    count = min(rng.randint(1, 4), game.size - offset)
+                    patches.append((offset, rng.randbytes(count)))
+                with self.subTest(kind=kind, case=case, patches=[(o, d.hex()) for o, d in patches]):
+                    outcome = self.convert_game(game, patches)
+                    touched = game.touched(patches)
+                    for name, data in sound.written.items():
+                        if name not in touched:
+                            self.assertEqual(outcome.written.get(name), data, name)
+
+
+def can_mount_small_filesystem():
+    probe = ["unshare", "-m"] if os.geteuid() == 0 else ["unshare", "-rm"]
+    result = subprocess.run(probe + ["sh", "-c", "mount -t tmpfs -o size=64k tmpfs /mnt"],
+                            capture_output=True)
+    return probe if result.returncode == 0 else None
+
+
+class OutputFailures(HostileTestCase):
+    """Outputs that cannot be created, or fail part-way: the rest goes on, nothing is left
+    half-done."""
+
+    KIND = "TB.BIN"
+
+    def game_file(self):
+        os.chmod(self.work, 0o755)  # the read-only test runs v4conv as another user
+        directory = tempfile.mkdtemp(dir=self.work)
+        os.chmod(directory, 0o755)
+        path = os.path.join(directory, self.game.name)
+        self.game.write(path)
+        os.chmod(path, 0o644)
+        return directory, path
+
+    def check_partial(self, outcome, failure):
+        """Every picture is either written as from the sound file or told as not written."""
+        self.assertEqual(set(outcome.written) | set(outcome.not_written), set(self.sound.written))
+        self.assertTrue(outcome.not_written)
+        for name, data in outcome.written.items():
+            self.assertEqual(data, self.sound.written[name], name)
+        for reason in outcome.not_written.values():
+            self.assertEqual(reason, failure)
+
+    def test_read_only_output_directory(self):
+        directory, path = self.game_file()
+        out = os.path.join(directory, "out")
+        os.mkdir(out, 0o555)
+        os.chmod(out, 0o555)
+        as_user = []
+        if os.geteuid() == 0:
+            # Root writes anywhere: run as nobody, for whom the directory is read-only.
+            if not shutil.which("setpriv"):
+                self.skipTest("setpriv is needed to drop root")
+            as_user = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+        result = subprocess.run(as_user + [V4CONV, "convert", "-o", out, path],
+                                capture_output=True, text=True, timeout=TIMEOUT)
+        outcome = self.outcome(result, out, [path])
+        self.assertEqual(outcome.written, {})
+        self.assertEqual(set(outcome.not_written), set(self.sound.written))
+        self.assertTrue(all(r == "Permission denied" for r in outcome.not_written.values()))
+
+    def test_missing_output_directory(self):
+        directory, path = self.game_file()
+        result = run_v4conv(["convert", "-o", os.path.join(directory, "missing"), path])
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("does not exist", result.stderr)
+        self.assertEqual(sorted(os.listdir(directory)), [self.game.name])
+
+    def test_filesystem_full_part_way(self):
+        unshare = can_mount_small_filesystem()
+        if not unshare:
+            self.skipTest("no way to mount a small filesystem here")
+        directory, path = self.game_file()
+        out, copy = os.path.join(directory, "out"), os.path.join(directory, "copy")
+        os.mkdir(out)
+        os.mkdir(copy)
+        # 600 KB hold four 8-bit pictures: the fifth, or a translucent 24-bit one, fills it
+        # part-way. What was left in the small filesystem is copied out before it goes with its
+        # namespace.
+        script = ('mount -t tmpfs -o size=600k tmpfs "$1" && "$2" convert -o "$1" "$3" 2>"$5/err"; '
+                  'echo $? >"$5/status"; cp -a "$1/." "$4/"')
+        subprocess.run(unshare + ["sh", "-c", script, "sh", out, V4CONV, path, copy, directory],
+                       check=True, timeout=TIMEOUT)
+        with open(os.path.join(directory, "status")) as status, \
+                open(os.path.join(directory, "err")) as err:
+            result = subprocess.CompletedProcess([], int(status.read()), "", err.read())
+        os.rmdir(out)
+        os.rename(copy, out)
+        outcome = self.outcome(result, out, [path])
+        self.check_partial(outcome, "No space left on device")
+
+    def test_file_size_limit(self):
+        # A limit of 200 KB: the 8-bit pictures fit, the two translucent 24-bit ones stop part-way.
+        def limit_file_size():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (200 * 1024, 200 * 1024))
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        directory, path = self.game_file()
+        out = os.path.join(directory, "out")
+        os.mkdir(out)
+        result = run_v4conv(["convert", "-o", out, path], preexec_fn=limit_file_size)
+        outcome = self.outcome(result, out, [path])
+        self.check_partial(outcome, "File too large")
+        self.assertEqual(set(outcome.not_written), {"TB_003.BMP", "TB_011.BMP"})
+
+    @unittest.expectedFailure
+    def test_file_size_limit_with_the_default_signal(self):
+        # Past the limit the kernel sends SIGXFSZ, whose default action ends the process mid-write,
+        # leaving its temporary file. v4conv does not ignore SIGXFSZ yet, so this fails.
+        def limit_file_size():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (200 * 1024, 200 * 1024))
+            signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+        directory, path = self.game_file()
+        out = os.path.join(directory, "out")
+        os.mkdir(out)
+        result = run_v4conv(["convert", "-o", out, path], preexec_fn=limit_file_size)
+        self.check_partial(self.outcome(result, out, [path]), "File too large")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    V4CONV = os.path.abspath(sys.argv[1])
+    unittest.main(argv=[sys.argv[0]] + sys.argv[2:])
