@@ -1,7 +1,7 @@
 // AssembleTiles on any sprite layout, sheet and picture size.
 //
-// Input: bytes 0-1 and 2-3 give imageWidth and imageHeight (their low 10 bits), bytes 4-1027 are the
-// 1024-byte layout header, the rest is the decoded sheet. Sheet and picture are heap blocks of
+// Input: bytes 0-1 and 2-3 give imageWidth and imageHeight (their low 10 bits), bytes 4-1027 are
+// the 1024-byte layout header, the rest is the decoded sheet. Sheet and picture are heap blocks of
 // exactly their sizes, so that the sanitizer sees any access past them. The picture must match the
 // tile walk as the format describes it, done here with every access checked, and a layout that
 // breaks a limit must be reported rather than drawn.
@@ -23,8 +23,8 @@ struct ExpectedPicture {
   bool drawable;  // every tile lies inside the picture and the sheet, and there are at most 244
 };
 
-// The tile walk: tiles in bands of tileHeight rows below the plain picture, a new band once the next
-// tile would start at or past the stride; each tile row copied as one unclipped run.
+// The tile walk: tiles in bands of tileHeight rows below the plain picture, a new band once the
+// next tile would start at or past the stride; each tile row copied as one unclipped run.
 ExpectedPicture WalkTiles(const uint8_t* sheet, std::size_t sheetBytes, const uint8_t* header,
                           std::size_t width, std::size_t height) {
   ExpectedPicture expected{std::vector<uint8_t>(width * height, 0), true};

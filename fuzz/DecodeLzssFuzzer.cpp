@@ -1,10 +1,10 @@
 // DecodeLzss on any chunk, with a destination that may be short of decodedSize + 17 bytes.
 //
 // Input: byte 0 is the room shortfall s, the rest is the chunk. The destination is a heap block of
-// exactly min(decodedSize + 17, 128 KiB) - s bytes, so that the sanitizer sees any write
-// past it. The cap keeps large sizes cheap; a chunk that would decode past it stops out of room,
-// as the reference decoder must agree. The result must match the reference decoder byte for byte, stay within the over-run of
-// 17 bytes, and leave every byte past it untouched.
+// exactly min(decodedSize + 17, 128 KiB) - s bytes, so that the sanitizer sees any write past it.
+// The cap keeps large sizes cheap; a chunk that would decode past it stops out of room, as the
+// reference decoder must agree. The result must match the reference decoder byte for byte, stay
+// within the over-run of 17 bytes, and leave every byte past it untouched.
 #include <cstring>
 #include <memory>
 

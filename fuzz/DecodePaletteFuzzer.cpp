@@ -1,9 +1,9 @@
 // DecodePalette on any colour table and any formatCode.
 //
-// Input: bytes 0-3 are formatCode (little-endian), the rest is the table. The table is copied into a
-// heap block of exactly the bytes that the code's format reads (64 or 1024), so that the sanitizer
-// sees any read past it. Every entry is checked against the format's rules, and a 16-entry table
-// must leave entries 16-255 as they were.
+// Input: bytes 0-3 are formatCode (little-endian), the rest is the table. The table is copied into
+// a heap block of exactly the bytes that the code's format reads (64 or 1024), so that the
+// sanitizer sees any read past it. Every entry is checked against the format's rules, and a
+// 16-entry table must leave entries 16-255 as they were.
 #include <cstring>
 #include <memory>
 

@@ -11,9 +11,10 @@ namespace {
 
 constexpr uint8_t kGuard = 0xA5;
 
-// The bytes of converterState that no extractor writes, or writes only in part: the display past its
-// 448 rows, the display header, the command-line fields and the table of contents. An over-run of
-// the buffer before each of them lands there, inside the record, where the sanitizer cannot see it.
+// The bytes of converterState that no extractor writes, or writes only in part: the display past
+// its 448 rows, the display header, the command-line fields and the table of contents. An over-run
+// of the buffer before each of them lands there, inside the record, where the sanitizer cannot see
+// it.
 struct GuardedBytes {
   uint8_t* bytes;
   std::size_t count;
@@ -69,7 +70,8 @@ void CheckPictures(const ExtractionExpectation& expected) {
   for (std::size_t k = 0; k < pictures.size(); ++k) {
     const FuzzPicture& picture = pictures[k];
     const int32_t index = expected.indexesRunOn ? static_cast<int32_t>(k) : expected.indexes[k];
-    FUZZ_CHECK(picture.index == index, "picture %d reported where %d was due", picture.index, index);
+    FUZZ_CHECK(picture.index == index, "picture %d reported where %d was due", picture.index,
+               index);
     if (!picture.shown) continue;
     FUZZ_CHECK(picture.written, "%s shown but not written", picture.name.c_str());
     FUZZ_CHECK(expected.geometryFits(picture.facts), "%s: %dx%d with %d colours is not a picture "

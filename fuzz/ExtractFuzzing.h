@@ -1,7 +1,8 @@
 // One job of ExtractFile on a virtual input, as the extractor harnesses run it, and the checks made
 // on its outcome: every picture the kind's file holds is reported exactly once, either shown whole
 // and written or skipped with a reason; nothing is written for a skipped picture; progress comes as
-// the kind promises; and no byte of the shared state outside the buffers the job may use is touched.
+// the kind promises; and no byte of the shared state outside the buffers the job may use is
+// touched.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // ExtractFile on a PR.BIN of the exact size built from the input: its first 1024 bytes are the
-// colour table of every 256-colour slot (and their first 64 that of the two 16-colour slots), and the
-// rest is cut into eight equal parts, one at the start of each slot's block (0, 1, 3 to 8), each cut
-// to its block's length. Everything else reads as zeros.
+// colour table of every 256-colour slot (and their first 64 that of the two 16-colour slots), and
+// the rest is cut into eight equal parts, one at the start of each slot's block (0, 1, 3 to 8),
+// each cut to its block's length. Everything else reads as zeros.
 #include <algorithm>
 
 #include "core/ConverterState.h"
@@ -21,7 +21,8 @@ bool IsPrPicture(const PictureFacts& picture) {
   const int32_t width = picture.index == 3 ? 256 : 512;
   const uint64_t rowBytes = sixteen ? 256 : static_cast<uint64_t>(width);
   return picture.colorCount == (sixteen ? 16 : 256) && picture.width == width &&
-         picture.height >= 0 && rowBytes * static_cast<uint64_t>(picture.height) <= kPixelBufferSize;
+         picture.height >= 0 &&
+         rowBytes * static_cast<uint64_t>(picture.height) <= kPixelBufferSize;
 }
 
 }  // namespace
@@ -30,8 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FuzzInput input;
   input.size = kindSizeTable[KindPR];
   const std::size_t tableBytes = std::min(size, kTableBytes);
-  input.pieces.push_back({kSixteenColourTable * kBlockUnit, data, std::min<std::size_t>(tableBytes, 64)});
-  for (uint32_t block : kColourTables) input.pieces.push_back({block * kBlockUnit, data, tableBytes});
+  input.pieces.push_back(
+      {kSixteenColourTable * kBlockUnit, data, std::min<std::size_t>(tableBytes, 64)});
+  for (uint32_t block : kColourTables) {
+    input.pieces.push_back({block * kBlockUnit, data, tableBytes});
+  }
   const std::size_t partBytes = (size - tableBytes) / 8;
   for (int slot = 0; slot < 8; ++slot) {
     const std::size_t blockBytes = (kSlotBlockEnds[slot] - kSlotBlocks[slot]) * kBlockUnit;

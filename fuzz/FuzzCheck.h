@@ -1,5 +1,5 @@
-// The checks a harness makes beyond "no crash". A failed check prints what broke and aborts, so that
-// libFuzzer keeps the input as a crash and the replay program fails its test.
+// The checks a harness makes beyond "no crash". A failed check prints what broke and aborts, so
+// that libFuzzer keeps the input as a crash and the replay program fails its test.
 #pragma once
 
 #define FUZZ_CHECK(condition, ...)                                          \
@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// The first byte at or after from in bytes[0, count) that is not value, or count when there is none.
+// The index of the first byte from `from` to count that is not value, or count when all are.
 std::size_t FirstByteNot(const uint8_t* bytes, std::size_t from, std::size_t count, uint8_t value);
 
 // Prints file, line, the condition and a printf-style explanation to standard error, then aborts.

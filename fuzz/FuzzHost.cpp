@@ -1,6 +1,7 @@
 #include "fuzz/FuzzHost.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "core/Bytes.h"
@@ -32,8 +33,8 @@ std::string PictureName(const char* prefix, int32_t index) {
   return std::string(prefix) + suffix;
 }
 
-// A picture shown has an index of three hexadecimal digits; one skipped may be any entry of a BK.AFS
-// table, up to 65,534.
+// A picture shown has an index of three hexadecimal digits; one skipped may be any entry of a
+// BK.AFS table, up to 65,534.
 void CheckNewPicture(const char* prefix, int32_t index, int32_t lastIndex) {
   FUZZ_CHECK(std::strcmp(prefix, kindPrefixTable[job.kind]) == 0, "prefix %s in a job of kind %d",
              prefix, static_cast<int>(job.kind));
@@ -80,7 +81,8 @@ void CheckWrittenBmp(const FuzzPicture& picture) {
   const uint64_t rowBytes = facts.bmpBitCount == 8 ? width : facts.bmpBitCount == 4 ? width / 2
                                                                                     : 3 * width;
   const uint64_t padBytes = facts.bmpBitCount == 24 ? width % 4 : (4 - rowBytes % 4) % 4;
-  const uint64_t expected = 54 + 4 * colours + (rowBytes + padBytes) * static_cast<uint64_t>(facts.height);
+  const uint64_t expected =
+      54 + 4 * colours + (rowBytes + padBytes) * static_cast<uint64_t>(facts.height);
   FUZZ_CHECK(job.outputBytes == expected, "%s: %zu bytes written, the picture needs %llu",
              picture.name.c_str(), job.outputBytes, static_cast<unsigned long long>(expected));
   FUZZ_CHECK(ReadLe32(head + 2) == expected, "%s: bfSize %u", picture.name.c_str(),
@@ -122,7 +124,8 @@ void FuzzHostReadVirtual(uint64_t offset, uint8_t* destination, std::size_t coun
     uint64_t at = std::max(offset, input.tailStart);
     while (at < end) {
       const std::size_t within = static_cast<std::size_t>((at - input.tailStart) % blockBytes);
-      const std::size_t part = static_cast<std::size_t>(std::min<uint64_t>(blockBytes - within, end - at));
+      const auto part =
+          static_cast<std::size_t>(std::min<uint64_t>(blockBytes - within, end - at));
       std::memcpy(destination + (at - offset), input.tailBlock.data() + within, part);
       at += part;
     }
@@ -151,7 +154,9 @@ int HostInputSeek(uint64_t offset) {
 std::size_t HostInputRead(void* destination, std::size_t count) {
   const auto size = static_cast<uint64_t>(job.input.size);
   const std::size_t delivered =
-      job.position >= size ? 0 : static_cast<std::size_t>(std::min<uint64_t>(count, size - job.position));
+      job.position >= size
+          ? 0
+          : static_cast<std::size_t>(std::min<uint64_t>(count, size - job.position));
   FuzzHostReadVirtual(job.position, static_cast<uint8_t*>(destination), delivered);
   job.position += delivered;
   return delivered;
@@ -211,6 +216,13 @@ void HostShowPicture(const PictureFacts& facts) {
 
 void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
   CheckNewPicture(prefix, index, 0xFFFE);
+  // The name in the message is the index in three hexadecimal digits, or ??? when it has none.
+  char suffix[4];
+  FormatIndexSuffix(index, suffix);
+  char expected[8];
+  std::snprintf(expected, sizeof expected, "%03X", static_cast<unsigned>(index));
+  FUZZ_CHECK(std::strcmp(suffix, index <= 0xFFF ? expected : "???") == 0,
+             "picture %d is named %s", index, suffix);
   FUZZ_CHECK(fault != Fault::None && fault != Fault::Cancelled, "picture %d skipped with fault %d",
              index, static_cast<int>(fault));
   FUZZ_CHECK(std::strcmp(FaultText(fault), "unknown fault") != 0, "fault %d has no text",

@@ -1,7 +1,8 @@
 // The fuzz harnesses' side of the host seam. The input is a virtual file of any size built from the
-// fuzzer's bytes: pieces placed at file offsets, an optional block repeated from some offset on, and
-// zeros everywhere else, so that a 48 MB game file costs only the bytes that the fuzzer supplies.
-// Outputs go to memory, and every call is checked against the contract of core/Host.h as it comes.
+// fuzzer's bytes: pieces placed at file offsets, an optional block repeated from some offset on,
+// and zeros everywhere else, so that a 48 MB game file costs only the bytes that the fuzzer
+// supplies. Outputs go to memory, and every call is checked against the contract of core/Host.h as
+// it comes.
 #pragma once
 
 #include <cstddef>

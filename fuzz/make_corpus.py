@@ -8,8 +8,9 @@ Two kinds of seed:
     FC.BIN, the slots and colour table of PR.BIN, the colour tables and first pixels of TB.BIN.
 
 Each harness maps its input onto a game file in its own way (see the comment at the top of each
-*Fuzzer.cpp); the builders below follow those mappings. Seeds are kept small: a harness runs many
-thousands of them a second only when they are.
+*Fuzzer.cpp); the builders below follow those mappings, with the LZSS encoder and the colour
+tables of the hostile-input tests (tests/hostile/gamefiles.py). Seeds are kept small: a harness
+runs many thousands of them a second only when they are.
 
 Usage: fuzz/make_corpus.py [--samples DIR]
 """
@@ -29,112 +30,22 @@ def write_seed(harness, name, data):
         seed.write(bytes(data))
 
 
-# ---- LZSS chunks: a 4-byte decodedSize, then groups of a flag byte and eight items.
-
-def encode_lzss(data):
-    """Encodes data as one chunk that decodes to exactly len(data) bytes (no over-run).
-
-    Greedy matching over the 4096-byte window, overlapping matches included; the window starts as
-    4096 zero bytes, as the decoder's ring does, so leading zeros become references too."""
-    history = bytes(4096) + bytes(data)
-    start = 4096
-    # The last 16 places of the zero prefix serve every match that starts with zeros.
-    candidates = {b"\0\0\0": list(range(start - 18, start - 2))}
-    items = []
-    i = start
-    end = len(history)
-    while i < end:
-        best_length, best_from = 0, 0
-        key = history[i:i + 3]
-        if len(key) == 3:
-            for source in reversed(candidates.get(key, [])[-32:]):
-                if i - source > 4096:
-                    continue
-                length = 0
-                while length < 18 and i + length < end and history[source + length] == history[i + length]:
-                    length += 1
-                if length > best_length:
-                    best_length, best_from = length, source
-        if best_length >= 3:
-            position = (0xFEE + best_from - start) & 0xFFF
-            items.append((position, best_length))
-            step = best_length
-        else:
-            items.append(history[i])
-            step = 1
-        for k in range(i, i + step):
-            candidates.setdefault(history[k:k + 3], []).append(k)
-        i += step
-    return chunk_from_items(len(data), items)
-
-
-def chunk_from_items(decoded_size, items):
-    """A chunk from items: an int is a literal byte, a pair (ring position, length) a reference."""
-    out = bytearray(struct.pack("<I", decoded_size & 0xFFFFFFFF))
-    for group in range(0, len(items), 8):
-        flags = 0
-        body = bytearray()
-        for bit, item in enumerate(items[group:group + 8]):
-            if isinstance(item, int):
-                flags |= 1 << bit
-                body.append(item)
-            else:
-                position, length = item
-                body.append(position & 0xFF)
-                body.append((position >> 4 & 0xF0) | (length - 3))
-        out.append(flags)
-        out += body
-    return bytes(out)
-
-
-def chunk_directory(chunks, offsets=None, end_entry=False):
-    """A chunk directory with its chunks after it; offsets (from the base) are worked out unless
-    given. With end_entry, a last entry gives the offset at which the chunk data end."""
-    count = len(chunks) if offsets is None else len(offsets)
-    head = 4 + 4 * count + (4 if end_entry else 0)
-    data = bytearray()
-    places = []
-    for chunk in chunks:
-        places.append(head + len(data))
-        data += chunk
-    if offsets is None:
-        offsets = places
-    directory = bytearray(struct.pack("<HH", count, 0))
-    for offset in offsets:
-        directory += struct.pack("<I", offset & 0xFFFFFF)
-    if end_entry:
-        directory += struct.pack("<I", head + len(data))
-    return bytes(directory + data)
-
-
-# ---- Colour tables as the game stores them: red, green, blue, alpha with 0x80 opaque.
-
-def colour_table(entries, alphas=None):
-    table = bytearray()
-    for i in range(entries):
-        alpha = 0x80 if alphas is None else alphas(i)
-        table += bytes([(i * 7) & 0xFF, (i * 13 + 40) & 0xFF, (255 - i * 3) & 0xFF, alpha])
-    return bytes(table)
-
-
-OPAQUE = colour_table(256)
-OPAQUE_254 = colour_table(256, lambda i: 0x7F if i % 3 == 0 else 0x80)   # 254 and 255
-TRANSLUCENT = colour_table(256, lambda i: 0x40 if i == 200 else 0x80)     # one entry below 254
-
-
-def pattern(count, seed):
-    """Pixel indexes that compress well but show every row: diagonal bands and a block."""
-    return bytes(((k // 7 + k % 13 * seed) // 3) & 0xFF for k in range(count))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                "hostile"))
+from gamefiles import (OPAQUE, OPAQUE_254, TRANSLUCENT, chunk_directory,  # noqa: E402
+                       chunk_from_items, colour_table, encode_lzss, pattern, sprite_layout)
 
 
 # ---- Decoders.
 
 def lzss_seeds():
     worked = bytes([0x03, 0x41, 0x42, 0xEE, 0xF0, 0x00, 0x0F])
-    write_seed("decode_lzss", "worked-example-size-20-overrun-3", b"\0" + struct.pack("<I", 20) + worked)
+    write_seed("decode_lzss", "worked-example-size-20-overrun-3",
+               b"\0" + struct.pack("<I", 20) + worked)
     write_seed("decode_lzss", "worked-example-size-5", b"\0" + struct.pack("<I", 5) + worked)
     nine = bytes([0xFF]) + b"ABCDEFGH" + bytes([0x01]) + b"I"
-    write_seed("decode_lzss", "worked-example-second-flag-byte", b"\0" + struct.pack("<I", 9) + nine)
+    write_seed("decode_lzss", "worked-example-second-flag-byte",
+               b"\0" + struct.pack("<I", 9) + nine)
     write_seed("decode_lzss", "empty-size-0", b"\0" + struct.pack("<I", 0) + worked)
     write_seed("decode_lzss", "empty-size-bit-31", b"\0" + struct.pack("<I", 0x80000000) + worked)
     # Room for 20 + 17 - 15 = 22 bytes: the 18-byte reference does not fit.
@@ -148,16 +59,6 @@ def palette_seeds():
     mixed = colour_table(256, lambda i: alphas[i % len(alphas)])
     write_seed("decode_palette", "swizzled-256", struct.pack("<I", 0x300) + mixed)
     write_seed("decode_palette", "linear-16", struct.pack("<I", 0x304) + mixed[:64])
-
-
-def sprite_layout(tile_count, tile_width, tile_height, stride, plain_strips, placements):
-    layout = bytearray(1024)
-    struct.pack_into("<HHH", layout, 6, tile_count, tile_width, tile_height)
-    struct.pack_into("<H", layout, 28, stride)
-    layout[35] = plain_strips
-    for k, (x_fixed, y_fixed) in enumerate(placements):
-        struct.pack_into("<HH", layout, 48 + 4 * k, x_fixed, y_fixed)
-    return bytes(layout)
 
 
 def tiles_seeds():
@@ -215,6 +116,11 @@ def bk_seeds():
     empty = image_package(OPAQUE_254, bytes(1024), [])
     write_seed("extract_bk", "three-entries-wide-short-empty", bk_seed([wide, short, empty]))
     write_seed("extract_bk", "no-entries", bk_seed([]))
+    # Regression: entries from 4096 on, skipped past the table, were named with bytes that are no
+    # hexadecimal digits (NUL and newline among them); their name must now be ???.
+    table = bytearray(bk_seed([empty]))
+    struct.pack_into("<H", table, 4, 0x1001)
+    write_seed("extract_bk", "regress-entry-count-past-4096", table[:4096])
 
 
 def sprite_record(palette, layout, sheet):
@@ -254,7 +160,8 @@ def pr_seeds():
         slots.append(chunk_directory([encode_lzss(pattern(total // 2, k)),
                                       encode_lzss(pattern(total - total // 2, k + 1))]))
     write_seed("extract_pr", "eight-slots", pr_seed(OPAQUE, slots))
-    write_seed("extract_pr", "translucent-no-chunks", pr_seed(TRANSLUCENT, [chunk_directory([])] * 8))
+    write_seed("extract_pr", "translucent-no-chunks",
+               pr_seed(TRANSLUCENT, [chunk_directory([])] * 8))
 
 
 def tb_seeds():
@@ -283,9 +190,11 @@ def sample_seeds(samples):
     count = struct.unpack_from("<H", package, 2048)[0]
     offsets = [struct.unpack_from("<I", package, 2052 + 4 * i)[0] & 0xFFFFFF for i in range(count)]
     first_end = min([o for o in offsets if o > offsets[0]] + [len(package) - 2048])
-    write_seed("decode_lzss", "sample-bk-chunk", b"\0" + package[2048 + offsets[0]:2048 + first_end])
+    write_seed("decode_lzss", "sample-bk-chunk",
+               b"\0" + package[2048 + offsets[0]:2048 + first_end])
     write_seed("decode_chunks", "sample-bk-chunk-list", b"\0" + package[2048:])
-    write_seed("decode_palette", "sample-bk-colour-table", struct.pack("<I", 0x300) + package[:1024])
+    write_seed("decode_palette", "sample-bk-colour-table",
+               struct.pack("<I", 0x300) + package[:1024])
 
     for harness, name in [("extract_bu", "BU.BIN"), ("extract_fc", "FC.BIN")]:
         path = os.path.join(samples, name)

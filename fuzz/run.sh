@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A bounded fuzzing run of every harness (make test-fuzz): builds the libFuzzer targets with clang in
-# build-fuzz, then runs each one for FUZZ_SECONDS (default 40) under ASan and UBSan, FUZZ_PARALLEL
-# (default 2) at a time, starting from the committed seeds in fuzz/corpus/<harness>/.
+# A bounded fuzzing run of every harness (make test-fuzz): builds the libFuzzer targets with clang
+# in build-fuzz, then runs each one for FUZZ_SECONDS (default 40) under ASan and UBSan,
+# FUZZ_PARALLEL (default 2) at a time, starting from the committed seeds in fuzz/corpus/<harness>/.
 #
 # Fails when any harness finds a crash, a failed check, a leak, a sanitizer report or an input that
 # runs longer than FUZZ_TIMEOUT seconds (default 30). The input that did it is kept in
