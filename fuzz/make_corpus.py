@@ -4,8 +4,8 @@
 Two kinds of seed:
   - the worked examples of the formats and small synthetic game files built here, always;
   - with --samples DIR (a directory written by `v4samples DIR`), the parts of the sample files that
-    each format reads: the table and first packages of BK.AFS, the first records of BU.BIN and
-    FC.BIN, the slots and colour table of PR.BIN, the colour tables and first pixels of TB.BIN.
+    each format reads: the table and first package of BK.AFS, a record of BU.BIN and of FC.BIN,
+    the slots and a colour table of PR.BIN, the colour tables and first pixels of TB.BIN.
 
 Each harness maps its input onto a game file in its own way (see the comment at the top of each
 *Fuzzer.cpp); the builders below follow those mappings, with the LZSS encoder and the colour
@@ -177,43 +177,47 @@ def read_at(path, offset, count):
         return game_file.read(count)
 
 
+def sprite_records(path, count):
+    """The first count records of a sprite file, each as (its bytes, its decoded sheet size)."""
+    records = []
+    position = 0
+    for _ in range(count):
+        head = read_at(path, position, 4096)
+        chunks = struct.unpack_from("<H", head, 2048)[0]
+        end = struct.unpack_from("<I", head, 2052 + 4 * chunks)[0] & 0xFFFFFF
+        length = (end + 0x1001) & ~0x7FF
+        record = read_at(path, position, length)
+        sheet = sum(struct.unpack_from("<I", record, 2048 + (struct.unpack_from(
+            "<I", record, 2052 + 4 * i)[0] & 0xFFFFFF))[0] for i in range(chunks))
+        records.append((record, sheet))
+        position += length
+    return records
+
+
 def sample_seeds(samples):
     bk = os.path.join(samples, "BK.AFS")
-    header = read_at(bk, 0, 8 + 8 * 3)
-    packages = []
-    for k in range(2):
-        offset, size = struct.unpack_from("<II", header, 8 + 8 * k)
-        packages.append(read_at(bk, offset, size))
-    write_seed("extract_bk", "sample-first-two-entries", bk_seed(packages))
-    # The first chunk of the first package, and its whole chunk list.
-    package = packages[0]
-    count = struct.unpack_from("<H", package, 2048)[0]
-    offsets = [struct.unpack_from("<I", package, 2052 + 4 * i)[0] & 0xFFFFFF for i in range(count)]
-    first_end = min([o for o in offsets if o > offsets[0]] + [len(package) - 2048])
-    write_seed("decode_lzss", "sample-bk-chunk",
-               b"\0" + package[2048 + offsets[0]:2048 + first_end])
-    write_seed("decode_chunks", "sample-bk-chunk-list", b"\0" + package[2048:])
+    offset, size = struct.unpack_from("<II", read_at(bk, 8, 8))
+    package = read_at(bk, offset, size)
+    write_seed("extract_bk", "sample-first-entry", bk_seed([package]))
     write_seed("decode_palette", "sample-bk-colour-table",
                struct.pack("<I", 0x300) + package[:1024])
+    # Its first chunk, and a chunk list of its first two chunks.
+    count = struct.unpack_from("<H", package, 2048)[0]
+    offsets = [struct.unpack_from("<I", package, 2052 + 4 * i)[0] & 0xFFFFFF
+               for i in range(count)] + [len(package) - 2048]
+    chunks = [package[2048 + offsets[i]:2048 + offsets[i + 1]] for i in range(min(2, count))]
+    write_seed("decode_lzss", "sample-bk-chunk", b"\0" + chunks[0])
+    write_seed("decode_chunks", "sample-bk-two-chunks", b"\0" + chunk_directory(chunks))
 
-    for harness, name in [("extract_bu", "BU.BIN"), ("extract_fc", "FC.BIN")]:
-        path = os.path.join(samples, name)
-        position = 0
-        records = b""
-        for _ in range(2):
-            head = read_at(path, position, 4096)
-            count = struct.unpack_from("<H", head, 2048)[0]
-            end = struct.unpack_from("<I", head, 2052 + 4 * count)[0] & 0xFFFFFF
-            length = (end + 0x1001) & ~0x7FF
-            record = read_at(path, position, length)
-            records += record
-            position += length
-        write_seed(harness, "sample-first-two-records", records)
-        layout = records[1024:2048]
-        sheet_bytes = min(len(records) - 2048, 16384)
-        width, height = (448, 320) if name == "BU.BIN" else (224, 192)
-        write_seed("assemble_tiles", "sample-" + name.lower().replace(".", "-") + "-layout",
-                   struct.pack("<HH", width, height) + layout + bytes(sheet_bytes))
+    # Records with plain strips whose tiles do not divide the sheet's stride.
+    bu = sprite_records(os.path.join(samples, "BU.BIN"), 2)
+    write_seed("extract_bu", "sample-record-with-plain-strips", bu[1][0])
+    fc = sprite_records(os.path.join(samples, "FC.BIN"), 4)
+    write_seed("extract_fc", "sample-record-with-plain-strips", fc[1][0])
+    for k in (1, 3):
+        record, sheet = fc[k]
+        write_seed("assemble_tiles", "sample-fc-record-%d-layout" % k,
+                   struct.pack("<HH", 224, 192) + record[1024:2048] + bytes(sheet))
 
     pr = os.path.join(samples, "PR.BIN")
     blocks = [0x000, 0x120, 0x350, 0x3A8, 0x490, 0x5A8, 0x6C8, 0x750]

@@ -19,8 +19,8 @@ timeout=${FUZZ_TIMEOUT:-30}
 
 # The longest input each harness is given: room for the seeds and a little more.
 declare -A max_len=(
-  [decode_lzss]=8192 [decode_palette]=1100 [assemble_tiles]=20000 [decode_chunks]=16384
-  [extract_bk]=40000 [extract_bu]=40000 [extract_fc]=40000 [extract_pr]=40000 [extract_tb]=40000
+  [decode_lzss]=8192 [decode_palette]=1100 [assemble_tiles]=30000 [decode_chunks]=16384
+  [extract_bk]=50000 [extract_bu]=70000 [extract_fc]=40000 [extract_pr]=40000 [extract_tb]=40000
   [command_queue]=12000
 )
 
