@@ -1,0 +1,85 @@
+#include "tests/pack/PackTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "core/ConverterState.h"
+#include "extract/ExtractFile.h"
+#include "pack/ReadEditedPicture.h"
+#include "tests/support/GameFileBuilder.h"
+#include "tests/support/TestHost.h"
+
+FileSet ConvertInMemory(const Bytes& game, int32_t outputFormat) {
+  ResetTestHost();
+  converterState.outputFormat = outputFormat;
+  SetTestInput(game, static_cast<int64_t>(game.size()));
+  ExtractFile();
+  return FileSet(testHost.files.begin(), testHost.files.end());
+}
+
+Bytes EncodeIndexedBmp(const EditedPicture& picture, int bitCount) {
+  const auto width = static_cast<uint32_t>(picture.width);
+  const auto height = static_cast<uint32_t>(picture.height);
+  const uint32_t colours = bitCount == 8 ? 256 : 16;
+  const uint32_t rowBytes = (width * static_cast<uint32_t>(bitCount) + 31) / 32 * 4;
+  const uint32_t dataOffset = 54 + 4 * colours;
+  Bytes bmp(dataOffset + rowBytes * height, 0);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  PutLe32(bmp, 2, static_cast<uint32_t>(bmp.size()));
+  PutLe32(bmp, 10, dataOffset);
+  PutLe32(bmp, 14, 40);
+  PutLe32(bmp, 18, width);
+  PutLe32(bmp, 22, height);
+  PutLe16(bmp, 26, 1);
+  PutLe16(bmp, 28, static_cast<uint32_t>(bitCount));
+  PutLe32(bmp, 46, colours);
+  for (std::size_t i = 0; i < picture.colours.size() && i < colours; ++i) {
+    const PaletteEntry& c = picture.colours[i];
+    PutBytes(bmp, 54 + 4 * i, {c.blue, c.green, c.red, c.alpha});
+  }
+  for (uint32_t row = 0; row < height; ++row) {
+    uint8_t* out = bmp.data() + dataOffset + rowBytes * (height - 1 - row);
+    const uint8_t* in = picture.indexes.data() + std::size_t{width} * row;
+    for (uint32_t x = 0; x < width; ++x) {
+      if (bitCount == 8) {
+        out[x] = in[x];
+      } else {
+        out[x / 2] = static_cast<uint8_t>(out[x / 2] | (x % 2 == 0 ? in[x] << 4 : in[x]));
+      }
+    }
+  }
+  return bmp;
+}
+
+EditedPicture ReadPicture(const std::string& name, const Bytes& bytes) {
+  EditedPictureFile read = ReadEditedPicture(name, bytes);
+  EXPECT_EQ(read.problem, "") << name;
+  return read.picture;
+}
+
+std::vector<GivenPicture> GivenFrom(const GameCatalog& catalog, const FileSet& edits) {
+  std::vector<GivenPicture> given;
+  for (std::size_t p = 0; p < catalog.pictures.size(); ++p) {
+    const std::string stem = PictureStem(catalog.kind, catalog.pictures[p].index);
+    for (const char* extension : {".BMP", ".png"}) {
+      const auto edit = edits.find(stem + extension);
+      if (edit == edits.end()) continue;
+      given.push_back({static_cast<int32_t>(p), edit->first, ReadEditedPicture(edit->first, edit->second)});
+    }
+  }
+  return given;
+}
+
+PackOutcome Pack(const Bytes& game, const FileSet& edits) {
+  const GameCatalog catalog = CatalogGameFile(game);
+  return PackGameFile(game, catalog, GivenFrom(catalog, edits));
+}
+
+const PictureReport& ReportOf(const PackOutcome& outcome, const std::string& name) {
+  for (const PictureReport& report : outcome.reports) {
+    if (report.fileName == name) return report;
+  }
+  ADD_FAILURE() << "no report for " << name;
+  static const PictureReport none{};
+  return none;
+}

@@ -1,0 +1,35 @@
+// For the packer's tests: converting a game file in memory as v4conv convert does, writing edited
+// pictures in the forms that convert writes, and packing them as v4conv pack does.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pack/EditedPicture.h"
+#include "pack/GameCatalog.h"
+#include "pack/PackGameFile.h"
+
+using Bytes = std::vector<uint8_t>;
+using FileSet = std::map<std::string, Bytes>;  // picture files by name: "BK_003.png"
+
+// Converts game through the core and the test host, with outputFormat OutputBmp or OutputPng.
+// Returns the files written; the pictures skipped are left in testHost.skipped.
+FileSet ConvertInMemory(const Bytes& game, int32_t outputFormat);
+
+// An 8-bit or 4-bit BMP (bitCount 8 or 4) of the form convert writes: bottom row first, rows
+// padded with zeros, the colour table with the alpha byte.
+Bytes EncodeIndexedBmp(const EditedPicture& picture, int bitCount);
+
+// Reads a picture file as the packer does; fails the test when it cannot.
+EditedPicture ReadPicture(const std::string& name, const Bytes& bytes);
+
+// The edits of a set, matched to the catalog's pictures by name, as v4conv pack collects them.
+std::vector<GivenPicture> GivenFrom(const GameCatalog& catalog, const FileSet& edits);
+
+// Packs game with the edits of a set.
+PackOutcome Pack(const Bytes& game, const FileSet& edits);
+
+// The report of the picture file name in outcome; fails the test when there is none.
+const PictureReport& ReportOf(const PackOutcome& outcome, const std::string& name);

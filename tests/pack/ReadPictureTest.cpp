@@ -1,0 +1,202 @@
+// The readers of edited pictures, fed with what the converter itself writes and with what editors
+// make of it.
+#include <gtest/gtest.h>
+
+#include "core/ConverterState.h"
+#include "output/WriteBmp.h"
+#include "output/WritePng.h"
+#include "pack/ReadBmp.h"
+#include "pack/ReadPng.h"
+#include "tests/support/GameFileBuilder.h"
+#include "tests/support/TestHost.h"
+
+namespace {
+
+// Sets up converterState for a picture of width x height whose palette entry i is (i, 2i, 3i) with
+// an alpha that varies, and returns its indexes (one per pixel).
+Bytes SetUpPicture(int32_t width, int32_t height, int32_t colorCount, bool opaque) {
+  ResetTestHost();
+  converterState.imageWidth = width;
+  converterState.imageHeight = height;
+  for (int i = 0; i < 256; ++i) {
+    const uint8_t alpha = opaque ? (i % 2 == 0 ? uint8_t{255} : uint8_t{254}) : static_cast<uint8_t>(2 * i);
+    converterState.palette.entries[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(2 * i),
+                                         static_cast<uint8_t>(3 * i), alpha};
+  }
+  Bytes indexes(static_cast<std::size_t>(width * height));
+  for (std::size_t i = 0; i < indexes.size(); ++i) {
+    indexes[i] = static_cast<uint8_t>((i * 7 + i / static_cast<std::size_t>(width)) % static_cast<std::size_t>(colorCount));
+  }
+  return indexes;
+}
+
+// Two indexes a byte, the left one in the high nibble, as the 4-bit forms store them.
+Bytes PackNibbles(const Bytes& indexes) {
+  Bytes packed(indexes.size() / 2);
+  for (std::size_t i = 0; i < packed.size(); ++i) {
+    packed[i] = static_cast<uint8_t>(indexes[2 * i] << 4 | indexes[2 * i + 1]);
+  }
+  return packed;
+}
+
+void ExpectColoursOfState(const EditedPicture& picture, std::size_t count) {
+  ASSERT_EQ(picture.colours.size(), count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const PaletteEntry& want = converterState.palette.entries[i];
+    const PaletteEntry& got = picture.colours[i];
+    EXPECT_TRUE(want.blue == got.blue && want.green == got.green && want.red == got.red &&
+                want.alpha == got.alpha)
+        << "colour " << i;
+  }
+}
+
+Bytes WrittenBmp(const Bytes& pixels, int32_t colorCount) {
+  EXPECT_EQ(WriteBmp(pixels.data(), "TB_", 0, colorCount), 0);
+  return testHost.files.at("TB_000.BMP");
+}
+
+TEST(ReadBmp, ReadsThe8BitAnd4BitFormsThatConvertWrites) {
+  // Odd widths, so that every row is padded (with copies of the first pixels, not zeros).
+  const Bytes eight = SetUpPicture(3, 2, 256, true);
+  EditedPictureFile read = ReadBmp(WrittenBmp(eight, 256));
+  ASSERT_EQ(read.problem, "");
+  EXPECT_EQ(read.picture.form, EditedForm::Indexed);
+  EXPECT_EQ(read.picture.width, 3);
+  EXPECT_EQ(read.picture.height, 2);
+  EXPECT_EQ(read.picture.indexes, eight);
+  EXPECT_TRUE(read.picture.alphaGiven);
+  ExpectColoursOfState(read.picture, 256);
+
+  const Bytes four = SetUpPicture(6, 3, 16, true);
+  read = ReadBmp(WrittenBmp(PackNibbles(four), 16));
+  ASSERT_EQ(read.problem, "");
+  EXPECT_EQ(read.picture.indexes, four);
+  ExpectColoursOfState(read.picture, 16);
+}
+
+TEST(ReadBmp, ReadsThe24BitFormAsFlattenedColoursTopRowFirst) {
+  SetUpPicture(5, 2, 256, true);
+  const Bytes bgr = CountingPixels(30, 3);
+  const EditedPictureFile read = ReadBmp(WrittenBmp(bgr, 0));
+  ASSERT_EQ(read.problem, "");
+  EXPECT_EQ(read.picture.form, EditedForm::Flattened);
+  EXPECT_EQ(read.picture.flattened, bgr);
+}
+
+TEST(ReadBmp, ReadsWhatEditorsMakeOfTheFile) {
+  const Bytes indexes = SetUpPicture(4, 3, 4, true);
+  const Bytes written = WrittenBmp(indexes, 256);
+
+  // Rows stored top row first, told by a negative height.
+  Bytes topDown = written;
+  PutLe32(topDown, 22, static_cast<uint32_t>(-3));
+  for (int row = 0; row < 3; ++row) {
+    PutBytes(topDown, 1078 + 4 * static_cast<std::size_t>(row),
+             Bytes(indexes.begin() + 4 * row, indexes.begin() + 4 * row + 4));
+  }
+  EXPECT_EQ(ReadBmp(topDown).picture.indexes, indexes);
+
+  // A colour table of four entries only, and no alpha in it.
+  Bytes shortTable(written.begin(), written.begin() + 54);
+  PutLe32(shortTable, 10, 54 + 16);
+  PutLe32(shortTable, 46, 4);
+  for (int i = 0; i < 4; ++i) PutBytes(shortTable, 54 + 4 * static_cast<std::size_t>(i), {1, 2, 3, 0});
+  shortTable.insert(shortTable.end(), written.begin() + 1078, written.end());
+  EditedPictureFile read = ReadBmp(shortTable);
+  ASSERT_EQ(read.problem, "");
+  EXPECT_EQ(read.picture.colours.size(), 4u);
+  EXPECT_FALSE(read.picture.alphaGiven);
+  EXPECT_EQ(read.picture.indexes, indexes);
+
+  // The 124-byte information header that some editors write.
+  Bytes longHeader = written;
+  longHeader.insert(longHeader.begin() + 54, 84, 0);
+  PutLe32(longHeader, 10, 1078 + 84);
+  PutLe32(longHeader, 14, 124);
+  read = ReadBmp(longHeader);
+  ASSERT_EQ(read.problem, "");
+  EXPECT_EQ(read.picture.indexes, indexes);
+  ExpectColoursOfState(read.picture, 256);
+}
+
+TEST(ReadBmp, RefusesFilesItCannotReadWithAReason) {
+  const Bytes indexes = SetUpPicture(4, 3, 4, true);
+  const Bytes written = WrittenBmp(indexes, 256);
+  struct Case {
+    const char* what;
+    Bytes file;
+    const char* problem;
+  };
+  Bytes notBmp = written;
+  notBmp[0] = 'P';
+  Bytes compressed = written;
+  PutLe32(compressed, 30, 1);
+  Bytes thirtyTwo = written;
+  PutLe16(thirtyTwo, 28, 32);
+  Bytes truncated(written.begin(), written.end() - 1);
+  Bytes coreHeader = written;
+  PutLe32(coreHeader, 14, 12);
+  Bytes twoColours = written;
+  PutLe32(twoColours, 46, 2);
+  const Case cases[] = {
+      {"not a BMP", notBmp, "not a BMP file"},
+      {"RLE compressed", compressed, "compressed BMP"},
+      {"32 bits a pixel", thirtyTwo, "32-bit BMP"},
+      {"a pixel row cut short", truncated, "shorter than its BMP header says"},
+      {"the old 12-byte header", coreHeader, "unknown form"},
+      {"indexes past a two-colour table", twoColours, "uses colour 3, which its colour table does not have"},
+  };
+  for (const Case& c : cases) {
+    const EditedPictureFile read = ReadBmp(c.file);
+    EXPECT_NE(read.problem.find(c.problem), std::string::npos) << c.what << ": " << read.problem;
+  }
+}
+
+Bytes WrittenPng(const Bytes& pixels, int32_t colorCount) {
+  EXPECT_EQ(WritePng(pixels.data(), "TB_", 0, colorCount), 0);
+  return testHost.files.at("TB_000.png");
+}
+
+TEST(ReadPng, ReadsTheIndexedFormsThatConvertWritesWithTheirAlpha) {
+  if (!PngReadable()) GTEST_SKIP() << "built without libpng";
+  const Bytes eight = SetUpPicture(7, 5, 256, false);
+  EditedPictureFile read = ReadPng(WrittenPng(eight, 256));
+  ASSERT_EQ(read.problem, "");
+  EXPECT_EQ(read.picture.indexes, eight);
+  ExpectColoursOfState(read.picture, 256);
+
+  const Bytes four = SetUpPicture(8, 3, 16, false);
+  read = ReadPng(WrittenPng(PackNibbles(four), 16));
+  ASSERT_EQ(read.problem, "");
+  EXPECT_EQ(read.picture.width, 8);
+  EXPECT_EQ(read.picture.indexes, four);
+  ExpectColoursOfState(read.picture, 16);
+}
+
+uint32_t Crc32(const uint8_t* bytes, std::size_t count) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < count; ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  return ~crc;
+}
+
+TEST(ReadPng, RefusesAPngWithoutPaletteAndADamagedOne) {
+  if (!PngReadable()) GTEST_SKIP() << "built without libpng";
+  const Bytes png = WrittenPng(SetUpPicture(7, 5, 256, true), 256);
+  // The same rows read as 8-bit grey: the colour type in IHDR (byte 25) and the chunk's CRC.
+  Bytes grey = png;
+  grey[25] = 0;
+  const uint32_t crc = Crc32(grey.data() + 12, 17);
+  for (int b = 0; b < 4; ++b) grey[29 + static_cast<std::size_t>(b)] = static_cast<uint8_t>(crc >> (24 - 8 * b));
+  EXPECT_NE(ReadPng(grey).problem.find("not an indexed PNG"), std::string::npos) << ReadPng(grey).problem;
+
+  Bytes damaged = png;
+  damaged[damaged.size() / 2] ^= 0x55;
+  EXPECT_NE(ReadPng(damaged).problem.find("not a readable PNG"), std::string::npos);
+  const Bytes cut(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
+  EXPECT_NE(ReadPng(cut).problem.find("not a readable PNG"), std::string::npos);
+}
+
+}  // namespace
