@@ -169,6 +169,35 @@ def tb_seeds():
     write_seed("extract_tb", "colour-tables-and-pixels", tables + pattern(4096, 2))
 
 
+# ---- The command-line queue: a code-page byte, then the program path, the command line and the
+# later steps (empty: take the next entry; else add a path), each ended by a NUL.
+
+def queue_seed(name, program, line, steps=(), shift_jis=False):
+    data = bytes([1 if shift_jis else 0]) + program + b"\0" + line
+    for step in steps:
+        data += b"\0" + step
+    write_seed("command_line_queue", name, data)
+
+
+def queue_seeds():
+    program = b"C:\\Tools\\x.exe"
+    queue_seed("no-arguments", program, b"x.exe")
+    queue_seed("a-then-b", program, b"x.exe a b", [b"", b"", b""])
+    queue_seed("quoted-paths-with-spaces", b"C:\\Program Files\\x.exe",
+               b'"C:\\Program Files\\x.exe" "C:\\Game Data\\BK.AFS" TB.BIN')
+    queue_seed("quote-rules", program, b'x.exe "a"b a"b "unclosed rest of line')
+    queue_seed("empty-quotes-first", program, b'x.exe "" b', [b""])
+    queue_seed("empty-quotes-only", program, b'x.exe ""')
+    queue_seed("spaces-and-tab", program, b"x.exe   a\tb    c   ")
+    # The second byte of a two-byte character may be 0x5C: it is not a separator.
+    queue_seed("shift-jis-program-path", b"C:\\\x95\x5C\\x.exe", b"x.exe a", shift_jis=True)
+    queue_seed("entry-too-long-then-added-paths", program,
+               b"x.exe " + b"p" * 300 + b" short", [b"", b"added one", b"", b"", b"added two"])
+    queue_seed("queue-text-past-its-limit", program,
+               b"x.exe " + b" ".join(b"%04d" % k * 20 for k in range(110)))
+    queue_seed("program-directory-too-long", b"D:\\" + b"d" * 300 + b"\\x.exe", b"x.exe a")
+
+
 # ---- Seeds cut from the sample set.
 
 def read_at(path, offset, count):
@@ -249,6 +278,7 @@ def main():
     sprite_seeds("extract_fc", 224, 192)
     pr_seeds()
     tb_seeds()
+    queue_seeds()
     if arguments.samples:
         sample_seeds(arguments.samples)
     return 0
