@@ -45,14 +45,7 @@ void CheckNewPicture(const char* prefix, int32_t index, int32_t lastIndex) {
 }
 
 bool AllZero(const uint8_t* bytes, std::size_t count) {
-  static const uint8_t zeros[kDisplayRowBytes] = {};
-  while (count > 0) {
-    const std::size_t part = std::min(count, sizeof zeros);
-    if (std::memcmp(bytes, zeros, part) != 0) return false;
-    bytes += part;
-    count -= part;
-  }
-  return true;
+  return FirstByteNot(bytes, 0, count, 0) == count;
 }
 
 // Everything of the display outside the picture's visible part is black.
