@@ -83,3 +83,59 @@ const PictureReport& ReportOf(const PackOutcome& outcome, const std::string& nam
   static const PictureReport none{};
   return none;
 }
+
+namespace {
+
+const Bytes* EditFor(const FileSet& edits, const std::string& name) {
+  const std::string stem = name.substr(0, name.find('.'));
+  for (const char* extension : {".BMP", ".png"}) {
+    const auto edit = edits.find(stem + extension);
+    if (edit != edits.end()) return &edit->second;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void ExpectRoundTrip(const Bytes& original, const Bytes& packed, const FileSet& edits,
+                     int32_t outputFormat) {
+  const FileSet before = ConvertInMemory(original, outputFormat);
+  const FileSet after = ConvertInMemory(packed, outputFormat);
+  ASSERT_EQ(after.size(), before.size());
+  std::size_t editsSeen = 0;
+  for (const auto& [name, bytes] : before) {
+    const auto now = after.find(name);
+    ASSERT_NE(now, after.end()) << name;
+    const Bytes* edit = EditFor(edits, name);
+    if (edit == nullptr) {
+      EXPECT_TRUE(now->second == bytes) << name << " changed, though it was not edited";
+      continue;
+    }
+    ++editsSeen;
+    const EditedPicture want = ReadPicture(name, *edit);
+    const EditedPicture got = ReadPicture(name, now->second);
+    EXPECT_EQ(got.width, want.width) << name;
+    EXPECT_EQ(got.height, want.height) << name;
+    EXPECT_TRUE(got.indexes == want.indexes) << name << ": its colour indexes are not the edited ones";
+    for (std::size_t i = 0; i < got.colours.size() && i < want.colours.size(); ++i) {
+      const PaletteEntry& w = want.colours[i];
+      const PaletteEntry& g = got.colours[i];
+      EXPECT_TRUE(w.blue == g.blue && w.green == g.green && w.red == g.red && w.alpha == g.alpha)
+          << name << ": colour " << i << " is not the edited one";
+    }
+  }
+  EXPECT_EQ(editsSeen, edits.size()) << "an edit matched no picture";
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> DifferingRanges(const Bytes& a, const Bytes& b) {
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    if (!ranges.empty() && ranges.back().second + 1 == i) {
+      ranges.back().second = i;
+    } else {
+      ranges.emplace_back(i, i);
+    }
+  }
+  return ranges;
+}

@@ -33,3 +33,12 @@ PackOutcome Pack(const Bytes& game, const FileSet& edits);
 
 // The report of the picture file name in outcome; fails the test when there is none.
 const PictureReport& ReportOf(const PackOutcome& outcome, const std::string& name);
+
+// Converts original and packed with outputFormat and checks what packing promises: every picture
+// edited comes out with the colour indexes and colours of its edit, and every other picture file is
+// byte for byte what the original gives.
+void ExpectRoundTrip(const Bytes& original, const Bytes& packed, const FileSet& edits,
+                     int32_t outputFormat);
+
+// The byte ranges [first, last] in which two files of the same size differ.
+std::vector<std::pair<std::size_t, std::size_t>> DifferingRanges(const Bytes& a, const Bytes& b);

@@ -1,0 +1,337 @@
+// PackGameFile on small game files of each kind: where rebuilt data go, what is refused and why,
+// and that the converter then gives back exactly the edited pictures and the others as they were.
+#include <gtest/gtest.h>
+
+#include "core/Bytes.h"
+#include "core/ConverterState.h"
+#include "tests/pack/PackFixtures.h"
+#include "tests/pack/PackTestSupport.h"
+
+namespace {
+
+constexpr std::size_t kBkPixels = 640 * 448;
+
+EditedPicture Original(const Bytes& game, const std::string& name) {
+  const FileSet files = ConvertInMemory(game, OutputBmp);
+  return ReadPicture(name, files.at(name));
+}
+
+FileSet Edit(const std::string& name, const EditedPicture& picture, int bitCount = 8) {
+  return {{name, EncodeIndexedBmp(picture, bitCount)}};
+}
+
+bool Mentions(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+bool AllZero(const Bytes& file, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) {
+    if (file[i] != 0) return false;
+  }
+  return true;
+}
+
+// ---- BK.AFS
+
+TEST(PackBkAfs, APackageThatGrowsIsWrittenInPlaceWhenItFitsBeforeTheNextEntry) {
+  const Bytes package = BkPackage(CountingPixels(kBkPixels));
+  const Bytes game = BkArchive({{0x800, package}, {0x100000, BkPackage(CountingPixels(kBkPixels, 9))}});
+  EditedPicture edit = Original(game, "BK_000.BMP");
+  edit.indexes = NoisePixels(kBkPixels, 1);
+  const FileSet edits = Edit("BK_000.BMP", edit);
+
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "BK_000.BMP").detail;
+  EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, "written in place"));
+  ASSERT_EQ(outcome.packed.size(), game.size());
+  const uint32_t newSize = ReadLe32(outcome.packed.data() + 12);
+  EXPECT_GT(newSize, package.size());
+  // Only the entry's size in the table and the package itself changed.
+  for (const auto& [first, last] : DifferingRanges(game, outcome.packed)) {
+    EXPECT_TRUE((first >= 12 && last < 16) || (first >= 0x800 && last < 0x800 + newSize))
+        << "bytes " << first << " to " << last << " changed";
+  }
+  ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
+}
+
+TEST(PackBkAfs, APackageThatShrinksLeavesZerosWhereItsDataWere) {
+  const Bytes package = BkPackage(NoisePixels(kBkPixels, 2));
+  const Bytes game = BkArchive({{0x800, package}});
+  EditedPicture edit = Original(game, "BK_000.BMP");
+  edit.indexes.assign(kBkPixels, 3);
+
+  const PackOutcome outcome = Pack(game, Edit("BK_000.BMP", edit));
+  ASSERT_FALSE(outcome.refused);
+  const uint32_t newSize = ReadLe32(outcome.packed.data() + 12);
+  EXPECT_LT(newSize, package.size() / 4);
+  EXPECT_TRUE(AllZero(outcome.packed, 0x800 + newSize, 0x800 + package.size()));
+  ExpectRoundTrip(game, outcome.packed, Edit("BK_000.BMP", edit), OutputBmp);
+}
+
+TEST(PackBkAfs, APackageThatDoesNotFitBeforeTheNextEntryMovesIntoUnusedSpace) {
+  const Bytes package = BkPackage(CountingPixels(kBkPixels));
+  const std::size_t next = (0x800 + package.size() + 0x7FF) & ~std::size_t{0x7FF};
+  const Bytes second = BkPackage(CountingPixels(kBkPixels, 5));
+  const Bytes game = BkArchive({{0x800, package}, {next, second}});
+  EditedPicture edit = Original(game, "BK_000.BMP");
+  edit.indexes = NoisePixels(kBkPixels, 3);
+  const FileSet edits = Edit("BK_000.BMP", edit);
+
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "BK_000.BMP").detail;
+  EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, "moved to offset"));
+  const uint32_t offset = ReadLe32(outcome.packed.data() + 8);
+  EXPECT_EQ(offset % 2048, 0u);
+  EXPECT_GE(offset, next + second.size());
+  EXPECT_TRUE(AllZero(outcome.packed, 0x800, 0x800 + package.size()));
+  ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
+}
+
+TEST(PackBkAfs, APackageWithNoRoomAnywhereIsRefused) {
+  const Bytes package = BkPackage(CountingPixels(kBkPixels));
+  const std::size_t next = (0x800 + package.size() + 0x7FF) & ~std::size_t{0x7FF};
+  const Bytes second = BkPackage(CountingPixels(kBkPixels, 5));
+  Bytes game = BkArchive({{0x800, package}, {next, second}});
+  // Bytes that no entry takes but that are not free either.
+  std::fill(game.begin() + static_cast<long>(next + second.size()), game.end(), 0x01);
+  EditedPicture edit = Original(game, "BK_000.BMP");
+  edit.indexes = NoisePixels(kBkPixels, 4);
+
+  const PackOutcome outcome = Pack(game, Edit("BK_000.BMP", edit));
+  EXPECT_TRUE(outcome.refused);
+  EXPECT_TRUE(outcome.packed.empty());
+  const PictureReport& report = ReportOf(outcome, "BK_000.BMP");
+  EXPECT_EQ(report.verdict, PackVerdict::Refused);
+  EXPECT_TRUE(Mentions(report.detail, "no unused space")) << report.detail;
+}
+
+TEST(PackBkAfs, APackageThatTwoEntriesShareIsMovedAndTheOtherKeepsIt) {
+  const Bytes package = BkPackage(CountingPixels(kBkPixels));
+  const Bytes game = BkArchive({{0x800, package}, {0x800, package}});
+  EditedPicture edit = Original(game, "BK_000.BMP");
+  edit.indexes[1000] = 0xEE;
+  const FileSet edits = Edit("BK_000.BMP", edit);
+
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "BK_000.BMP").detail;
+  EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, "another entry shares"));
+  EXPECT_EQ(ReadLe32(outcome.packed.data() + 16), 0x800u);
+  ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
+}
+
+TEST(PackBkAfs, RowsPastTheDecodedDataCannotBeEdited) {
+  // The chunks hold all but the last 10 rows, which show what the pixel buffer held (zeros).
+  const std::size_t stored = kBkPixels - 6400;
+  const Bytes game =
+      BkArchive({{0x800, ImagePackage(StoredPalette256(), {}, EncodedChunkList(CountingPixels(stored), {stored}, false))}});
+  EditedPicture edit = Original(game, "BK_000.BMP");
+  edit.indexes[5] = 200;
+  EXPECT_FALSE(Pack(game, Edit("BK_000.BMP", edit)).refused);
+
+  edit.indexes[kBkPixels - 1] = 200;
+  const PackOutcome outcome = Pack(game, Edit("BK_000.BMP", edit));
+  EXPECT_TRUE(outcome.refused);
+  EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, "pixel (639, 447) lies past the 280320 bytes"))
+      << ReportOf(outcome, "BK_000.BMP").detail;
+}
+
+TEST(PackBkAfs, ADamagedEntryStaysAsItWasAndCannotBeGiven) {
+  Bytes game = BkArchive({{0x800, BkPackage(CountingPixels(kBkPixels))}, {0x100000, BkPackage(CountingPixels(kBkPixels, 3))}});
+  PutLe32(game, 20, 0x8D801);  // entry 1 larger than the converter reads
+  EditedPicture edit = Original(game, "BK_000.BMP");
+  edit.indexes[0] = 1;
+  const FileSet edits = Edit("BK_000.BMP", edit);
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused);
+  EXPECT_TRUE(std::equal(game.begin() + 0x100000, game.end(), outcome.packed.begin() + 0x100000));
+  ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
+
+  edit.width = 640;
+  const PackOutcome given = Pack(game, Edit("BK_001.BMP", edit));
+  EXPECT_TRUE(Mentions(ReportOf(given, "BK_001.BMP").detail, "cannot be decoded"));
+}
+
+// ---- FC.BIN (BU.BIN is walked the same way)
+
+// Tiles of 4 x 3 in a sheet of stride 10: the third tile of a band runs on into the next rows, so
+// some sheet bytes are seen twice in the sprite; the fifth tile covers part of the first.
+Bytes RunOnLayout() {
+  return SpriteLayoutHeader({4, 3, 10, 1, {{0, 0}, {16 * 5, 0}, {16 * 10, 0}, {0, 8 * 8}, {16 * 2, 8 * 1}}});
+}
+
+TEST(PackSpriteFile, TheSpriteGoesBackThroughItsLayoutAndThePlainPictureIntoItsSheet) {
+  const Bytes game = FcFile({SpriteRecord(RunOnLayout(), CountingPixels(240, 1), 4096)});
+  // A recolouring that keeps 0: pixels seen twice stay alike, and uncovered ones stay 0.
+  EditedPicture sprite = Original(game, "FC_000.BMP");
+  for (uint8_t& index : sprite.indexes) index = index == 0 ? 0 : static_cast<uint8_t>(255 - index);
+  EditedPicture plain = Original(game, "FC_001.BMP");
+  plain.indexes = NoisePixels(plain.indexes.size(), 5);
+  FileSet edits = Edit("FC_000.BMP", sprite);
+  edits.merge(Edit("FC_001.BMP", plain));
+
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "FC_000.BMP").detail;
+  EXPECT_TRUE(Mentions(ReportOf(outcome, "FC_000.BMP").detail, "in place"));
+  // The record keeps its length: only its first 4096 bytes may change.
+  for (const auto& [first, last] : DifferingRanges(game, outcome.packed)) EXPECT_LT(last, 4096u);
+  ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
+}
+
+TEST(PackSpriteFile, RefusesPixelsThatTheLayoutCannotHold) {
+  const Bytes game = FcFile({SpriteRecord(RunOnLayout(), CountingPixels(240, 1), 4096)});
+  const EditedPicture sprite = Original(game, "FC_000.BMP");
+  struct Case {
+    const char* what;
+    std::size_t x, y;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"a pixel that no tile covers", 100, 100, "pixel (100, 100) is covered by no tile"},
+      {"one of two pixels that come from one sheet byte", 12, 0,
+       "pixels (12, 0) and (0, 1) are stored in one byte of the sprite sheet"},
+  };
+  for (const Case& c : cases) {
+    EditedPicture edit = sprite;
+    edit.indexes[c.y * 224 + c.x] = 77;
+    const PackOutcome outcome = Pack(game, Edit("FC_000.BMP", edit));
+    EXPECT_TRUE(outcome.refused) << c.what;
+    EXPECT_TRUE(Mentions(ReportOf(outcome, "FC_000.BMP").detail, c.problem))
+        << c.what << ": " << ReportOf(outcome, "FC_000.BMP").detail;
+  }
+}
+
+// A record of its natural length whose plain picture is 224 x 32, its first 1200 pixels noise and
+// the rest one colour: its chunks end 2290 bytes or so after the directory, so the record is 6144
+// bytes long and its end entry can grow to 4094.
+Bytes PlainRecord() {
+  Bytes sheet(8960, 7);
+  const Bytes noise = NoisePixels(1200, 11);
+  std::copy(noise.begin(), noise.end(), sheet.begin());
+  return SpriteRecord(SpriteLayoutHeader({8, 8, 224, 2, {{0, 0}, {16 * 50, 8 * 50}}}), sheet, 6144);
+}
+
+TEST(PackSpriteFile, NewDataGrowIntoTheRecordsPaddingAndNoFurther) {
+  const Bytes game = FcFile({PlainRecord(), PlainRecord()});
+  const uint32_t oldEnd = ReadLe24(game.data() + 2048 + 4 + 8);
+  ASSERT_EQ((oldEnd + 0x1001) & ~0x7FFu, 6144u);
+  EditedPicture plain = Original(game, "FC_001.BMP");
+  const Bytes noise = NoisePixels(1200, 12);
+  std::copy(noise.begin(), noise.end(), plain.indexes.begin() + 1200);
+  const FileSet edits = Edit("FC_001.BMP", plain);
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "FC_001.BMP").detail;
+  // The end entry now gives the new end of the data, which keeps the record's length.
+  const uint32_t endOffset = ReadLe24(outcome.packed.data() + 2048 + 4 + 8);
+  EXPECT_GT(endOffset, oldEnd);
+  EXPECT_EQ((endOffset + 0x1001) & ~0x7FFu, 6144u);
+  for (const auto& [first, last] : DifferingRanges(game, outcome.packed)) EXPECT_LT(last, 6144u);
+  ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
+
+  plain.indexes = NoisePixels(plain.indexes.size(), 13);
+  const PackOutcome refused = Pack(game, Edit("FC_003.BMP", plain));
+  EXPECT_TRUE(refused.refused);
+  EXPECT_TRUE(Mentions(ReportOf(refused, "FC_003.BMP").detail,
+                       "do not fit the 4078 bytes that the record has room for"))
+      << ReportOf(refused, "FC_003.BMP").detail;
+}
+
+TEST(PackSpriteFile, TheSpriteAndItsPlainPictureShareOneColourTable) {
+  const Bytes game = FcFile({SpriteRecord(RunOnLayout(), CountingPixels(240, 1), 4096)});
+  EditedPicture sprite = Original(game, "FC_000.BMP");
+  EditedPicture plain = Original(game, "FC_001.BMP");
+  sprite.colours[5] = {1, 2, 3, 255};
+
+  const PackOutcome alone = Pack(game, Edit("FC_000.BMP", sprite));
+  EXPECT_TRUE(alone.refused);
+  EXPECT_TRUE(Mentions(ReportOf(alone, "FC_000.BMP").detail, "shares with FC_001, which was not given"))
+      << ReportOf(alone, "FC_000.BMP").detail;
+
+  plain.colours[5] = {1, 2, 3, 255};
+  FileSet both = Edit("FC_000.BMP", sprite);
+  both.merge(Edit("FC_001.BMP", plain));
+  const PackOutcome together = Pack(game, both);
+  ASSERT_FALSE(together.refused) << ReportOf(together, "FC_000.BMP").detail;
+  EXPECT_TRUE(Mentions(ReportOf(together, "FC_001.BMP").detail, "palette stored anew"));
+  ExpectRoundTrip(game, together.packed, both, OutputBmp);
+
+  plain.colours[5] = {1, 2, 4, 255};
+  FileSet differing = Edit("FC_000.BMP", sprite);
+  differing.merge(Edit("FC_001.BMP", plain));
+  EXPECT_TRUE(Mentions(ReportOf(Pack(game, differing), "FC_000.BMP").detail, "which gives other colours"));
+}
+
+// ---- PR.BIN
+
+Bytes PrGame() {
+  return PrFile({{0, EncodedChunkList(CountingPixels(1024, 3), {1024}, false)},
+                 {1, EncodedChunkList(CountingPixels(768, 8), {500, 268}, false)},
+                 {3, EncodedChunkList(CountingPixels(22528), {22528}, false)}});
+}
+
+TEST(PackPrBin, SixteenColourPicturesGoBackTwoPixelsAByte) {
+  const Bytes game = PrGame();
+  EditedPicture edit = Original(game, "PR_000.BMP");
+  ASSERT_EQ(edit.width, 512);
+  ASSERT_EQ(edit.height, 4);
+  for (std::size_t i = 0; i < edit.indexes.size(); ++i) edit.indexes[i] = static_cast<uint8_t>((i * i / 7) % 16);
+  const FileSet edits = Edit("PR_000.BMP", edit, 4);
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "PR_000.BMP").detail;
+  ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
+}
+
+TEST(PackPrBin, SlotsZeroAndOneShareTheirColourTable) {
+  const Bytes game = PrGame();
+  EditedPicture first = Original(game, "PR_000.BMP");
+  EditedPicture second = Original(game, "PR_001.BMP");
+  first.colours[2] = {10, 20, 30, 128};
+  EXPECT_TRUE(Mentions(ReportOf(Pack(game, Edit("PR_000.BMP", first, 4)), "PR_000.BMP").detail,
+                       "shares with PR_001"));
+  second.colours[2] = first.colours[2];
+  FileSet both = Edit("PR_000.BMP", first, 4);
+  both.merge(Edit("PR_001.BMP", second, 4));
+  const PackOutcome outcome = Pack(game, both);
+  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "PR_000.BMP").detail;
+  // Only the 16-entry table of block 9 changed.
+  for (const auto& [first_, last] : DifferingRanges(game, outcome.packed)) {
+    EXPECT_TRUE(first_ >= 0x8B000 && last < 0x8B000 + 64) << first_;
+  }
+}
+
+TEST(PackPrBin, RefusesWhatTheSlotCannotHold) {
+  const Bytes game = PrGame();
+  EditedPicture noise = Original(game, "PR_003.BMP");
+  noise.indexes = NoisePixels(noise.indexes.size(), 9);
+  const PackOutcome tooLarge = Pack(game, Edit("PR_003.BMP", noise));
+  EXPECT_TRUE(Mentions(ReportOf(tooLarge, "PR_003.BMP").detail, "that its block has room for"))
+      << ReportOf(tooLarge, "PR_003.BMP").detail;
+
+  EditedPicture wide = Original(game, "PR_000.BMP");
+  wide.colours.resize(256, PaletteEntry{0, 0, 0, 255});
+  wide.indexes[3] = 16;
+  const PackOutcome tooManyColours = Pack(game, Edit("PR_000.BMP", wide, 8));
+  EXPECT_TRUE(Mentions(ReportOf(tooManyColours, "PR_000.BMP").detail,
+                       "uses colour 16, but the picture's palette holds 16 colours"))
+      << ReportOf(tooManyColours, "PR_000.BMP").detail;
+}
+
+// ---- TB.BIN
+
+TEST(PackTbBin, PixelsAndColoursGoStraightIntoTheirPlaces) {
+  Bytes game(kTbBinSize, 0);
+  PutBytes(game, 0x286E00 + 21 * 1024, StoredPalette256());
+  EditedPicture edit = Original(game, "TB_015.BMP");
+  edit.indexes = NoisePixels(edit.indexes.size(), 10);
+  edit.colours[200] = {5, 6, 7, 255};
+  const FileSet edits = Edit("TB_015.BMP", edit);
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "TB_015.BMP").detail;
+  for (const auto& [first, last] : DifferingRanges(game, outcome.packed)) {
+    const bool pixels = first >= 21 * 0x1E000 && last < 21 * 0x1E000 + 120 * 576;
+    const bool table = first >= 0x286E00 + 21 * 1024 && last < 0x286E00 + 22 * 1024;
+    EXPECT_TRUE(pixels || table) << first;
+  }
+  ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
+}
+
+}  // namespace
