@@ -13,6 +13,7 @@
 #include "core/ConverterState.h"
 #include "core/Host.h"
 #include "extract/ExtractFile.h"
+#include "cli/OutputWriter.h"
 #include "output/OutputName.h"
 
 namespace {
@@ -24,7 +25,6 @@ struct CliSession {
   std::string inputPath;
   int inputFd = -1;
   uint64_t inputPosition = 0;  // where the next read starts: reads are positioned, not seeked
-  int outputFd = -1;
   std::string outputPath;     // final name of the open output
   std::string temporaryPath;  // name it is written under until complete
   int outputErrno = 0;        // why the last output failed
@@ -44,17 +44,14 @@ void ClearProgressBar() {
   session.barShown = false;
 }
 
-// Writes every byte or fails: write(2) may deliver a large buffer in parts.
-bool WriteAll(int fd, const void* bytes, std::size_t count) {
-  const auto* next = static_cast<const char*>(bytes);
-  while (count > 0) {
-    const ssize_t done = write(fd, next, count);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    next += done;
-    count -= static_cast<std::size_t>(done);
+// Counts and reports the files that the writer could not complete after they were handed over.
+void ReportLateFailures() {
+  for (const LateFailure& failure : OutputWriterTakeFailures()) {
+    ++session.tally.notWritten;
+    ClearProgressBar();
+    std::fprintf(stderr, "v4conv: cannot write %s: %s\n", failure.path.c_str(),
+                 std::strerror(failure.error));
   }
-  return true;
 }
 
 }  // namespace
@@ -93,6 +90,8 @@ JobTally RunCliJob(const std::string& path) {
   } else {
     ExtractFile();
   }
+  OutputWriterStop();
+  ReportLateFailures();
   ClearProgressBar();
   close(session.inputFd);
   session.inputFd = -1;
@@ -123,6 +122,7 @@ std::size_t HostInputRead(void* destination, std::size_t count) {
 }
 
 int HostOutputCreate(const char* path) {
+  ReportLateFailures();
   session.outputErrno = 0;
   session.outputPath = path;
   // A hidden name beside the final one, ".NAME.PID-N" in the same directory, created exclusively
@@ -139,34 +139,29 @@ int HostOutputCreate(const char* path) {
     session.temporaryPath += process;
     session.temporaryPath += '-';
     session.temporaryPath += std::to_string(attempt);
-    session.outputFd =
-        open(session.temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (session.outputFd >= 0) return 0;
-    if (errno != EEXIST || attempt == 99) break;
+    const int error = OutputWriterOpen(session.temporaryPath, session.outputPath);
+    if (error == 0) return 0;
+    if (error != EEXIST || attempt == 99) {
+      session.outputErrno = error;
+      return -1;
+    }
   }
-  session.outputErrno = errno;
-  return -1;
 }
 
+// The bytes go to the writer thread, which puts them on disk while the job goes on.
 int HostOutputWrite(const void* bytes, std::size_t count) {
-  if (WriteAll(session.outputFd, bytes, count)) return 0;
-  session.outputErrno = errno;
+  const int error = OutputWriterAppend(bytes, count);
+  if (error == 0) return 0;
+  session.outputErrno = error;
   return -1;
 }
 
+// A kept file is renamed into place once the writer has written it; should that fail, it is
+// reported as a late failure, at the next file or at the end of the job.
 int HostOutputClose(int keep) {
-  bool kept = keep != 0;
-  if (close(session.outputFd) != 0 && kept) {
-    session.outputErrno = errno;
-    kept = false;
-  }
-  session.outputFd = -1;
-  if (kept && rename(session.temporaryPath.c_str(), session.outputPath.c_str()) != 0) {
-    session.outputErrno = errno;
-    kept = false;
-  }
-  if (!kept) unlink(session.temporaryPath.c_str());
-  return kept ? 0 : -1;
+  const int error = OutputWriterFinish(keep != 0);
+  if (error != 0) session.outputErrno = error;
+  return keep != 0 && error == 0 ? 0 : -1;
 }
 
 namespace {

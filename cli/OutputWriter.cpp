@@ -1,0 +1,202 @@
+#include "cli/OutputWriter.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr std::size_t kBlockSize = 256 * 1024;
+constexpr std::size_t kBlockCount = 4;  // at most 1 MB of output waits for the writer
+
+// One output file from its creation until the writer has closed it.
+struct PendingFile {
+  int fd;
+  std::string temporaryPath;
+  std::string finalPath;
+  bool keep;   // set when the job finishes the file
+  int error;   // errno of the first write that failed, 0 while none has
+};
+
+struct Block {
+  uint8_t* bytes;
+  std::size_t size;
+  PendingFile* file;
+  bool last;  // the file is finished: close it after these bytes
+};
+
+struct Writer {
+  std::mutex mutex;
+  std::condition_variable blockQueued;  // the writer waits for work
+  std::condition_variable blockFreed;   // the job waits for a free block
+  std::deque<Block> queue;              // in the order the job handed them over
+  std::unique_ptr<uint8_t[]> storage;   // kBlockCount blocks of kBlockSize
+  std::vector<uint8_t*> freeBlocks;
+  std::vector<LateFailure> failures;
+  bool stopping = false;
+  std::thread thread;
+
+  // The job's side, touched by the job's thread only.
+  PendingFile* open = nullptr;  // the file being handed over
+  Block filling{};              // its block being filled
+};
+
+Writer writer;
+
+bool WriteAll(int fd, const uint8_t* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t done = write(fd, bytes, count);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    bytes += done;
+    count -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+// Closes a finished file and renames it into place, or removes it. Returns the errno of the first
+// failure, or 0.
+int CloseFile(const PendingFile& file, int error) {
+  if (close(file.fd) != 0 && error == 0) error = errno;
+  if (file.keep && error == 0 && rename(file.temporaryPath.c_str(), file.finalPath.c_str()) != 0) {
+    error = errno;
+  }
+  if (!file.keep || error != 0) unlink(file.temporaryPath.c_str());
+  return error;
+}
+
+void WriterLoop() {
+  // Cancel signals are the job's to handle; the writer's system calls need not see them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  std::unique_lock lock(writer.mutex);
+  for (;;) {
+    writer.blockQueued.wait(lock, [] { return !writer.queue.empty() || writer.stopping; });
+    if (writer.queue.empty()) return;
+    const Block block = writer.queue.front();
+    writer.queue.pop_front();
+    PendingFile* file = block.file;
+    int error = file->error;
+    lock.unlock();
+
+    if (error == 0 && !WriteAll(file->fd, block.bytes, block.size)) error = errno != 0 ? errno : EIO;
+    if (block.last) error = CloseFile(*file, error);
+
+    lock.lock();
+    writer.freeBlocks.push_back(block.bytes);
+    writer.blockFreed.notify_one();
+    if (!block.last) {
+      if (file->error == 0) file->error = error;
+    } else {
+      if (file->keep && error != 0) writer.failures.push_back({file->finalPath, error});
+      delete file;
+    }
+  }
+}
+
+// A free block for the open file, waiting for the writer to release one when all are queued.
+Block TakeBlock() {
+  std::unique_lock lock(writer.mutex);
+  writer.blockFreed.wait(lock, [] { return !writer.freeBlocks.empty(); });
+  uint8_t* bytes = writer.freeBlocks.back();
+  writer.freeBlocks.pop_back();
+  return {bytes, 0, writer.open, false};
+}
+
+void Queue(const Block& block) {
+  const std::lock_guard lock(writer.mutex);
+  writer.queue.push_back(block);
+  writer.blockQueued.notify_one();
+}
+
+void StartWriter() {
+  if (writer.thread.joinable()) return;
+  if (!writer.storage) {
+    writer.storage = std::make_unique<uint8_t[]>(kBlockSize * kBlockCount);
+    for (std::size_t k = 0; k < kBlockCount; ++k) {
+      writer.freeBlocks.push_back(writer.storage.get() + k * kBlockSize);
+    }
+  }
+  writer.stopping = false;
+  writer.thread = std::thread(WriterLoop);
+}
+
+}  // namespace
+
+int OutputWriterOpen(const std::string& temporaryPath, const std::string& finalPath) {
+  const int fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  StartWriter();
+  writer.open = new PendingFile{fd, temporaryPath, finalPath, false, 0};
+  writer.filling = TakeBlock();
+  return 0;
+}
+
+int OutputWriterAppend(const void* bytes, std::size_t count) {
+  {
+    const std::lock_guard lock(writer.mutex);
+    if (writer.open->error != 0) return writer.open->error;
+  }
+  const auto* next = static_cast<const uint8_t*>(bytes);
+  while (count > 0) {
+    if (writer.filling.size == kBlockSize) {
+      Queue(writer.filling);
+      writer.filling = TakeBlock();
+    }
+    std::size_t part = kBlockSize - writer.filling.size;
+    if (part > count) part = count;
+    std::memcpy(writer.filling.bytes + writer.filling.size, next, part);
+    writer.filling.size += part;
+    next += part;
+    count -= part;
+  }
+  return 0;
+}
+
+int OutputWriterFinish(bool keep) {
+  int error = 0;
+  {
+    const std::lock_guard lock(writer.mutex);
+    error = writer.open->error;
+    // A file known to be incomplete is removed and reported now, not later.
+    writer.open->keep = keep && error == 0;
+    writer.filling.last = true;
+    writer.queue.push_back(writer.filling);
+    writer.blockQueued.notify_one();
+  }
+  writer.open = nullptr;
+  writer.filling = {};
+  return error;
+}
+
+std::vector<LateFailure> OutputWriterTakeFailures() {
+  const std::lock_guard lock(writer.mutex);
+  std::vector<LateFailure> taken;
+  taken.swap(writer.failures);
+  return taken;
+}
+
+void OutputWriterStop() {
+  if (!writer.thread.joinable()) return;
+  if (writer.open != nullptr) OutputWriterFinish(false);
+  {
+    const std::lock_guard lock(writer.mutex);
+    writer.stopping = true;
+    writer.blockQueued.notify_one();
+  }
+  writer.thread.join();
+}

@@ -1,0 +1,40 @@
+// Write-behind for v4conv's output files: the job's thread hands the bytes of each file over and goes
+// on decoding the next picture while a writer thread puts them on disk, so that a conversion costs
+// little more than its writes. One writer runs per job; it is started by the first file and stopped,
+// with everything written, when the job ends.
+//
+// A file is created under its temporary name by the job's thread, so a file that cannot be created
+// is known at once. Its bytes are copied into blocks of a small fixed pool (when all are queued, the
+// job waits for the writer). Once the file is finished, the writer closes it and renames it to its
+// final name, or removes it when it was abandoned or a write failed: no half-written file is ever
+// left. A failure that the writer meets after the file was finished is kept as a late failure for
+// the job's thread to report.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct LateFailure {
+  std::string path;  // the file's final name
+  int error;         // errno of the write, close or rename that failed
+};
+
+// Creates temporaryPath exclusively for the next output file, to become finalPath. Returns 0, or
+// the errno of the failure.
+int OutputWriterOpen(const std::string& temporaryPath, const std::string& finalPath);
+
+// Queues bytes of the open file. Returns 0, or the errno of an earlier write of this file that
+// failed (nothing more of it is written then).
+int OutputWriterAppend(const void* bytes, std::size_t count);
+
+// Ends the open file: with keep, it is renamed to its final name once written; without, it is
+// removed. Returns 0, or the errno of a write of this file that has already failed (the file is
+// removed, and no late failure is kept for it).
+int OutputWriterFinish(bool keep);
+
+// The late failures found since the last call, in the order the files were finished.
+std::vector<LateFailure> OutputWriterTakeFailures();
+
+// Waits until every finished file is written, renamed or removed, and stops the writer thread.
+void OutputWriterStop();

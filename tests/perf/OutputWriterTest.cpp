@@ -1,0 +1,161 @@
+// v4conv's write-behind: what the job hands over must reach the disk whole, under its final name,
+// and a file that cannot be completed must vanish and be reported exactly once, whether the writer
+// meets the failure before the job finishes the file or after.
+#include "cli/OutputWriter.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+class OutputWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = fs::temp_directory_path() /
+                 ("v4writer-" + std::to_string(getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(directory_);
+    fs::create_directories(directory_);
+  }
+  void TearDown() override {
+    OutputWriterStop();
+    fs::remove_all(directory_);
+  }
+
+  std::string Final(const std::string& name) const { return (directory_ / name).string(); }
+  std::string Temporary(const std::string& name) const { return (directory_ / ("." + name)).string(); }
+
+  // Hands bytes over in pieces of the given size, as the core's staging buffer does, and gives up
+  // on the file after a failed piece, as the core does. A pause before the file is finished lets
+  // the writer catch up.
+  int Write(const std::string& name, const Bytes& bytes, bool keep, std::size_t piece = 65536,
+            std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
+    if (const int error = OutputWriterOpen(Temporary(name), Final(name)); error != 0) return error;
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+      const std::size_t count = std::min(piece, bytes.size() - at);
+      if (const int error = OutputWriterAppend(bytes.data() + at, count); error != 0) {
+        OutputWriterFinish(false);
+        return error;
+      }
+    }
+    std::this_thread::sleep_for(pause);
+    return OutputWriterFinish(keep);
+  }
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  static Bytes Read(const std::string& path) {
+    std::ifstream stream(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+  }
+
+  static Bytes Pattern(std::size_t size, uint8_t seed) {
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251 + seed);
+    return bytes;
+  }
+
+  fs::path directory_;
+};
+
+TEST_F(OutputWriterTest, FilesArriveWholeUnderTheirFinalNames) {
+  // Empty, tiny, and sizes on and across block boundaries; more bytes in all than the writer holds
+  // at once, so the job has to wait for free blocks on the way.
+  const std::size_t sizes[] = {0, 1, 54, 262144, 262145, 860214, 3 * 1024 * 1024 + 5};
+  std::vector<std::string> expected;
+  for (std::size_t k = 0; k < std::size(sizes); ++k) {
+    const std::string name = "BK_00" + std::to_string(k) + ".BMP";
+    ASSERT_EQ(Write(name, Pattern(sizes[k], static_cast<uint8_t>(k)), true, 1000 + 977 * k), 0);
+    expected.push_back(name);
+  }
+  OutputWriterStop();
+  EXPECT_EQ(Names(), expected);
+  for (std::size_t k = 0; k < std::size(sizes); ++k) {
+    EXPECT_EQ(Read(Final(expected[k])), Pattern(sizes[k], static_cast<uint8_t>(k))) << expected[k];
+  }
+  EXPECT_TRUE(OutputWriterTakeFailures().empty());
+}
+
+TEST_F(OutputWriterTest, ReplacesAnExistingFileAndRemovesAnAbandonedOne) {
+  std::ofstream(Final("TB_000.BMP")) << "an older picture, longer than the new one";
+  ASSERT_EQ(Write("TB_000.BMP", Pattern(10, 1), true), 0);
+  ASSERT_EQ(Write("TB_001.BMP", Pattern(500000, 2), false), 0);  // a cancelled job's file
+  OutputWriterStop();
+  EXPECT_EQ(Names(), std::vector<std::string>{"TB_000.BMP"});
+  EXPECT_EQ(Read(Final("TB_000.BMP")), Pattern(10, 1));
+  EXPECT_TRUE(OutputWriterTakeFailures().empty());
+}
+
+TEST_F(OutputWriterTest, AFileThatCannotBeCreatedIsKnownAtOnce) {
+  EXPECT_EQ(OutputWriterOpen((directory_ / "missing" / ".x").string(), Final("missing/x")), ENOENT);
+  std::ofstream(Temporary("PR_000.BMP")) << "";
+  EXPECT_EQ(OutputWriterOpen(Temporary("PR_000.BMP"), Final("PR_000.BMP")), EEXIST);
+}
+
+TEST_F(OutputWriterTest, AFailedWriteRemovesTheFileAndIsReportedOnce) {
+  // The file size limit makes the writer's writes fail with EFBIG past 100,000 bytes.
+  struct sigaction ignore {};
+  struct sigaction previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  const rlimit saved = limit;
+  limit.rlim_cur = 100000;
+  setrlimit(RLIMIT_FSIZE, &limit);
+
+  // Finished at once, the failure is usually met later; after a pause, usually before the file is
+  // finished; a file larger than the writer holds fails while it is still being handed over.
+  struct Case {
+    std::size_t size;
+    int pause;  // milliseconds
+  };
+  const Case cases[] = {{900000, 0}, {900000, 200}, {4000000, 0}};
+  for (const Case& c : cases) {
+    const int finished =
+        Write("BU_000.BMP", Pattern(c.size, 3), true, 65536, std::chrono::milliseconds(c.pause));
+    OutputWriterStop();
+    const std::vector<LateFailure> late = OutputWriterTakeFailures();
+    // Told either when the job finished the file or afterwards, never both, never not at all.
+    if (finished != 0) {
+      EXPECT_EQ(finished, EFBIG) << c.size;
+      EXPECT_TRUE(late.empty()) << c.size;
+    } else {
+      ASSERT_EQ(late.size(), 1u) << c.size;
+      EXPECT_EQ(late[0].path, Final("BU_000.BMP"));
+      EXPECT_EQ(late[0].error, EFBIG);
+    }
+    EXPECT_TRUE(Names().empty()) << c.size;
+  }
+  const int small = Write("BU_001.BMP", Pattern(5000, 4), true);  // the writer starts again
+  OutputWriterStop();
+
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(small, 0);
+  EXPECT_EQ(Names(), std::vector<std::string>{"BU_001.BMP"});
+  EXPECT_TRUE(OutputWriterTakeFailures().empty());
+}
+
+}  // namespace
