@@ -49,12 +49,19 @@ void SetEntry(std::vector<uint8_t>& file, int32_t entry, std::size_t offset, std
 // Sets [start, end) to zero wherever no range of another entry lies.
 void Release(std::vector<uint8_t>& file, const std::vector<OwnedRange>& ranges, int32_t entry,
              std::size_t start, std::size_t end) {
-  for (std::size_t at = start; at < end; ++at) {
-    const bool shared = std::any_of(ranges.begin(), ranges.end(), [&](const OwnedRange& r) {
-      return r.entry != entry && r.start <= at && at < r.end;
-    });
-    if (!shared) file[at] = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> kept;
+  for (const OwnedRange& range : ranges) {
+    if (range.entry != entry && Overlaps(range, start, end)) {
+      kept.emplace_back(std::max(range.start, start), std::min(range.end, end));
+    }
   }
+  std::sort(kept.begin(), kept.end());
+  std::size_t at = start;
+  for (const auto& [keepStart, keepEnd] : kept) {
+    if (keepStart > at) std::fill(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(keepStart), 0);
+    at = std::max(at, keepEnd);
+  }
+  if (at < end) std::fill(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(end), 0);
 }
 
 // The lowest 2048-aligned start of size zero bytes inside [from, to), or SIZE_MAX.
