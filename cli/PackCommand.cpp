@@ -28,7 +28,8 @@ constexpr int kExitInterrupted = 130;
 constexpr std::size_t kLargestPictureFile = 64u << 20;
 
 // Reads the whole regular file at path into bytes. Returns an empty string, or why it failed.
-std::string ReadWholeFile(const std::string& path, std::size_t largest, std::vector<uint8_t>& bytes) {
+std::string ReadWholeFile(const std::string& path, std::size_t largest,
+                          std::vector<uint8_t>& bytes) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::strerror(errno);
   struct stat info {};
@@ -78,7 +79,8 @@ std::string WriteWholeFile(const std::string& path, const std::vector<uint8_t>& 
   }
   if (problem.empty() && fsync(fd) != 0) problem = std::strerror(errno);
   if (close(fd) != 0 && problem.empty()) problem = std::strerror(errno);
-  if (problem.empty() && rename(temporary.c_str(), path.c_str()) != 0) problem = std::strerror(errno);
+  if (problem.empty() && rename(temporary.c_str(), path.c_str()) != 0)
+    problem = std::strerror(errno);
   if (!problem.empty()) unlink(temporary.c_str());
   return problem;
 }
@@ -152,7 +154,8 @@ int RunPackCommand(const CliOptions& options) {
     return kExitFailure;
   }
   if (!options.dryRun && SameFile(gamePath, options.outputFile)) {
-    std::fprintf(stderr, "v4conv: %s is the game file itself, which pack never changes: name a new file\n",
+    std::fprintf(stderr,
+                 "v4conv: %s is the game file itself, which pack never changes: name a new file\n",
                  options.outputFile.c_str());
     return kExitFailure;
   }
@@ -216,16 +219,18 @@ int RunPackCommand(const CliOptions& options) {
   for (const std::string& problem : outcome.problems) {
     std::fprintf(stderr, "v4conv: %s\n", problem.c_str());
   }
-  if (givenCount == 0) std::printf("no edited pictures of %s in %s\n", gamePath.c_str(), directory.c_str());
+  if (givenCount == 0)
+    std::printf("no edited pictures of %s in %s\n", gamePath.c_str(), directory.c_str());
 
   if (outcome.refused) {
-    std::fprintf(stderr, "v4conv: nothing written: %d of %zu pictures cannot be put back%s\n", refused,
-                 givenCount, outcome.problems.empty() ? "" : ", and the rebuilt file would be wrong");
+    std::fprintf(stderr, "v4conv: nothing written: %d of %zu pictures cannot be put back%s\n",
+                 refused, givenCount,
+                 outcome.problems.empty() ? "" : ", and the rebuilt file would be wrong");
     return kExitFailure;
   }
   if (options.dryRun) {
-    std::printf("dry run: %d pictures would be rebuilt, %d are unchanged; nothing written\n", rebuilt,
-                unchanged);
+    std::printf("dry run: %d pictures would be rebuilt, %d are unchanged; nothing written\n",
+                rebuilt, unchanged);
     return damaged ? kExitFailure : kExitSuccess;
   }
   const std::string writeProblem = WriteWholeFile(options.outputFile, outcome.packed);

@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kHeaderSize = 8;
 constexpr std::size_t kEntrySize = 8;
 constexpr uint32_t kTableCapacity = (kTocBufferSize - kHeaderSize) / kEntrySize;  // 511
-constexpr int32_t kWideTotal = 0x42000;  // 704 x 384
+constexpr int32_t kWideTotal = 0x42000;                                           // 704 x 384
 
 Fault CatalogEntry(std::span<const uint8_t> file, uint32_t k, std::vector<uint8_t>& pixelBuffer,
                    GameCatalog& catalog, CatalogPicture& picture) {

@@ -11,12 +11,21 @@ GameCatalog CatalogGameFile(std::span<const uint8_t> file) {
   GameCatalog catalog;
   catalog.kind = KindOfSize(static_cast<int64_t>(file.size()));
   switch (catalog.kind) {
-    case KindBK: CatalogBkAfs(file, catalog); break;
+    case KindBK:
+      CatalogBkAfs(file, catalog);
+      break;
     case KindBU:
-    case KindFC: CatalogSpriteFile(file, catalog.kind, catalog); break;
-    case KindPR: CatalogPrBin(file, catalog); break;
-    case KindTB: CatalogTbBin(file, catalog); break;
-    case KindUnknown: break;
+    case KindFC:
+      CatalogSpriteFile(file, catalog.kind, catalog);
+      break;
+    case KindPR:
+      CatalogPrBin(file, catalog);
+      break;
+    case KindTB:
+      CatalogTbBin(file, catalog);
+      break;
+    case KindUnknown:
+      break;
   }
   return catalog;
 }
@@ -27,15 +36,15 @@ std::string PictureStem(FileKind kind, int32_t index) {
   return std::string(kindPrefixTable[kind]) + suffix;
 }
 
-DecodeResult CatalogChunkList(std::span<const uint8_t> file, std::size_t base, std::size_t baseBytes,
-                              uint8_t* pixelBuffer, PackageSite& site) {
+DecodeResult CatalogChunkList(std::span<const uint8_t> file, std::size_t base,
+                              std::size_t baseBytes, uint8_t* pixelBuffer, PackageSite& site) {
   site.base = base;
   site.chunks.clear();
   site.decodes = false;
   site.decodedBytes = 0;
   site.dataStart = site.dataEnd = site.headEnd;
-  const DecodeResult decoded = DecodeChunks(file.data() + base, baseBytes, pixelBuffer,
-                                            kPixelBufferSize);
+  const DecodeResult decoded =
+      DecodeChunks(file.data() + base, baseBytes, pixelBuffer, kPixelBufferSize);
   if (decoded.fault != Fault::None) return decoded;
 
   // Every chunk decoded, so the directory and every chunk lie inside the bytes read.
@@ -43,7 +52,8 @@ DecodeResult CatalogChunkList(std::span<const uint8_t> file, std::size_t base, s
   for (std::size_t i = 0; i < chunkCount; ++i) {
     const std::size_t offset = ReadLe24(file.data() + base + kDirectoryEntries + 4 * i);
     const LzssExtent extent = MeasureLzss(file.data() + base + offset, baseBytes - offset);
-    site.chunks.push_back({offset, extent.storedBytes, extent.decodedBytes, extent.decodedBytes == 0});
+    site.chunks.push_back(
+        {offset, extent.storedBytes, extent.decodedBytes, extent.decodedBytes == 0});
   }
   if (!site.chunks.empty()) {
     site.dataStart = SIZE_MAX;

@@ -12,7 +12,8 @@
 namespace {
 
 Fault CatalogSlot(std::span<const uint8_t> file, int32_t k, std::size_t fileRead,
-                  std::vector<uint8_t>& pixelBuffer, GameCatalog& catalog, CatalogPicture& picture) {
+                  std::vector<uint8_t>& pixelBuffer, GameCatalog& catalog,
+                  CatalogPicture& picture) {
   const PrSlot& slot = kPrSlots[k];
   const std::size_t blockStart = PrBlockStart(k);
   const std::size_t paletteStart = PrBlockStart(slot.paletteBlock);
@@ -24,10 +25,11 @@ Fault CatalogSlot(std::span<const uint8_t> file, int32_t k, std::size_t fileRead
   PackageSite site{};
   site.start = blockStart;
   site.entry = -1;
-  site.headEnd = blockStart + kDirectoryEntries + 4 * std::size_t{ReadLe16(file.data() + blockStart)};
+  site.headEnd =
+      blockStart + kDirectoryEntries + 4 * std::size_t{ReadLe16(file.data() + blockStart)};
   site.limit = PrBlockStart(k + 1);
-  const DecodeResult decoded = CatalogChunkList(file, blockStart, fileRead - blockStart,
-                                                pixelBuffer.data(), site);
+  const DecodeResult decoded =
+      CatalogChunkList(file, blockStart, fileRead - blockStart, pixelBuffer.data(), site);
   if (decoded.fault != Fault::None) return decoded.fault;
   site.end = site.dataEnd;
   catalog.packages.push_back(site);
@@ -61,8 +63,9 @@ void CatalogPrBin(std::span<const uint8_t> file, GameCatalog& catalog) {
   for (int32_t k = 0; k < kPrSlotCount; ++k) {
     if (k == kPrSkippedSlot) continue;
     const PrSlot& slot = kPrSlots[k];
-    CatalogPicture picture = NewPicture(
-        k, slot.colorCount, slot.colorCount == 16 ? PixelSource::StreamNibbles : PixelSource::Stream);
+    CatalogPicture picture =
+        NewPicture(k, slot.colorCount,
+                   slot.colorCount == 16 ? PixelSource::StreamNibbles : PixelSource::Stream);
     picture.fault = CatalogSlot(file, k, fileRead, pixelBuffer, catalog, picture);
     if (picture.fault == Fault::Cancelled) {
       catalog.cancelled = true;

@@ -61,9 +61,10 @@ Fault CatalogRecord(std::span<const uint8_t> file, FileKind kind, uint64_t posit
   // The end entry follows the chunk entries; the chunk data may reach no further than the largest
   // end offset that keeps the record's length, nor past the end of the file.
   site.headEnd = start + kPackageDirectory + kDirectoryEntries + 4 * chunkCount + 4;
-  site.limit = std::min<std::size_t>(start + static_cast<std::size_t>(head.length) - 2, file.size());
-  const DecodeResult sheet = CatalogChunkList(file, start + kPackageDirectory,
-                                              delivered - kPackageDirectory, pixelBuffer.data(), site);
+  site.limit =
+      std::min<std::size_t>(start + static_cast<std::size_t>(head.length) - 2, file.size());
+  const DecodeResult sheet = CatalogChunkList(
+      file, start + kPackageDirectory, delivered - kPackageDirectory, pixelBuffer.data(), site);
   if (sheet.fault != Fault::None) return sheet.fault;
   catalog.packages.push_back(site);
   const auto package = static_cast<int32_t>(catalog.packages.size() - 1);

@@ -16,10 +16,12 @@ void CatalogTbBin(std::span<const uint8_t> file, GameCatalog& catalog) {
     CatalogPicture picture = NewPicture(j, 256, PixelSource::Raw);
     picture.width = kWidth;
     picture.height = j == kPictureCount - 1 ? 576 : 1024;
-    const std::size_t paletteOffset = kPaletteStart + kPaletteSwizzled256Bytes * static_cast<std::size_t>(j);
+    const std::size_t paletteOffset =
+        kPaletteStart + kPaletteSwizzled256Bytes * static_cast<std::size_t>(j);
     const std::size_t pixelOffset = kPictureStride * static_cast<std::size_t>(j);
     const std::size_t bytes = std::size_t{kWidth} * static_cast<std::size_t>(picture.height);
-    if (paletteOffset + kPaletteSwizzled256Bytes > file.size() || pixelOffset + bytes > file.size()) {
+    if (paletteOffset + kPaletteSwizzled256Bytes > file.size() ||
+        pixelOffset + bytes > file.size()) {
       picture.fault = Fault::ShortRead;
     } else {
       DecodePalette(file.data() + paletteOffset, picture.palette, kPaletteSwizzled256);

@@ -1,6 +1,6 @@
 // The walks behind CatalogGameFile, one for each extractor, and the pieces they share. Each walk
-// follows its extractor step by step (the same reads, limits, faults and numbering), decoding into a
-// pixel buffer of its own that, like the converter's, keeps what earlier pictures left in it.
+// follows its extractor step by step (the same reads, limits, faults and numbering), decoding into
+// a pixel buffer of its own that, like the converter's, keeps what earlier pictures left in it.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +18,8 @@ void CatalogTbBin(std::span<const uint8_t> file, GameCatalog& catalog);
 // Decodes the chunk list whose directory is at file offset base, with baseBytes readable from it,
 // into pixelBuffer through DecodeChunks, and describes it in site: its chunks, the bytes they take,
 // their total and whether they all decode. site.start, end, headEnd and limit are the caller's.
-DecodeResult CatalogChunkList(std::span<const uint8_t> file, std::size_t base, std::size_t baseBytes,
-                              uint8_t* pixelBuffer, PackageSite& site);
+DecodeResult CatalogChunkList(std::span<const uint8_t> file, std::size_t base,
+                              std::size_t baseBytes, uint8_t* pixelBuffer, PackageSite& site);
 
 // The catalog's palette site for the table at offset, added unless a picture already uses it.
 int32_t AddPaletteSite(GameCatalog& catalog, std::size_t offset, uint32_t formatCode);

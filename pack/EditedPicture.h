@@ -14,13 +14,13 @@ enum class EditedForm {
 
 struct EditedPicture {
   EditedForm form = EditedForm::Indexed;
-  int32_t width = 0;                    // pixels
-  int32_t height = 0;                   // rows
-  std::vector<uint8_t> indexes;         // Indexed: one per pixel, top row first
-  std::vector<PaletteEntry> colours;    // Indexed: the file's colour table, blue, green, red, alpha
-  bool alphaGiven = true;               // false for a BMP table whose fourth bytes are all 0:
-                                        // written by an editor that keeps no alpha there
-  std::vector<uint8_t> flattened;       // Flattened: blue, green, red per pixel, top row first
+  int32_t width = 0;                  // pixels
+  int32_t height = 0;                 // rows
+  std::vector<uint8_t> indexes;       // Indexed: one per pixel, top row first
+  std::vector<PaletteEntry> colours;  // Indexed: the file's colour table, blue, green, red, alpha
+  bool alphaGiven = true;             // false for a BMP table whose fourth bytes are all 0:
+                                      // written by an editor that keeps no alpha there
+  std::vector<uint8_t> flattened;     // Flattened: blue, green, red per pixel, top row first
 };
 
 // A picture file as read: the picture, or why it cannot be used.

@@ -34,8 +34,9 @@ void WriteChunkOffsets(uint8_t* base, const std::vector<std::size_t>& offsets) {
 std::size_t FirstNonZero(std::span<const uint8_t> file, std::size_t from, std::size_t to) {
   to = std::min(to, file.size());
   if (from >= to) return to;
-  const auto found = std::find_if(file.begin() + static_cast<long>(from),
-                                  file.begin() + static_cast<long>(to), [](uint8_t b) { return b != 0; });
+  const auto found =
+      std::find_if(file.begin() + static_cast<long>(from), file.begin() + static_cast<long>(to),
+                   [](uint8_t b) { return b != 0; });
   return static_cast<std::size_t>(found - file.begin());
 }
 
@@ -51,7 +52,8 @@ std::string ReplaceChunkData(std::vector<uint8_t>& file, const PackageSite& site
   WriteChunkOffsets(file.data() + site.base, data.offsets);
   std::copy(data.bytes.begin(), data.bytes.end(), file.begin() + static_cast<long>(site.dataStart));
   if (newEnd < site.dataEnd) {
-    std::fill(file.begin() + static_cast<long>(newEnd), file.begin() + static_cast<long>(site.dataEnd), 0);
+    std::fill(file.begin() + static_cast<long>(newEnd),
+              file.begin() + static_cast<long>(site.dataEnd), 0);
   }
   if (endEntry) {
     uint8_t* end = file.data() + site.base + kDirectoryEntries + 4 * site.chunks.size();

@@ -13,6 +13,6 @@
 //
 // An entry that already decodes to its target keeps its stored bytes, and alpha 255 keeps a stored
 // value of 0x80 or above (else it becomes 0x80), so an unchanged entry changes no byte.
-// Returns an empty string, or, leaving stored as it was, why target cannot be stored: an alpha below
-// 255 must be even.
+// Returns an empty string, or, leaving stored as it was, why target cannot be stored: an alpha
+// below 255 must be even.
 std::string EncodePalette(const PaletteEntry* target, uint32_t formatCode, uint8_t* stored);

@@ -16,7 +16,7 @@
 
 // How a picture's pixels are reached from the bytes of its file.
 enum class PixelSource {
-  Stream,         // pixel i is byte i of its package's decoded chunks (BK.AFS, PR.BIN, plain pictures)
+  Stream,  // pixel i is byte i of its package's decoded chunks (BK.AFS, PR.BIN, plain pictures)
   StreamNibbles,  // pixel i is a nibble of byte i / 2, the low one for even i (16-colour PR.BIN)
   Tiles,          // pixel i is the sheet byte that the sprite layout places there (BU.BIN, FC.BIN)
   Raw,            // pixel i is file byte rawOffset + i, uncompressed (TB.BIN)
@@ -40,10 +40,10 @@ struct PackageSite {
   std::size_t dataStart;  // the file bytes that the chunks take: from the lowest chunk...
   std::size_t dataEnd;    // ...to the end of the highest
   std::size_t limit;      // how far new chunk data may reach in place (BK.AFS: found when placing)
-  std::size_t decodedBytes;  // the chunks' total output
+  std::size_t decodedBytes;       // the chunks' total output
   std::vector<ChunkSite> chunks;  // in directory order
-  int32_t entry;          // BK.AFS: the entry's number in the table; else -1
-  bool decodes;           // every chunk decoded: the package can be rebuilt
+  int32_t entry;                  // BK.AFS: the entry's number in the table; else -1
+  bool decodes;                   // every chunk decoded: the package can be rebuilt
 };
 
 // A stored colour table.
@@ -53,19 +53,19 @@ struct PaletteSite {
 };
 
 struct CatalogPicture {
-  int32_t index;              // the picture's number: its output name is the prefix and 3 hex digits
-  Fault fault;                // Fault::None, or why the converter skips it
-  int32_t width;              // pixels
-  int32_t height;             // rows
-  int32_t colorCount;         // 256, or 16
+  int32_t index;       // the picture's number: its output name is the prefix and 3 hex digits
+  Fault fault;         // Fault::None, or why the converter skips it
+  int32_t width;       // pixels
+  int32_t height;      // rows
+  int32_t colorCount;  // 256, or 16
   std::vector<uint8_t> indexes;  // one colour index per pixel, top row first, left pixel first
-  Palette palette;            // as decoded; its first colorCount entries are the picture's
+  Palette palette;               // as decoded; its first colorCount entries are the picture's
   PixelSource source;
-  int32_t package;            // index in GameCatalog::packages, -1 when its pixels are Raw
-  std::size_t rawOffset;      // Raw: file offset of the first pixel
+  int32_t package;               // index in GameCatalog::packages, -1 when its pixels are Raw
+  std::size_t rawOffset;         // Raw: file offset of the first pixel
   std::size_t decodedAvailable;  // Stream sources: how many of its decoded bytes the file holds;
                                  // the rest of the picture shows what an earlier picture left
-  int32_t paletteSite;        // index in GameCatalog::palettes, -1 when it was not reached
+  int32_t paletteSite;           // index in GameCatalog::palettes, -1 when it was not reached
 };
 
 struct GameCatalog {
@@ -73,7 +73,7 @@ struct GameCatalog {
   std::vector<CatalogPicture> pictures;  // in the order and with the numbers of the converter
   std::vector<PackageSite> packages;
   std::vector<PaletteSite> palettes;
-  bool cancelled = false;                // the walk was stopped by the host
+  bool cancelled = false;  // the walk was stopped by the host
 };
 
 // Walks a whole game file, recognised by its exact size; an unknown size gives KindUnknown and no

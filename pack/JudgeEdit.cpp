@@ -48,21 +48,23 @@ EditJudgement JudgeEdit(const CatalogPicture& original, EditedPicture edit) {
                               ? uint8_t{0}
                               : *std::max_element(edit.indexes.begin(), edit.indexes.end());
   if (highest >= colorCount) {
-    return Refuse("it uses colour " + std::to_string(highest) + ", but the picture's palette holds " +
-                  std::to_string(colorCount) + " colours (0 to " + std::to_string(colorCount - 1) +
-                  ")");
+    return Refuse("it uses colour " + std::to_string(highest) +
+                  ", but the picture's palette holds " + std::to_string(colorCount) +
+                  " colours (0 to " + std::to_string(colorCount - 1) + ")");
   }
 
   EditJudgement judgement;
   judgement.palette = original.palette;
-  const std::size_t given = std::min<std::size_t>(edit.colours.size(), static_cast<std::size_t>(colorCount));
+  const std::size_t given =
+      std::min<std::size_t>(edit.colours.size(), static_cast<std::size_t>(colorCount));
   for (std::size_t i = 0; i < given; ++i) {
     PaletteEntry entry = edit.colours[i];
     if (!edit.alphaGiven) entry.alpha = original.palette.entries[i].alpha;
     if (entry.alpha != 255 && entry.alpha % 2 != 0) {
       return Refuse("colour " + std::to_string(i) + " has alpha " + std::to_string(entry.alpha) +
                     ", which the game cannot store: below 255 its alpha goes in steps of 2 (use " +
-                    std::to_string(entry.alpha - 1) + " or " + std::to_string(entry.alpha + 1) + ")");
+                    std::to_string(entry.alpha - 1) + " or " + std::to_string(entry.alpha + 1) +
+                    ")");
     }
     judgement.palette.entries[i] = entry;
     judgement.paletteChanged =

@@ -14,7 +14,7 @@ enum class EditVerdict {
 
 struct EditJudgement {
   EditVerdict verdict = EditVerdict::Refused;
-  std::string problem;         // Refused: why, as a clause after the file's name
+  std::string problem;  // Refused: why, as a clause after the file's name
   bool pixelsChanged = false;
   bool paletteChanged = false;
   std::vector<uint8_t> indexes;  // the picture's colour indexes from now on, one per pixel

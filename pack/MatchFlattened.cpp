@@ -35,7 +35,8 @@ bool MatchesFlattened(const CatalogPicture& picture, std::span<const uint8_t> fl
         if (given != colour) return false;
         continue;
       }
-      std::erase_if(backgrounds, [&](unsigned b) { return Blend(colour, entry.alpha, b) != given; });
+      std::erase_if(backgrounds,
+                    [&](unsigned b) { return Blend(colour, entry.alpha, b) != given; });
       if (backgrounds.empty()) return false;
     }
   }

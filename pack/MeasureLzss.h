@@ -5,8 +5,9 @@
 
 // How much of its file one LZSS chunk takes, and how much it decodes to.
 struct LzssExtent {
-  std::size_t storedBytes;   // its 4-byte decodedSize and the coded stream that DecodeLzss reads
-  std::size_t decodedBytes;  // what DecodeLzss writes: decodedSize, plus a last reference's over-run
+  std::size_t storedBytes;  // its 4-byte decodedSize and the coded stream that DecodeLzss reads
+  std::size_t
+      decodedBytes;  // what DecodeLzss writes: decodedSize, plus a last reference's over-run
 };
 
 // Walks one chunk as DecodeLzss does, counting instead of writing.

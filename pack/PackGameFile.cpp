@@ -19,8 +19,8 @@ struct Packing {
   const GameCatalog& catalog;
   std::vector<uint8_t> file;
   std::vector<PictureReport> reports;
-  std::vector<EditJudgement> judgements;     // parallel to reports
-  std::vector<int32_t> reportOf;             // for each catalog picture, its report or -1
+  std::vector<EditJudgement> judgements;  // parallel to reports
+  std::vector<int32_t> reportOf;          // for each catalog picture, its report or -1
 
   const CatalogPicture& Picture(std::size_t report) const {
     return catalog.pictures[static_cast<std::size_t>(reports[report].picture)];
@@ -126,9 +126,9 @@ void StorePixels(Packing& packing) {
     if (changes.empty()) continue;
     const PackageSite& site = catalog.packages[package];
     // The package decoded when it was walked, so it decodes the same from the whole file.
-    const DecodeResult stream = DecodeChunks(packing.original.data() + site.base,
-                                             packing.original.size() - site.base, decoded.data(),
-                                             decoded.size());
+    const DecodeResult stream =
+        DecodeChunks(packing.original.data() + site.base, packing.original.size() - site.base,
+                     decoded.data(), decoded.size());
     if (stream.fault != Fault::None) {
       for (const std::size_t r : changes) packing.Refuse(r, FaultText(stream.fault));
       continue;
@@ -136,8 +136,8 @@ void StorePixels(Packing& packing) {
     std::vector<uint8_t> bytes(decoded.begin(), decoded.begin() + stream.count);
     bool refused = false;
     for (const std::size_t r : changes) {
-      const std::string problem = PutPictureIntoStream(packing.Picture(r), packing.judgements[r].indexes,
-                                                       packing.original, site, bytes);
+      const std::string problem = PutPictureIntoStream(
+          packing.Picture(r), packing.judgements[r].indexes, packing.original, site, bytes);
       if (!problem.empty()) {
         packing.Refuse(r, problem);
         refused = true;
@@ -152,9 +152,9 @@ void StorePixels(Packing& packing) {
       continue;
     }
     const bool sprite = catalog.kind == KindBU || catalog.kind == KindFC;
-    const std::string problem = ReplaceChunkData(packing.file, site, data, sprite,
-                                                 sprite ? "that the record has room for"
-                                                        : "that its block has room for");
+    const std::string problem =
+        ReplaceChunkData(packing.file, site, data, sprite,
+                         sprite ? "that the record has room for" : "that its block has room for");
     for (const std::size_t r : changes) {
       if (problem.empty()) {
         packing.AddDetail(r, "pixels stored anew: " + SizeChange(site, data) + ", in place");
@@ -171,9 +171,10 @@ void StorePixels(Packing& packing) {
     const PackageSite& site = catalog.packages[static_cast<std::size_t>(rebuild.package)];
     for (const std::size_t r : bkReports[b]) {
       if (rebuild.problem.empty()) {
-        packing.AddDetail(r, "pixels stored anew: " + SizeChange(site, rebuild.data) + ", package of " +
-                                 std::to_string(rebuild.newSize) + " bytes (was " +
-                                 std::to_string(site.end - site.start) + ") " + rebuild.placement);
+        packing.AddDetail(r, "pixels stored anew: " + SizeChange(site, rebuild.data) +
+                                 ", package of " + std::to_string(rebuild.newSize) +
+                                 " bytes (was " + std::to_string(site.end - site.start) + ") " +
+                                 rebuild.placement);
       } else {
         packing.Refuse(r, rebuild.problem);
       }
@@ -185,11 +186,13 @@ void StorePixels(Packing& packing) {
 void StoreRawPixels(Packing& packing) {
   for (std::size_t r = 0; r < packing.reports.size(); ++r) {
     const CatalogPicture& picture = packing.Picture(r);
-    if (!packing.Changes(r) || !packing.judgements[r].pixelsChanged || picture.source != PixelSource::Raw) {
+    if (!packing.Changes(r) || !packing.judgements[r].pixelsChanged ||
+        picture.source != PixelSource::Raw) {
       continue;
     }
     const std::vector<uint8_t>& indexes = packing.judgements[r].indexes;
-    std::copy(indexes.begin(), indexes.end(), packing.file.begin() + static_cast<long>(picture.rawOffset));
+    std::copy(indexes.begin(), indexes.end(),
+              packing.file.begin() + static_cast<long>(picture.rawOffset));
     packing.AddDetail(r, "pixels stored anew, in place");
   }
 }
@@ -202,7 +205,8 @@ PackOutcome PackGameFile(std::span<const uint8_t> file, const GameCatalog& catal
   packing.reportOf.assign(catalog.pictures.size(), -1);
   for (GivenPicture& edit : given) {
     const std::size_t r = packing.reports.size();
-    packing.reports.push_back({edit.picture, edit.fileName, PackVerdict::Unchanged, false, false, {}});
+    packing.reports.push_back(
+        {edit.picture, edit.fileName, PackVerdict::Unchanged, false, false, {}});
     packing.judgements.emplace_back();
     int32_t& reportOf = packing.reportOf[static_cast<std::size_t>(edit.picture)];
     if (reportOf >= 0) {
@@ -220,9 +224,15 @@ PackOutcome PackGameFile(std::span<const uint8_t> file, const GameCatalog& catal
     packing.reports[r].pixelsChanged = judgement.pixelsChanged;
     packing.reports[r].paletteChanged = judgement.paletteChanged;
     switch (judgement.verdict) {
-      case EditVerdict::Unchanged: packing.reports[r].detail = "its original bytes are kept"; break;
-      case EditVerdict::Changed: packing.reports[r].verdict = PackVerdict::Rebuilt; break;
-      case EditVerdict::Refused: packing.Refuse(r, judgement.problem); break;
+      case EditVerdict::Unchanged:
+        packing.reports[r].detail = "its original bytes are kept";
+        break;
+      case EditVerdict::Changed:
+        packing.reports[r].verdict = PackVerdict::Rebuilt;
+        break;
+      case EditVerdict::Refused:
+        packing.Refuse(r, judgement.problem);
+        break;
     }
   }
 
@@ -237,7 +247,8 @@ PackOutcome PackGameFile(std::span<const uint8_t> file, const GameCatalog& catal
   if (!outcome.refused) {
     std::vector<const EditJudgement*> rebuilt(catalog.pictures.size(), nullptr);
     for (std::size_t r = 0; r < packing.reports.size(); ++r) {
-      if (packing.Changes(r)) rebuilt[static_cast<std::size_t>(packing.reports[r].picture)] = &packing.judgements[r];
+      if (packing.Changes(r))
+        rebuilt[static_cast<std::size_t>(packing.reports[r].picture)] = &packing.judgements[r];
     }
     outcome.problems = VerifyPacked(catalog, CatalogGameFile(packing.file), rebuilt);
     outcome.refused = !outcome.problems.empty();

@@ -23,12 +23,12 @@ enum class PackVerdict {
 };
 
 struct PictureReport {
-  int32_t picture;          // index in GameCatalog::pictures
+  int32_t picture;  // index in GameCatalog::pictures
   std::string fileName;
   PackVerdict verdict = PackVerdict::Unchanged;
   bool pixelsChanged = false;
   bool paletteChanged = false;
-  std::string detail;       // Rebuilt: where its new data went; Refused: why
+  std::string detail;  // Rebuilt: where its new data went; Refused: why
 };
 
 struct PackOutcome {
@@ -42,9 +42,9 @@ struct PackOutcome {
 // replaces (JudgeEdit); an unchanged one keeps its original bytes; a changed palette is stored back
 // into its colour table (EncodePalette) once every picture that shares the table agrees on it;
 // changed pixels go back into their package's decoded bytes (PutPictureIntoStream), which are
-// compressed anew chunk by chunk (EncodeChunkList) and put where the container allows: in place in a
-// sprite record or a PR.BIN slot, in place or moved in BK.AFS (PlaceBkPackages), straight into the
-// file in TB.BIN. Every byte that no rebuilt picture takes stays as it was.
+// compressed anew chunk by chunk (EncodeChunkList) and put where the container allows: in place in
+// a sprite record or a PR.BIN slot, in place or moved in BK.AFS (PlaceBkPackages), straight into
+// the file in TB.BIN. Every byte that no rebuilt picture takes stays as it was.
 //
 // The result is then walked again (CatalogGameFile) and checked picture by picture (VerifyPacked):
 // a file is given back only when every picture comes out as promised.

@@ -22,9 +22,11 @@ struct OwnedRange {
 // The bytes that the header, its table and every entry the converter reads take.
 std::vector<OwnedRange> OwnedRanges(const std::vector<uint8_t>& file) {
   const std::size_t entryCount = ReadLe16(file.data() + 4);
-  std::vector<OwnedRange> ranges{{0, std::min(file.size(), kHeaderSize + kEntrySize * entryCount), -1}};
+  std::vector<OwnedRange> ranges{
+      {0, std::min(file.size(), kHeaderSize + kEntrySize * entryCount), -1}};
   const std::size_t tableEntries = std::min(entryCount, kTableCapacity);
-  for (std::size_t k = 0; k < tableEntries && kHeaderSize + kEntrySize * (k + 1) <= file.size(); ++k) {
+  for (std::size_t k = 0; k < tableEntries && kHeaderSize + kEntrySize * (k + 1) <= file.size();
+       ++k) {
     const std::size_t offset = ReadLe32(file.data() + kHeaderSize + kEntrySize * k);
     const std::size_t size = ReadLe32(file.data() + kHeaderSize + kEntrySize * k + 4);
     if (offset < file.size() && size > 0) {
@@ -58,10 +60,13 @@ void Release(std::vector<uint8_t>& file, const std::vector<OwnedRange>& ranges, 
   std::sort(kept.begin(), kept.end());
   std::size_t at = start;
   for (const auto& [keepStart, keepEnd] : kept) {
-    if (keepStart > at) std::fill(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(keepStart), 0);
+    if (keepStart > at)
+      std::fill(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(keepStart),
+                0);
     at = std::max(at, keepEnd);
   }
-  if (at < end) std::fill(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(end), 0);
+  if (at < end)
+    std::fill(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(end), 0);
 }
 
 // The lowest 2048-aligned start of size zero bytes inside [from, to), or SIZE_MAX.
@@ -120,14 +125,17 @@ void PlaceBkPackages(std::vector<uint8_t>& file, const GameCatalog& catalog,
       continue;
     }
     std::vector<uint8_t>& image = images[r];
-    image.assign(file.begin() + static_cast<long>(site.start), file.begin() + static_cast<long>(site.dataStart));
+    image.assign(file.begin() + static_cast<long>(site.start),
+                 file.begin() + static_cast<long>(site.dataStart));
     image.insert(image.end(), rebuild.data.bytes.begin(), rebuild.data.bytes.end());
-    image.insert(image.end(), file.begin() + static_cast<long>(site.dataEnd), file.begin() + static_cast<long>(site.end));
+    image.insert(image.end(), file.begin() + static_cast<long>(site.dataEnd),
+                 file.begin() + static_cast<long>(site.end));
     WriteChunkOffsets(image.data() + (site.base - site.start), rebuild.data.offsets);
     rebuild.newSize = image.size();
     if (image.size() > kRawBufferSize) {
-      rebuild.problem = "its new package, " + std::to_string(image.size()) +
-                        " bytes, is larger than the 579584 bytes that the converter reads for one entry";
+      rebuild.problem =
+          "its new package, " + std::to_string(image.size()) +
+          " bytes, is larger than the 579584 bytes that the converter reads for one entry";
       continue;
     }
 
@@ -166,7 +174,8 @@ void PlaceBkPackages(std::vector<uint8_t>& file, const GameCatalog& catalog,
     if (start == SIZE_MAX) {
       rebuild.problem = "its new package, " + std::to_string(image.size()) +
                         " bytes, does not fit before the next entry (room for " +
-                        std::to_string(rooms[r]) + " bytes), and the archive has no unused space that large";
+                        std::to_string(rooms[r]) +
+                        " bytes), and the archive has no unused space that large";
       continue;
     }
     std::copy(image.begin(), image.end(), file.begin() + static_cast<long>(start));

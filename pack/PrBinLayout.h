@@ -18,9 +18,9 @@ constexpr std::size_t PrBlockStart(int32_t block) {
 }
 
 struct PrSlot {
-  int32_t width;          // pixels
-  int32_t paletteBlock;   // the block of its colour table
-  int32_t colorCount;     // 16: two pixels per byte
+  int32_t width;         // pixels
+  int32_t paletteBlock;  // the block of its colour table
+  int32_t colorCount;    // 16: two pixels per byte
 };
 
 constexpr PrSlot kPrSlots[kPrSlotCount] = {

@@ -21,14 +21,16 @@ std::string PutTiles(const CatalogPicture& picture, const std::vector<uint8_t>& 
     const int32_t origin = origins[i];
     if (origin == kNoTile || static_cast<std::size_t>(origin) >= stream.size()) {
       if (indexes[i] != picture.indexes[i]) {
-        return "pixel " + At(picture, i) + " is covered by no tile of the sprite, so it must stay colour " +
+        return "pixel " + At(picture, i) +
+               " is covered by no tile of the sprite, so it must stay colour " +
                std::to_string(picture.indexes[i]);
       }
       continue;
     }
     const auto o = static_cast<std::size_t>(origin);
     if (setBy[o] >= 0 && indexes[static_cast<std::size_t>(setBy[o])] != indexes[i]) {
-      return "pixels " + At(picture, static_cast<std::size_t>(setBy[o])) + " and " + At(picture, i) +
+      return "pixels " + At(picture, static_cast<std::size_t>(setBy[o])) + " and " +
+             At(picture, i) +
              " are stored in one byte of the sprite sheet, so they must have the same colour";
     }
     setBy[o] = static_cast<int32_t>(i);
@@ -43,7 +45,8 @@ std::string PutPictureIntoStream(const CatalogPicture& picture, const std::vecto
                                  std::span<const uint8_t> file, const PackageSite& site,
                                  std::vector<uint8_t>& stream) {
   switch (picture.source) {
-    case PixelSource::Tiles: return PutTiles(picture, indexes, file, site, stream);
+    case PixelSource::Tiles:
+      return PutTiles(picture, indexes, file, site, stream);
     case PixelSource::StreamNibbles:
       for (std::size_t i = 0; i < indexes.size(); ++i) {
         uint8_t& pair = stream[i / 2];
@@ -62,7 +65,8 @@ std::string PutPictureIntoStream(const CatalogPicture& picture, const std::vecto
         }
       }
       return {};
-    case PixelSource::Raw: break;
+    case PixelSource::Raw:
+      break;
   }
   return "its pixels are not stored in chunks";
 }

@@ -48,7 +48,8 @@ EditedPictureFile ReadBmp(std::span<const uint8_t> bytes) {
   picture.width = width;
   picture.height = height;
   const uint64_t rowBytes = (uint64_t{static_cast<uint32_t>(width)} * bitCount + 31) / 32 * 4;
-  if (dataOffset > bytes.size() || rowBytes * static_cast<uint64_t>(height) > bytes.size() - dataOffset) {
+  if (dataOffset > bytes.size() ||
+      rowBytes * static_cast<uint64_t>(height) > bytes.size() - dataOffset) {
     return Refuse("the file is shorter than its BMP header says");
   }
   const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -86,7 +87,8 @@ EditedPictureFile ReadBmp(std::span<const uint8_t> bytes) {
   for (int32_t row = 0; row < height; ++row) {
     const int32_t stored = topDown ? row : height - 1 - row;
     const uint8_t* source = file + dataOffset + rowBytes * static_cast<uint64_t>(stored);
-    uint8_t* out = picture.indexes.data() + static_cast<std::size_t>(width) * static_cast<std::size_t>(row);
+    uint8_t* out =
+        picture.indexes.data() + static_cast<std::size_t>(width) * static_cast<std::size_t>(row);
     for (int32_t x = 0; x < width; ++x) {
       // The leftmost pixel of a byte is in its highest bits.
       const uint32_t shift = 8 - bitCount * (static_cast<uint32_t>(x) % perByte + 1);

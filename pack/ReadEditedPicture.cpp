@@ -6,7 +6,8 @@
 EditedPictureFile ReadEditedPicture(const std::string& fileName, std::span<const uint8_t> bytes) {
   const auto endsWith = [&](const char* extension) {
     const std::string tail(extension);
-    return fileName.size() >= tail.size() && fileName.compare(fileName.size() - tail.size(), tail.size(), tail) == 0;
+    return fileName.size() >= tail.size() &&
+           fileName.compare(fileName.size() - tail.size(), tail.size(), tail) == 0;
   };
   if (endsWith(".BMP")) return ReadBmp(bytes);
   if (endsWith(".png")) return ReadPng(bytes);

@@ -14,7 +14,7 @@ constexpr png_uint_32 kLargestPixelCount = 1u << 24;
 struct PngReading {
   std::span<const uint8_t> bytes;
   std::size_t position = 0;
-  std::string problem;                 // set when libpng gives up, or the file is refused
+  std::string problem;  // set when libpng gives up, or the file is refused
   EditedPicture* picture = nullptr;
   std::vector<png_bytep> rows;
 };
@@ -28,7 +28,8 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
 
 void OnPngError(png_structp png, png_const_charp message) {
   auto* reading = static_cast<PngReading*>(png_get_error_ptr(png));
-  if (reading->problem.empty()) reading->problem = std::string("it is not a readable PNG file: ") + message;
+  if (reading->problem.empty())
+    reading->problem = std::string("it is not a readable PNG file: ") + message;
   png_longjmp(png, 1);
 }
 
@@ -38,7 +39,8 @@ void OnPngWarning(png_structp, png_const_charp) {}
 // function keeps its state in *reading and changes no local after setjmp. Returns false when the
 // file was refused, with the reason in reading->problem.
 bool DecodePng(PngReading* reading) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, reading, OnPngError, OnPngWarning);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, reading, OnPngError, OnPngWarning);
   if (png == nullptr) {
     reading->problem = "there is not enough memory to read it";
     return false;
@@ -68,7 +70,8 @@ bool DecodePng(PngReading* reading) {
   png_get_PLTE(png, info, &colours, &colourCount);
   png_bytep alphas = nullptr;
   int alphaCount = 0;
-  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_get_tRNS(png, info, &alphas, &alphaCount, nullptr);
+  if (png_get_valid(png, info, PNG_INFO_tRNS))
+    png_get_tRNS(png, info, &alphas, &alphaCount, nullptr);
   picture.colours.resize(static_cast<std::size_t>(colourCount));
   for (int i = 0; i < colourCount; ++i) {
     const png_byte alpha = i < alphaCount ? alphas[i] : png_byte{255};
@@ -105,8 +108,9 @@ EditedPictureFile ReadPng(std::span<const uint8_t> bytes) {
   if (!DecodePng(&reading)) return {reading.problem, {}};
   for (const uint8_t index : read.picture.indexes) {
     if (index >= read.picture.colours.size()) {
-      return {"it uses colour " + std::to_string(index) + ", which its palette (PLTE) does not have",
-              {}};
+      return {
+          "it uses colour " + std::to_string(index) + ", which its palette (PLTE) does not have",
+          {}};
     }
   }
   return read;

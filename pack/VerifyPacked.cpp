@@ -13,7 +13,8 @@ std::string Difference(const CatalogPicture& was, const CatalogPicture& now,
   }
   if (now.fault != Fault::None) return {};
   if (now.width != was.width || now.height != was.height || now.colorCount != was.colorCount) {
-    return "its size would change to " + std::to_string(now.width) + " x " + std::to_string(now.height);
+    return "its size would change to " + std::to_string(now.width) + " x " +
+           std::to_string(now.height);
   }
   const std::vector<uint8_t>& indexes =
       rebuilt != nullptr && rebuilt->pixelsChanged ? rebuilt->indexes : was.indexes;
@@ -40,7 +41,8 @@ std::vector<std::string> VerifyPacked(const GameCatalog& original, const GameCat
     const CatalogPicture& was = original.pictures[p];
     const std::string difference = Difference(was, packed.pictures[p], rebuilt[p]);
     if (difference.empty()) continue;
-    problems.push_back(PictureStem(original.kind, was.index) + ": the rebuilt file would not give it back " +
+    problems.push_back(PictureStem(original.kind, was.index) +
+                       ": the rebuilt file would not give it back " +
                        (rebuilt[p] != nullptr ? "as edited" : "as it was") + ": " + difference);
   }
   return problems;

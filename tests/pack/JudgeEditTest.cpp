@@ -15,7 +15,8 @@ CatalogPicture Picture(int32_t colorCount, bool translucent) {
   picture.colorCount = colorCount;
   picture.indexes = {0, 1, 2, 3, 3, 2, 1, 15};
   for (int i = 0; i < 256; ++i) {
-    picture.palette.entries[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(2 * i), static_cast<uint8_t>(3 * i),
+    picture.palette.entries[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(2 * i),
+                                  static_cast<uint8_t>(3 * i),
                                   translucent ? static_cast<uint8_t>(2 * i) : uint8_t{255}};
   }
   return picture;
@@ -92,7 +93,8 @@ TEST(JudgeEdit, RefusesWhatCannotBePutBack) {
     const char* problem;
   };
   const Case cases[] = {
-      {"a damaged original", damaged, AsWritten(opaque), "cannot be decoded (a compressed chunk runs past"},
+      {"a damaged original", damaged, AsWritten(opaque),
+       "cannot be decoded (a compressed chunk runs past"},
       {"another size", opaque, otherSize, "it is 8 x 1 pixels, but the picture is 4 x 2"},
       {"a 17th colour in a 16-colour picture", sixteen, tooManyColours,
        "uses colour 16, but the picture's palette holds 16 colours (0 to 15)"},
@@ -101,7 +103,8 @@ TEST(JudgeEdit, RefusesWhatCannotBePutBack) {
   for (const Case& c : cases) {
     const EditJudgement judgement = JudgeEdit(c.original, c.edit);
     EXPECT_EQ(judgement.verdict, EditVerdict::Refused) << c.what;
-    EXPECT_NE(judgement.problem.find(c.problem), std::string::npos) << c.what << ": " << judgement.problem;
+    EXPECT_NE(judgement.problem.find(c.problem), std::string::npos)
+        << c.what << ": " << judgement.problem;
   }
 }
 
@@ -115,7 +118,8 @@ EditedPicture Flattened(const CatalogPicture& picture, const uint8_t (&backgroun
     const PaletteEntry& entry = picture.palette.entries[index];
     const unsigned colour[3] = {entry.blue, entry.green, entry.red};
     for (int c = 0; c < 3; ++c) {
-      edit.flattened.push_back(static_cast<uint8_t>(((255u - entry.alpha) * background[c] + colour[c] * entry.alpha) / 255));
+      edit.flattened.push_back(static_cast<uint8_t>(
+          ((255u - entry.alpha) * background[c] + colour[c] * entry.alpha) / 255));
     }
   }
   return edit;
@@ -124,14 +128,16 @@ EditedPicture Flattened(const CatalogPicture& picture, const uint8_t (&backgroun
 TEST(JudgeEdit, AFlattenedPictureIsUnchangedOnlyWhenItIsExactlyTheConvertedOne) {
   const CatalogPicture picture = Picture(256, true);
   // Any background it was converted over, not only the default white.
-  for (const auto& background : {std::to_array<uint8_t>({255, 255, 255}), std::to_array<uint8_t>({30, 200, 10})}) {
+  for (const auto& background :
+       {std::to_array<uint8_t>({255, 255, 255}), std::to_array<uint8_t>({30, 200, 10})}) {
     const uint8_t colour[3] = {background[0], background[1], background[2]};
     EXPECT_EQ(JudgeEdit(picture, Flattened(picture, colour)).verdict, EditVerdict::Unchanged);
     EditedPicture edited = Flattened(picture, colour);
     edited.flattened[10] ^= 0x40;
     const EditJudgement judgement = JudgeEdit(picture, edited);
     EXPECT_EQ(judgement.verdict, EditVerdict::Refused);
-    EXPECT_NE(judgement.problem.find("convert with --format png"), std::string::npos) << judgement.problem;
+    EXPECT_NE(judgement.problem.find("convert with --format png"), std::string::npos)
+        << judgement.problem;
   }
 }
 

@@ -35,12 +35,14 @@ Bytes BkArchive(const std::vector<BkEntry>& entries) {
 }
 
 Bytes BkPackage(const Bytes& pixels) {
-  return ImagePackage(StoredPalette256(), {}, EncodedChunkList(pixels, {100000, 90000, 96720}, false));
+  return ImagePackage(StoredPalette256(), {},
+                      EncodedChunkList(pixels, {100000, 90000, 96720}, false));
 }
 
 Bytes SpriteRecord(const Bytes& layout, const Bytes& sheet, std::size_t length) {
-  Bytes record = ImagePackage(StoredPalette256(), layout,
-                              EncodedChunkList(sheet, {sheet.size() / 2, sheet.size() - sheet.size() / 2}, true));
+  Bytes record = ImagePackage(
+      StoredPalette256(), layout,
+      EncodedChunkList(sheet, {sheet.size() / 2, sheet.size() - sheet.size() / 2}, true));
   const std::size_t endEntry = 2048 + 4 + 4 * 2;
   const std::size_t dataEnd = record.size() - 2048;
   const bool keepsLength = ((dataEnd + 0x1001) & ~std::size_t{0x7FF}) == length;
@@ -65,10 +67,12 @@ Bytes FcFile(const std::vector<Bytes>& records) {
 Bytes PrFile(const std::vector<std::pair<int32_t, Bytes>>& slots) {
   Bytes file(kPrBinSize, 0);
   for (const auto& [slot, list] : slots) PutBytes(file, PrBlockStart(slot), list);
-  for (int32_t block = 10; block <= 17; ++block) PutBytes(file, PrBlockStart(block), StoredPalette256());
+  for (int32_t block = 10; block <= 17; ++block)
+    PutBytes(file, PrBlockStart(block), StoredPalette256());
   Bytes sixteen(64);
   for (std::size_t i = 0; i < 16; ++i) {
-    PutBytes(sixteen, 4 * i, {static_cast<uint8_t>(16 * i), static_cast<uint8_t>(255 - 16 * i), 90, 0x80});
+    PutBytes(sixteen, 4 * i,
+             {static_cast<uint8_t>(16 * i), static_cast<uint8_t>(255 - 16 * i), 90, 0x80});
   }
   PutBytes(file, PrBlockStart(9), sixteen);
   return file;

@@ -1,5 +1,5 @@
-// Small game files of each kind, built whole at their exact size, for the packer's tests: a few real
-// pictures, everything else zero.
+// Small game files of each kind, built whole at their exact size, for the packer's tests: a few
+// real pictures, everything else zero.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +38,6 @@ Bytes SpriteRecord(const Bytes& layout, const Bytes& sheet, std::size_t length);
 // FC.BIN: the records end to end, then records of no chunks up to the end of the file.
 Bytes FcFile(const std::vector<Bytes>& records);
 
-// PR.BIN with the chunk lists of the given slots at their blocks, the 16-entry colour table of slots
-// 0 and 1 opaque, and the tables of the other slots from StoredPalette256.
+// PR.BIN with the chunk lists of the given slots at their blocks, the 16-entry colour table of
+// slots 0 and 1 opaque, and the tables of the other slots from StoredPalette256.
 Bytes PrFile(const std::vector<std::pair<int32_t, Bytes>>& slots);

@@ -35,7 +35,8 @@ bool AllZero(const Bytes& file, std::size_t from, std::size_t to) {
 
 TEST(PackBkAfs, APackageThatGrowsIsWrittenInPlaceWhenItFitsBeforeTheNextEntry) {
   const Bytes package = BkPackage(CountingPixels(kBkPixels));
-  const Bytes game = BkArchive({{0x800, package}, {0x100000, BkPackage(CountingPixels(kBkPixels, 9))}});
+  const Bytes game =
+      BkArchive({{0x800, package}, {0x100000, BkPackage(CountingPixels(kBkPixels, 9))}});
   EditedPicture edit = Original(game, "BK_000.BMP");
   edit.indexes = NoisePixels(kBkPixels, 1);
   const FileSet edits = Edit("BK_000.BMP", edit);
@@ -123,7 +124,8 @@ TEST(PackBkAfs, RowsPastTheDecodedDataCannotBeEdited) {
   // The chunks hold all but the last 10 rows, which show what the pixel buffer held (zeros).
   const std::size_t stored = kBkPixels - 6400;
   const Bytes game =
-      BkArchive({{0x800, ImagePackage(StoredPalette256(), {}, EncodedChunkList(CountingPixels(stored), {stored}, false))}});
+      BkArchive({{0x800, ImagePackage(StoredPalette256(), {},
+                                      EncodedChunkList(CountingPixels(stored), {stored}, false))}});
   EditedPicture edit = Original(game, "BK_000.BMP");
   edit.indexes[5] = 200;
   EXPECT_FALSE(Pack(game, Edit("BK_000.BMP", edit)).refused);
@@ -131,12 +133,14 @@ TEST(PackBkAfs, RowsPastTheDecodedDataCannotBeEdited) {
   edit.indexes[kBkPixels - 1] = 200;
   const PackOutcome outcome = Pack(game, Edit("BK_000.BMP", edit));
   EXPECT_TRUE(outcome.refused);
-  EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, "pixel (639, 447) lies past the 280320 bytes"))
+  EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail,
+                       "pixel (639, 447) lies past the 280320 bytes"))
       << ReportOf(outcome, "BK_000.BMP").detail;
 }
 
 TEST(PackBkAfs, ADamagedEntryStaysAsItWasAndCannotBeGiven) {
-  Bytes game = BkArchive({{0x800, BkPackage(CountingPixels(kBkPixels))}, {0x100000, BkPackage(CountingPixels(kBkPixels, 3))}});
+  Bytes game = BkArchive({{0x800, BkPackage(CountingPixels(kBkPixels))},
+                          {0x100000, BkPackage(CountingPixels(kBkPixels, 3))}});
   PutLe32(game, 20, 0x8D801);  // entry 1 larger than the converter reads
   EditedPicture edit = Original(game, "BK_000.BMP");
   edit.indexes[0] = 1;
@@ -156,7 +160,8 @@ TEST(PackBkAfs, ADamagedEntryStaysAsItWasAndCannotBeGiven) {
 // Tiles of 4 x 3 in a sheet of stride 10: the third tile of a band runs on into the next rows, so
 // some sheet bytes are seen twice in the sprite; the fifth tile covers part of the first.
 Bytes RunOnLayout() {
-  return SpriteLayoutHeader({4, 3, 10, 1, {{0, 0}, {16 * 5, 0}, {16 * 10, 0}, {0, 8 * 8}, {16 * 2, 8 * 1}}});
+  return SpriteLayoutHeader(
+      {4, 3, 10, 1, {{0, 0}, {16 * 5, 0}, {16 * 10, 0}, {0, 8 * 8}, {16 * 2, 8 * 1}}});
 }
 
 TEST(PackSpriteFile, TheSpriteGoesBackThroughItsLayoutAndThePlainPictureIntoItsSheet) {
@@ -243,7 +248,8 @@ TEST(PackSpriteFile, TheSpriteAndItsPlainPictureShareOneColourTable) {
 
   const PackOutcome alone = Pack(game, Edit("FC_000.BMP", sprite));
   EXPECT_TRUE(alone.refused);
-  EXPECT_TRUE(Mentions(ReportOf(alone, "FC_000.BMP").detail, "shares with FC_001, which was not given"))
+  EXPECT_TRUE(
+      Mentions(ReportOf(alone, "FC_000.BMP").detail, "shares with FC_001, which was not given"))
       << ReportOf(alone, "FC_000.BMP").detail;
 
   plain.colours[5] = {1, 2, 3, 255};
@@ -257,7 +263,8 @@ TEST(PackSpriteFile, TheSpriteAndItsPlainPictureShareOneColourTable) {
   plain.colours[5] = {1, 2, 4, 255};
   FileSet differing = Edit("FC_000.BMP", sprite);
   differing.merge(Edit("FC_001.BMP", plain));
-  EXPECT_TRUE(Mentions(ReportOf(Pack(game, differing), "FC_000.BMP").detail, "which gives other colours"));
+  EXPECT_TRUE(
+      Mentions(ReportOf(Pack(game, differing), "FC_000.BMP").detail, "which gives other colours"));
 }
 
 // ---- PR.BIN
@@ -273,7 +280,8 @@ TEST(PackPrBin, SixteenColourPicturesGoBackTwoPixelsAByte) {
   EditedPicture edit = Original(game, "PR_000.BMP");
   ASSERT_EQ(edit.width, 512);
   ASSERT_EQ(edit.height, 4);
-  for (std::size_t i = 0; i < edit.indexes.size(); ++i) edit.indexes[i] = static_cast<uint8_t>((i * i / 7) % 16);
+  for (std::size_t i = 0; i < edit.indexes.size(); ++i)
+    edit.indexes[i] = static_cast<uint8_t>((i * i / 7) % 16);
   const FileSet edits = Edit("PR_000.BMP", edit, 4);
   const PackOutcome outcome = Pack(game, edits);
   ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "PR_000.BMP").detail;

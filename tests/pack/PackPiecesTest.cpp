@@ -52,8 +52,9 @@ TEST(MeasureLzss, AgreesWithTheEncoderAndTheDecoderOnRealData) {
   const LzssExtent extent = MeasureLzss(chunk.data(), chunk.size());
   EXPECT_EQ(extent.storedBytes, encoded);
   Bytes out(pixels.size() + 17);
-  EXPECT_EQ(extent.decodedBytes, static_cast<std::size_t>(DecodeLzss(chunk.data(), chunk.size(),
-                                                                    out.data(), out.size()).count));
+  EXPECT_EQ(extent.decodedBytes,
+            static_cast<std::size_t>(
+                DecodeLzss(chunk.data(), chunk.size(), out.data(), out.size()).count));
 }
 
 // Assembles a picture from a sheet through the origins, as a check on AssembleTiles' own result.
@@ -72,13 +73,21 @@ TEST(TileOrigins, InvertsAssembleTiles) {
     SpriteLayout layout;
   };
   const Case cases[] = {
-      {"the worked example: a second band, fraction bits dropped", 40, 40,
+      {"the worked example: a second band, fraction bits dropped",
+       40,
+       40,
        {4, 2, 8, 1, {{0, 0}, {0x4F, 0x17}, {0x140, 0x120}}}},
-      {"a stride that is no multiple of the tile width: the last tile runs on", 30, 20,
+      {"a stride that is no multiple of the tile width: the last tile runs on",
+       30,
+       20,
        {4, 3, 10, 0, {{0, 0}, {16 * 5, 0}, {16 * 10, 0}, {0, 8 * 5}, {16 * 20, 8 * 10}}}},
-      {"a tile past the right edge continues on the next row", 16, 8,
+      {"a tile past the right edge continues on the next row",
+       16,
+       8,
        {6, 2, 12, 0, {{16 * 13, 0}, {16 * 2, 8 * 4}}}},
-      {"overlapping tiles: the later one wins", 20, 10,
+      {"overlapping tiles: the later one wins",
+       20,
+       10,
        {4, 4, 8, 2, {{16 * 3, 8 * 2}, {16 * 5, 8 * 3}, {16 * 4, 8 * 2}}}},
   };
   for (const Case& c : cases) {
@@ -136,7 +145,7 @@ TEST(EncodePalette, DecodesBackToExactlyTheGivenColoursInBothOrders) {
 
 TEST(EncodePalette, KeepsTheStoredBytesOfEveryEntryThatDecodesToItsTarget) {
   Bytes stored = StoredPalette256(0xFF);  // opaque, stored as 0xFF rather than 0x80
-  stored[4 * 20 + 3] = 0x40;             // palette entry 12, stored in place 20, at alpha 128
+  stored[4 * 20 + 3] = 0x40;              // palette entry 12, stored in place 20, at alpha 128
   const Bytes before = stored;
   Palette target = Decoded(stored, kPaletteSwizzled256);
   target.entries[3].red = 77;  // a new colour, still opaque: the stored 0xFF stays

@@ -64,7 +64,8 @@ std::vector<GivenPicture> GivenFrom(const GameCatalog& catalog, const FileSet& e
     for (const char* extension : {".BMP", ".png"}) {
       const auto edit = edits.find(stem + extension);
       if (edit == edits.end()) continue;
-      given.push_back({static_cast<int32_t>(p), edit->first, ReadEditedPicture(edit->first, edit->second)});
+      given.push_back(
+          {static_cast<int32_t>(p), edit->first, ReadEditedPicture(edit->first, edit->second)});
     }
   }
   return given;
@@ -116,7 +117,8 @@ void ExpectRoundTrip(const Bytes& original, const Bytes& packed, const FileSet& 
     const EditedPicture got = ReadPicture(name, now->second);
     EXPECT_EQ(got.width, want.width) << name;
     EXPECT_EQ(got.height, want.height) << name;
-    EXPECT_TRUE(got.indexes == want.indexes) << name << ": its colour indexes are not the edited ones";
+    EXPECT_TRUE(got.indexes == want.indexes)
+        << name << ": its colour indexes are not the edited ones";
     for (std::size_t i = 0; i < got.colours.size() && i < want.colours.size(); ++i) {
       const PaletteEntry& w = want.colours[i];
       const PaletteEntry& g = got.colours[i];

@@ -19,13 +19,15 @@ Bytes SetUpPicture(int32_t width, int32_t height, int32_t colorCount, bool opaqu
   converterState.imageWidth = width;
   converterState.imageHeight = height;
   for (int i = 0; i < 256; ++i) {
-    const uint8_t alpha = opaque ? (i % 2 == 0 ? uint8_t{255} : uint8_t{254}) : static_cast<uint8_t>(2 * i);
+    const uint8_t alpha =
+        opaque ? (i % 2 == 0 ? uint8_t{255} : uint8_t{254}) : static_cast<uint8_t>(2 * i);
     converterState.palette.entries[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(2 * i),
                                          static_cast<uint8_t>(3 * i), alpha};
   }
   Bytes indexes(static_cast<std::size_t>(width * height));
   for (std::size_t i = 0; i < indexes.size(); ++i) {
-    indexes[i] = static_cast<uint8_t>((i * 7 + i / static_cast<std::size_t>(width)) % static_cast<std::size_t>(colorCount));
+    indexes[i] = static_cast<uint8_t>((i * 7 + i / static_cast<std::size_t>(width)) %
+                                      static_cast<std::size_t>(colorCount));
   }
   return indexes;
 }
@@ -100,7 +102,8 @@ TEST(ReadBmp, ReadsWhatEditorsMakeOfTheFile) {
   Bytes shortTable(written.begin(), written.begin() + 54);
   PutLe32(shortTable, 10, 54 + 16);
   PutLe32(shortTable, 46, 4);
-  for (int i = 0; i < 4; ++i) PutBytes(shortTable, 54 + 4 * static_cast<std::size_t>(i), {1, 2, 3, 0});
+  for (int i = 0; i < 4; ++i)
+    PutBytes(shortTable, 54 + 4 * static_cast<std::size_t>(i), {1, 2, 3, 0});
   shortTable.insert(shortTable.end(), written.begin() + 1078, written.end());
   EditedPictureFile read = ReadBmp(shortTable);
   ASSERT_EQ(read.problem, "");
@@ -144,7 +147,8 @@ TEST(ReadBmp, RefusesFilesItCannotReadWithAReason) {
       {"32 bits a pixel", thirtyTwo, "32-bit BMP"},
       {"a pixel row cut short", truncated, "shorter than its BMP header says"},
       {"the old 12-byte header", coreHeader, "unknown form"},
-      {"indexes past a two-colour table", twoColours, "uses colour 3, which its colour table does not have"},
+      {"indexes past a two-colour table", twoColours,
+       "uses colour 3, which its colour table does not have"},
   };
   for (const Case& c : cases) {
     const EditedPictureFile read = ReadBmp(c.file);
@@ -189,8 +193,10 @@ TEST(ReadPng, RefusesAPngWithoutPaletteAndADamagedOne) {
   Bytes grey = png;
   grey[25] = 0;
   const uint32_t crc = Crc32(grey.data() + 12, 17);
-  for (int b = 0; b < 4; ++b) grey[29 + static_cast<std::size_t>(b)] = static_cast<uint8_t>(crc >> (24 - 8 * b));
-  EXPECT_NE(ReadPng(grey).problem.find("not an indexed PNG"), std::string::npos) << ReadPng(grey).problem;
+  for (int b = 0; b < 4; ++b)
+    grey[29 + static_cast<std::size_t>(b)] = static_cast<uint8_t>(crc >> (24 - 8 * b));
+  EXPECT_NE(ReadPng(grey).problem.find("not an indexed PNG"), std::string::npos)
+      << ReadPng(grey).problem;
 
   Bytes damaged = png;
   damaged[damaged.size() / 2] ^= 0x55;

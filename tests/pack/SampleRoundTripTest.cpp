@@ -1,6 +1,7 @@
 // The round trip on the generated sample set, for all five kinds: convert, edit pictures (pixels
-// and palettes, opaque and translucent), pack, convert again. Every edited picture must come back as
-// edited, every other as it was, and every byte outside the rebuilt pictures must stay as it was.
+// and palettes, opaque and translucent), pack, convert again. Every edited picture must come back
+// as edited, every other as it was, and every byte outside the rebuilt pictures must stay as it
+// was.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,7 +28,8 @@ Bytes PngOf(const EditedPicture& picture, int32_t colorCount) {
   ResetTestHost();
   converterState.imageWidth = picture.width;
   converterState.imageHeight = picture.height;
-  for (std::size_t i = 0; i < picture.colours.size(); ++i) converterState.palette.entries[i] = picture.colours[i];
+  for (std::size_t i = 0; i < picture.colours.size(); ++i)
+    converterState.palette.entries[i] = picture.colours[i];
   Bytes pixels = picture.indexes;
   if (colorCount == 16) {
     for (std::size_t i = 0; i < pixels.size() / 2; ++i) {
@@ -44,18 +46,22 @@ Bytes PngOf(const EditedPicture& picture, int32_t colorCount) {
 // become translucent in a few entries.
 void EditPalette(std::vector<PaletteEntry>& colours) {
   for (std::size_t i = 1; i <= 8 && i < colours.size(); ++i) {
-    colours[i] = {static_cast<uint8_t>(colours[i].red + 40), static_cast<uint8_t>(i * 30), colours[i].blue, colours[i].alpha};
+    colours[i] = {static_cast<uint8_t>(colours[i].red + 40), static_cast<uint8_t>(i * 30),
+                  colours[i].blue, colours[i].alpha};
   }
   for (std::size_t i = 9; i <= 12 && i < colours.size(); ++i) {
-    colours[i].alpha = colours[i].alpha >= 254 ? uint8_t{200} : static_cast<uint8_t>((colours[i].alpha + 4) & 0xFE);
+    colours[i].alpha = colours[i].alpha >= 254
+                           ? uint8_t{200}
+                           : static_cast<uint8_t>((colours[i].alpha + 4) & 0xFE);
   }
 }
 
-// Pixel edits that the picture's storage can take: a noisy block (the data grow) where the container
-// has room for growth (BK.AFS moves packages, TB.BIN stores raw bytes), a flat one (they shrink)
-// for a PR.BIN slot or a plain picture; for a sprite a recolouring that keeps colour 0, so that
-// pixels that share a sheet byte stay alike and pixels that no tile covers stay 0.
-void EditPixels(FileKind kind, const CatalogPicture& picture, EditedPicture& edit, int32_t variant) {
+// Pixel edits that the picture's storage can take: a noisy block (the data grow) where the
+// container has room for growth (BK.AFS moves packages, TB.BIN stores raw bytes), a flat one (they
+// shrink) for a PR.BIN slot or a plain picture; for a sprite a recolouring that keeps colour 0, so
+// that pixels that share a sheet byte stay alike and pixels that no tile covers stay 0.
+void EditPixels(FileKind kind, const CatalogPicture& picture, EditedPicture& edit,
+                int32_t variant) {
   const int32_t colours = picture.colorCount;
   if (picture.source == PixelSource::Tiles) {
     for (uint8_t& index : edit.indexes) {
@@ -69,9 +75,11 @@ void EditPixels(FileKind kind, const CatalogPicture& picture, EditedPicture& edi
   for (int32_t y = 0; y < side; ++y) {
     for (int32_t x = 0; x < side; ++x) {
       noise = noise * 1103515245u + 12345u;
-      uint8_t& index = edit.indexes[static_cast<std::size_t>(y + edit.height - side) * static_cast<std::size_t>(edit.width) +
+      uint8_t& index = edit.indexes[static_cast<std::size_t>(y + edit.height - side) *
+                                        static_cast<std::size_t>(edit.width) +
                                     static_cast<std::size_t>(x)];
-      index = noisy ? static_cast<uint8_t>((noise >> 16) % static_cast<uint32_t>(colours)) : uint8_t{1};
+      index =
+          noisy ? static_cast<uint8_t>((noise >> 16) % static_cast<uint32_t>(colours)) : uint8_t{1};
     }
   }
 }
@@ -81,8 +89,8 @@ struct Edits {
   std::vector<int32_t> pictures;  // in the catalog
 };
 
-// Edits about one picture in six (one in two of a small file): pixels, palette or both in turn. A palette is edited for every
-// picture that shares its colour table, so that they agree.
+// Edits about one picture in six (one in two of a small file): pixels, palette or both in turn. A
+// palette is edited for every picture that shares its colour table, so that they agree.
 Edits MakeEdits(const GameCatalog& catalog, const FileSet& converted) {
   Edits edits;
   std::vector<bool> edited(catalog.pictures.size(), false);
@@ -112,12 +120,15 @@ Edits MakeEdits(const GameCatalog& catalog, const FileSet& converted) {
 
 // The bytes that a picture takes in a catalog of the game file: its package (for BK.AFS with its
 // entry in the table), its colour table, or its raw pixels.
-void AddRangesOf(const GameCatalog& catalog, int32_t p, std::vector<std::pair<std::size_t, std::size_t>>& ranges) {
+void AddRangesOf(const GameCatalog& catalog, int32_t p,
+                 std::vector<std::pair<std::size_t, std::size_t>>& ranges) {
   const CatalogPicture& picture = catalog.pictures[static_cast<std::size_t>(p)];
   if (picture.package >= 0) {
     const PackageSite& site = catalog.packages[static_cast<std::size_t>(picture.package)];
     ranges.emplace_back(site.start, std::max({site.end, site.limit, site.dataEnd}));
-    if (site.entry >= 0) ranges.emplace_back(8 + 8 * static_cast<std::size_t>(site.entry), 16 + 8 * static_cast<std::size_t>(site.entry));
+    if (site.entry >= 0)
+      ranges.emplace_back(8 + 8 * static_cast<std::size_t>(site.entry),
+                          16 + 8 * static_cast<std::size_t>(site.entry));
   }
   if (picture.source == PixelSource::Raw) {
     ranges.emplace_back(picture.rawOffset, picture.rawOffset + picture.indexes.size());
@@ -161,7 +172,8 @@ TEST_P(SampleRoundTrip, EditedPicturesComeBackAsEditedAndNothingElseChanges) {
     const bool inside = std::any_of(allowed.begin(), allowed.end(), [&](const auto& range) {
       return range.first <= first && last < range.second;
     });
-    EXPECT_TRUE(inside) << "bytes " << first << " to " << last << " changed outside the rebuilt pictures";
+    EXPECT_TRUE(inside) << "bytes " << first << " to " << last
+                        << " changed outside the rebuilt pictures";
   }
 }
 
