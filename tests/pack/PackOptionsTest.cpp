@@ -1,0 +1,44 @@
+// The command line of pack: its own -o (a file, where convert's is a directory) and its checks.
+#include <gtest/gtest.h>
+
+#include "cli/CliOptions.h"
+
+namespace {
+
+TEST(PackOptions, ReadsTheGameFileTheDirectoryAndTheNewFile) {
+  CliOptions options;
+  ASSERT_EQ(ParseCliArguments({"pack", "BK.AFS", "--from", "edits", "-o", "new/BK.AFS"}, options), "");
+  EXPECT_EQ(options.command, CliCommand::Pack);
+  EXPECT_EQ(options.files, std::vector<std::string>{"BK.AFS"});
+  EXPECT_EQ(options.fromDirectory, "edits");
+  EXPECT_EQ(options.outputFile, "new/BK.AFS");
+  EXPECT_TRUE(options.outputDirectory.empty());
+  EXPECT_FALSE(options.dryRun);
+
+  ASSERT_EQ(ParseCliArguments({"pack", "--dry-run", "--from", "edits", "TB.BIN"}, options), "");
+  EXPECT_TRUE(options.dryRun);
+  EXPECT_TRUE(options.outputFile.empty());
+}
+
+TEST(PackOptions, SaysWhatIsMissingOrWrong) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {{"pack", "--from", "edits", "-o", "new"}, "pack needs the game file"},
+      {{"pack", "A", "B", "--from", "edits", "-o", "new"}, "pack takes one game file, not 2"},
+      {{"pack", "A", "-o", "new"}, "pack needs --from DIR"},
+      {{"pack", "A", "--from", "edits"}, "pack needs -o NEWFILE"},
+      {{"pack", "A", "--from"}, "option --from needs a directory"},
+      {{"pack", "A", "--from", "edits", "--format", "png"}, "unknown option '--format'"},
+      {{"convert", "--dry-run", "A"}, "unknown option '--dry-run'"},
+  };
+  for (const Case& c : cases) {
+    CliOptions options;
+    const std::string problem = ParseCliArguments(c.arguments, options);
+    EXPECT_NE(problem.find(c.problem), std::string::npos) << c.problem << " <- " << problem;
+  }
+}
+
+}  // namespace
