@@ -1,0 +1,250 @@
+// Jobs: from the menu through the open-file dialog, from the command-line queue and from files
+// dropped on the window; what they write, show and tell the user.
+#include <shlobj.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "Driver.h"
+#include "InputFiles.h"
+#include "shell/ShellMessages.h"
+#include "shell/ShellTexts.h"
+#include "shell/resources/resource.h"
+
+namespace {
+
+constexpr int kFilterCombo = 0x470;  // the open-file dialog's list of file types
+
+std::string CounterText(HWND progressDialog) { return WindowText(GetDlgItem(progressDialog, IDC_COUNTER)); }
+
+std::string UnknownSizeText(long long size) {
+  char text[256];
+  std::snprintf(text, sizeof text, kTextUnknownSize, size);
+  return text;
+}
+
+// Drops files on the window as the shell does: a DROPFILES block with the paths, in the program's
+// own memory, handed over with WM_DROPFILES.
+void DropFiles(const App& app, const std::vector<std::string>& files) {
+  std::vector<char> block(sizeof(DROPFILES), 0);
+  for (const std::string& file : files) block.insert(block.end(), file.c_str(), file.c_str() + file.size() + 1);
+  block.push_back('\0');
+  DROPFILES header{};
+  header.pFiles = sizeof(DROPFILES);
+  header.fWide = FALSE;
+  std::memcpy(block.data(), &header, sizeof header);
+  const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, app.processId());
+  REQUIRE(process != nullptr);
+  void* remote = VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  REQUIRE(remote != nullptr);
+  REQUIRE(WriteProcessMemory(process, remote, block.data(), block.size(), nullptr));
+  CloseHandle(process);
+  PostMessageA(app.window(), WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+}
+
+}  // namespace
+
+WIN32_TEST(ConvertFromTheMenuWritesWhatTheCommandLineToolWrites) {
+  App app(TestFolder(), "");
+  const std::string input = CopyInput(kTbInput, app.folder(), "TB.BIN");
+  app.Command(IDM_CONVERT);
+  const HWND dialog = WaitForOpenFileDialog(app);
+  wchar_t filter[128] = L"";
+  SendMessageW(GetDlgItem(dialog, kFilterCombo), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(filter));
+  CHECK(std::wstring(filter) == L"Vornelle4の画像ファイル");
+  Screenshot(dialog, "open-file-dialog");
+  ChooseInOpenDialog(app, input);
+  app.WaitForIdle();
+  CheckSameFiles(app.folder(), "tb");
+  CHECK(NobodyHolds(input));
+}
+
+WIN32_TEST(OpenFileDialogClosedWithoutAChoiceStartsNothing) {
+  App app(TestFolder(), "");
+  app.Command(IDM_CONVERT);
+  const HWND dialog = WaitForOpenFileDialog(app);
+  PressCancel(dialog);
+  WaitGone(dialog, "the open-file dialog to close");
+  app.Sync();
+  CHECK_EQ(app.OtherWindowCount(), 0);
+  CHECK(!app.Grayed(IDM_CONVERT));
+  CHECK(FilesIn(app.folder(), "*.BMP").empty());
+}
+
+WIN32_TEST(QueueGoesOnPastAnUnknownFileAndHaltsAtAMissingOne) {
+  const std::string folder = TestFolder();
+  const std::string tb = CopyInput(kTbInput, folder, "TB.BIN");
+  const std::string unknown = CopyInput(kUnknownInput, folder, "UNKNOWN.BIN");
+  const std::string missing = Join(folder, "MISSING.BIN");
+  const std::string never = CopyInput(kTbInput, folder, "NEVER.BIN");
+  App app(folder, Quoted(tb) + "  " + Quoted(unknown) + " " + Quoted(missing) + " " + Quoted(never));
+
+  // The unknown file's job: its box comes while its dialog still shows no count.
+  const HWND unknownBox = WaitForBox(app, unknown);
+  CHECK_EQ(MessageBoxText(unknownBox), UnknownSizeText(1000));
+  CheckSameFiles(folder, "tb");  // the first job has ended before the second began
+  const HWND progress = app.ProgressDialog();
+  REQUIRE(progress != nullptr);
+  CHECK_EQ(CounterText(progress), std::string("(----/----)"));
+  CHECK(app.Grayed(IDM_CONVERT));
+  Screenshot(progress, "progress-dialog-before-any-count");
+  Screenshot(unknownBox, "unknown-size-box");
+  PressOk(unknownBox);
+
+  // The queue goes on with the missing file, which halts it.
+  const HWND missingBox = WaitForBox(app, missing);
+  CHECK_EQ(MessageBoxText(missingBox), std::string(kTextCannotRead));
+  Screenshot(missingBox, "cannot-read-box");
+  for (const std::string& name : FilesIn(folder, "*.BMP")) DeleteFileA(Join(folder, name).c_str());
+  PressOk(missingBox);
+  WaitGone(missingBox, "the box to close");
+  app.Sync();
+  CHECK_EQ(app.OtherWindowCount(), 0);
+  CHECK(FilesIn(folder, "*.BMP").empty());  // the file after the missing one was not converted
+  CHECK(!app.Grayed(IDM_CONVERT));
+  CHECK(!app.Grayed(IDM_VIEW));
+}
+
+WIN32_TEST(ProgressCountsAndCommandsAreGrayedWhileAFileCannotBeWritten) {
+  const std::string folder = TestFolder();
+  const std::string tb = CopyInput(kTbInput, folder, "TB.BIN");
+  CreateDirectoryA(Join(folder, TbName(5)).c_str(), nullptr);  // nothing can be created under its name
+  App app(folder, Quoted(tb));
+
+  const HWND box = WaitForBox(app, kCaptionFileStatus);
+  CHECK_EQ(MessageBoxText(box), std::string(kTextCannotWrite));
+  const HWND progress = app.ProgressDialog();
+  REQUIRE(progress != nullptr);
+  CHECK_EQ(CounterText(progress), std::string("(0005/0022)"));
+  CHECK(app.Grayed(IDM_CONVERT));
+  CHECK(app.Grayed(IDM_VIEW));
+  for (uint32_t available : {IDM_EXIT, IDM_BGCOLOR, IDM_VERSION}) CHECK(!app.Grayed(available));
+  CheckSameFiles(folder, "tb", TbNames(0, 4));
+  CHECK(!NobodyHolds(tb));  // the input is open while the job runs
+  Screenshot(progress, "progress-dialog");
+  Screenshot(box, "cannot-write-box");
+
+  PressOk(box);  // the job goes on with the next picture
+  app.WaitForIdle();
+  std::vector<std::string> written = TbNames(0, 4);
+  for (const std::string& name : TbNames(6, 21)) written.push_back(name);
+  CheckSameFiles(folder, "tb", written);
+  CHECK(IsDirectory(Join(folder, TbName(5))));
+  CHECK(NobodyHolds(tb));
+  CHECK_EQ(app.OtherWindowCount(), 0);
+}
+
+WIN32_TEST(ViewShowsEachPictureAndWritesNothing) {
+  App app(TestFolder(), "");
+  const std::string input = CopyInput(kTbInput, app.folder(), "TB.BIN");
+  app.Command(IDM_VIEW);
+  ChooseInOpenDialog(app, input);
+  app.WaitForIdle();
+  CHECK(FilesIn(app.folder(), "*.BMP").empty());
+  // The last picture, 120 x 576, at the top left on black.
+  const std::vector<uint8_t> last = DisplayOfBmp(Join(Join(paths.expected, "tb"), TbName(21)));
+  CheckClientShows(app, last, "the last picture");
+  Screenshot(app.window(), "main-window-with-picture");
+
+  // A repaint draws the same picture again, over the white that erasing the background leaves.
+  InvalidateRect(app.window(), nullptr, TRUE);
+  WaitUntil([&] { return ClientShows(app, last); }, "the repainted picture");
+}
+
+WIN32_TEST(SkippedPicturesAreReportedInOneBoxAtTheEnd) {
+  const std::string folder = TestFolder();
+  const std::string damaged = CopyInput(kDamagedPrInput, folder, "PR.BIN");
+  App app(folder, Quoted(damaged));
+  const HWND box = WaitForBox(app, damaged);
+  const std::string text = MessageBoxText(box);
+  CHECK_EQ(text.substr(0, std::strlen(kTextSkippedHeading)), std::string(kTextSkippedHeading));
+  for (const char* name : {"PR_000.BMP: ", "PR_001.BMP: ", "PR_003.BMP: ", "PR_004.BMP: ", "PR_005.BMP: ",
+                           "PR_006.BMP: ", "PR_007.BMP: ", "PR_008.BMP: "}) {
+    CHECK(text.find(name) != std::string::npos);
+  }
+  CHECK(text.find("PR_002.BMP") == std::string::npos);  // slot 2 holds no picture
+  CHECK_EQ(app.OtherWindowCount(), 2);                   // this box and the progress dialog
+  Screenshot(box, "skipped-pictures-box");
+  PressOk(box);
+  app.WaitForIdle();
+  CHECK_EQ(app.OtherWindowCount(), 0);
+  CHECK(FilesIn(folder, "*.BMP").empty());
+}
+
+WIN32_TEST(QueuedPathTooLongIsRefusedWithItsWholePathAndHaltsTheQueue) {
+  const std::string folder = TestFolder();
+  const std::string tooLong = Join(folder, std::string(248, 'L'));
+  const std::string missing = Join(folder, "MISSING.BIN");
+  App app(folder, Quoted(tooLong) + " " + Quoted(missing));
+  const HWND box = WaitForBox(app, tooLong);
+  CHECK_EQ(MessageBoxText(box), std::string(kTextQueuedPathTooLong));
+  PressOk(box);
+  WaitGone(box, "the box to close");
+  app.Sync();
+  CHECK_EQ(app.OtherWindowCount(), 0);  // the missing file after it is not tried
+}
+
+WIN32_TEST(ProgramFolderTooLongForOutputPathsRefusesConvertButNotView) {
+  // Output paths hold 191 characters: a folder of 181 (with its backslash) leaves room for
+  // "TB_000.BMP", one of 182 does not.
+  const std::string base = TestFolder();
+  for (const std::size_t folderLength : {std::size_t{181}, std::size_t{182}}) {
+    const std::string folder = Join(base, std::string(folderLength - base.size() - 2, 'D'));
+    REQUIRE(folder.size() + 1 == folderLength);
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string tb = CopyInput(kTbInput, folder, "TB.BIN");
+    App app(folder, Quoted(tb));
+    if (folderLength == 181) {
+      WaitForFiles(folder, 22);
+      app.WaitForIdle();
+      CheckSameFiles(folder, "tb");
+      continue;
+    }
+    const HWND box = WaitForBox(app, kProgramTitle);
+    CHECK_EQ(MessageBoxText(box), std::string(kTextProgramDirectoryTooLong));
+    PressOk(box);
+    WaitGone(box, "the box to close");
+    app.Sync();
+    CHECK(FilesIn(folder, "*.BMP").empty());
+    CHECK_EQ(app.OtherWindowCount(), 0);
+    app.Command(IDM_VIEW);
+    ChooseInOpenDialog(app, tb);
+    app.WaitForIdle();
+    CheckClientShows(app, DisplayOfBmp(Join(Join(paths.expected, "tb"), TbName(21))), "the viewed picture");
+  }
+}
+
+WIN32_TEST(DroppedFilesAreQueuedAndConverted) {
+  App app(TestFolder(), "");
+  const std::string tb = CopyInput(kTbInput, app.folder(), "TB.BIN");
+  const std::string missing = Join(app.folder(), "MISSING.BIN");
+  DropFiles(app, {tb, missing});
+  const HWND box = WaitForBox(app, missing);  // the second dropped file, after the first's job
+  CheckSameFiles(app.folder(), "tb");
+  PressOk(box);
+}
+
+WIN32_TEST(SampleSetConvertsAsTheCommandLineToolConvertsIt) {
+  if (paths.samples.empty()) {
+    std::printf("    (no sample set: nothing to compare)\n");
+    return;
+  }
+  const std::string folder = TestFolder();
+  std::string arguments;
+  for (const char* name : {"TB.BIN", "PR.BIN", "FC.BIN", "BU.BIN", "BK.AFS"}) {
+    arguments += Quoted(Join(paths.samples, name)) + " ";
+  }
+  App app(folder, arguments);
+  const std::vector<std::string> expected = FilesIn(Join(paths.expected, "samples"), "*.BMP");
+  REQUIRE(!expected.empty());
+  WaitForFiles(folder, expected.size());
+  app.WaitForIdle();
+  CheckSameFiles(folder, "samples");
+  // The last picture of the last file stays on screen.
+  std::string lastBk;
+  for (const std::string& name : expected) {
+    if (name.compare(0, 3, "BK_") == 0) lastBk = name;
+  }
+  CheckClientShows(app, DisplayOfBmp(Join(Join(paths.expected, "samples"), lastBk)), "the last BK.AFS picture");
+  Screenshot(app.window(), "main-window-with-sample-picture");
+}

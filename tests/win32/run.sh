@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The Win32 tests: builds V4Conv.exe (build-win32, and build-win64 to see that it compiles), the
+# test driver and the command-line tool, makes the inputs and what the command-line tool writes from
+# them, and runs the driver under wine in an Xvfb display of its own with LANG=ja_JP.UTF-8, so that
+# wine's ANSI code page is 932. Screenshots land in build-win32/wine-tests/shots as PNG files.
+# Installs nothing (make deps does); ends with the driver's line "N passed, M failed".
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+jobs=$(nproc)
+
+tests=$root/build-win32/wine-tests
+export WINEPREFIX=$root/build-win32/wineprefix
+export WINEARCH=win32 WINEDEBUG=-all
+
+step() { echo "== $*"; }
+# Wine in the Japanese locale; the builds keep the caller's.
+wine_ja() { LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 "$@"; }
+# A path of this machine as wine names it: the Z: drive is the root of the file system.
+winpath() { local p=${1//\//\\}; echo "Z:$p"; }
+
+# ---- Build.
+step "building V4Conv.exe (i686) and checking that the x86_64 build compiles"
+for arch in win32:i686 win64:x86_64; do
+  dir=build-${arch%%:*}
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-${arch##*:}.cmake" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DV4_WARNINGS_AS_ERRORS=ON >/dev/null
+  fi
+  cmake --build "$dir" --target V4Conv -j "$jobs" >/dev/null
+done
+if [ ! -f build-win32/driver/CMakeCache.txt ]; then
+  cmake -S tests/win32 -B build-win32/driver -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build build-win32/driver -j "$jobs" >/dev/null
+
+step "building the command-line tool and the sample-set generator"
+if [ ! -f build/CMakeCache.txt ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DV4_WARNINGS_AS_ERRORS=ON >/dev/null
+fi
+native_targets=(v4conv)
+native_help=$(cmake --build build --target help)
+if grep -q '\bv4samples\b' <<<"$native_help"; then native_targets+=(v4samples); fi
+cmake --build build --target "${native_targets[@]}" -j "$jobs" >/dev/null
+
+# ---- The Japanese locale that gives wine code page 932.
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
+  step "generating the ja_JP.UTF-8 locale"
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "run.sh: the ja_JP.UTF-8 locale is missing and generating it needs root" >&2
+    echo "0 passed, 1 failed"
+    exit 1
+  fi
+  localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+fi
+
+# ---- An X display of our own, and the wine prefix.
+display=
+for n in $(seq 90 130); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
+done
+[ -n "$display" ] || { echo "run.sh: no free X display number" >&2; exit 1; }
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+stop() {
+  wineserver -k >/dev/null 2>&1 || true
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+}
+trap stop EXIT
+export DISPLAY=":$display"
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+
+if [ ! -f "$WINEPREFIX/.v4conv-ready" ]; then
+  step "creating the wine prefix"
+  rm -rf "$WINEPREFIX"
+  wine_ja wineboot -i >/dev/null 2>&1
+  # Wine draws the window frames itself (Xvfb has no window manager), and the dialogs' fonts
+  # "ＭＳ ゴシック" and the system's Japanese UI fonts come from IPAGothic.
+  wine_ja wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+  for font in "ＭＳ ゴシック" "MS Gothic" "MS UI Gothic" "MS Shell Dlg" "ＭＳ Ｐゴシック" "MS PGothic"; do
+    wine_ja wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /d IPAGothic /f >/dev/null 2>&1
+  done
+  wineserver -w
+  touch "$WINEPREFIX/.v4conv-ready"
+fi
+
+# ---- Inputs, and what the command-line tool writes from them.
+step "making the inputs and the command-line tool's files"
+rm -rf "$tests"
+mkdir -p "$tests/inputs" "$tests/expected" "$tests/work" "$tests/shots"
+wine_ja wine build-win32/driver/V4ConvDriver.exe make-inputs "$(winpath "$tests/inputs")"
+mkdir -p "$tests/expected/tb" "$tests/expected/tb-red"
+build/v4conv convert -o "$tests/expected/tb" "$tests/inputs/TB.BIN"
+build/v4conv convert -o "$tests/expected/tb-red" --background FF0000 "$tests/inputs/TB.BIN"
+samples_argument=()
+if [ -x build/v4samples ]; then
+  build/v4samples "$tests/samples" >/dev/null
+  mkdir -p "$tests/expected/samples"
+  build/v4conv convert -o "$tests/expected/samples" "$tests/samples"/{BK.AFS,BU.BIN,FC.BIN,PR.BIN,TB.BIN}
+  samples_argument=("samples=$(winpath "$tests/samples")")
+fi
+
+# ---- The tests.
+step "running the tests under wine"
+set +e
+wine_ja wine build-win32/driver/V4ConvDriver.exe run \
+  "program=$(winpath "$root/build-win32/V4Conv.exe")" \
+  "probe=$(winpath "$root/build-win32/driver/V4Probe.dll")" \
+  "work=$(winpath "$tests/work")" "inputs=$(winpath "$tests/inputs")" \
+  "expected=$(winpath "$tests/expected")" "shots=$(winpath "$tests/shots")" \
+  "${samples_argument[@]}" ${V4_TEST_FILTER:+"filter=$V4_TEST_FILTER"} 2>"$tests/wine.log" | tr -d '\r' | tee "$tests/driver.log"
+status=${PIPESTATUS[0]}
+set -e
+
+for shot in "$tests"/shots/*.bmp; do
+  [ -e "$shot" ] && convert "$shot" "${shot%.bmp}.png" 2>/dev/null && rm -f "$shot"
+done
+
+summary=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$tests/driver.log" | tail -n 1 || true)
+if [ -z "$summary" ]; then
+  echo "run.sh: the driver ended (status $status) without its summary"
+  summary="0 passed, 1 failed"
+  status=1
+fi
+echo "screenshots: $tests/shots"
+echo "$summary"
+exit "$status"
