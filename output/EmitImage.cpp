@@ -52,18 +52,29 @@ void PutRow(const uint8_t* row, std::size_t count, bool sixteen, const PackedCol
   out[3 * count - 1] = static_cast<uint8_t>(last >> 16);
 }
 
-// Blacks out the part of the display that a picture of visibleWidth x visibleHeight leaves
-// uncovered: everything outside the new picture shows black, not the background colour.
+// The part of the display that may hold something other than black: the visible part of the
+// picture composed last. Everything outside it was cleared then, and nothing but EmitImage draws on
+// the display (which starts black), so only this part ever needs clearing. It starts as the whole
+// display, which is always safe to clear.
+std::size_t paintedWidth = kDisplayWidth;
+std::size_t paintedHeight = kDisplayHeight;
+
+// Blacks out what the last picture left outside the visibleWidth x visibleHeight that the new one
+// covers: everything outside the new picture shows black, not the background colour.
 void ClearAroundPicture(std::size_t visibleWidth, std::size_t visibleHeight) {
   uint8_t* display = converterState.displayPixels;
-  if (visibleWidth < kDisplayWidth) {
-    for (std::size_t i = 0; i < visibleHeight; ++i) {
+  if (paintedWidth > visibleWidth) {
+    const std::size_t rows = visibleHeight < paintedHeight ? visibleHeight : paintedHeight;
+    for (std::size_t i = 0; i < rows; ++i) {
       std::memset(display + i * kDisplayRowBytes + 3 * visibleWidth, 0,
-                  kDisplayRowBytes - 3 * visibleWidth);
+                  3 * (paintedWidth - visibleWidth));
     }
   }
-  std::memset(display + visibleHeight * kDisplayRowBytes, 0,
-              kDisplayUsedBytes - visibleHeight * kDisplayRowBytes);
+  for (std::size_t i = visibleHeight; i < paintedHeight; ++i) {
+    std::memset(display + i * kDisplayRowBytes, 0, 3 * paintedWidth);
+  }
+  paintedWidth = visibleWidth;
+  paintedHeight = visibleHeight;
 }
 
 void ShowThroughPalette(const uint8_t* pixels, std::size_t width, std::size_t visibleWidth,
