@@ -168,7 +168,8 @@ TEST(PackSpriteFile, TheSpriteGoesBackThroughItsLayoutAndThePlainPictureIntoItsS
   const Bytes game = FcFile({SpriteRecord(RunOnLayout(), CountingPixels(240, 1), 4096)});
   // A recolouring that keeps 0: pixels seen twice stay alike, and uncovered ones stay 0.
   EditedPicture sprite = Original(game, "FC_000.BMP");
-  for (uint8_t& index : sprite.indexes) index = index == 0 ? 0 : static_cast<uint8_t>(255 - index);
+  for (uint8_t& index : sprite.indexes)
+    index = index == 0 ? uint8_t{0} : static_cast<uint8_t>(255 - index);
   EditedPicture plain = Original(game, "FC_001.BMP");
   plain.indexes = NoisePixels(plain.indexes.size(), 5);
   FileSet edits = Edit("FC_000.BMP", sprite);

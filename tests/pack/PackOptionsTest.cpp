@@ -7,7 +7,8 @@ namespace {
 
 TEST(PackOptions, ReadsTheGameFileTheDirectoryAndTheNewFile) {
   CliOptions options;
-  ASSERT_EQ(ParseCliArguments({"pack", "BK.AFS", "--from", "edits", "-o", "new/BK.AFS"}, options), "");
+  ASSERT_EQ(ParseCliArguments({"pack", "BK.AFS", "--from", "edits", "-o", "new/BK.AFS"}, options),
+            "");
   EXPECT_EQ(options.command, CliCommand::Pack);
   EXPECT_EQ(options.files, std::vector<std::string>{"BK.AFS"});
   EXPECT_EQ(options.fromDirectory, "edits");

@@ -65,7 +65,8 @@ void EditPixels(FileKind kind, const CatalogPicture& picture, EditedPicture& edi
   const int32_t colours = picture.colorCount;
   if (picture.source == PixelSource::Tiles) {
     for (uint8_t& index : edit.indexes) {
-      index = index == 0 ? 0 : static_cast<uint8_t>(1 + (index * 7 + variant) % (colours - 1));
+      index =
+          index == 0 ? uint8_t{0} : static_cast<uint8_t>(1 + (index * 7 + variant) % (colours - 1));
     }
     return;
   }
