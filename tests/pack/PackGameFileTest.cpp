@@ -4,6 +4,7 @@
 
 #include "core/Bytes.h"
 #include "core/ConverterState.h"
+#include "encode/EncodeLzss.h"
 #include "tests/pack/PackFixtures.h"
 #include "tests/pack/PackTestSupport.h"
 
@@ -136,6 +137,35 @@ TEST(PackBkAfs, RowsPastTheDecodedDataCannotBeEdited) {
   EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail,
                        "pixel (639, 447) lies past the 280320 bytes"))
       << ReportOf(outcome, "BK_000.BMP").detail;
+}
+
+TEST(PackBkAfs, AChunkThatRanPastItsSizeIsStoredWithTheSizeItDecodedTo) {
+  // Chunk 0 says 100 bytes, but its last item, an 18-byte reference to its first byte, begins at
+  // 98: it gives 116 bytes, and the next chunk's output starts there. Rebuilt without an over-run,
+  // it must say 116 for the picture to stay where it is.
+  const Bytes pixels = CountingPixels(kBkPixels, 1);
+  Bytes stream;
+  for (std::size_t i = 0; i < 98; ++i) {
+    if (i % 8 == 0) stream.push_back(i < 96 ? 0xFF : 0x03);
+    stream.push_back(pixels[i]);
+  }
+  stream.insert(stream.end(), {0xEE, 0xFF});
+  const std::vector<Bytes> chunks = {HandChunk(100, stream),
+                                     EncodeLzss(std::span<const uint8_t>(pixels).subspan(116))};
+  const Bytes game =
+      BkArchive({{0x800, ImagePackage(StoredPalette256(), {}, ChunkList(chunks, false))}});
+  EditedPicture edit = Original(game, "BK_000.BMP");
+  ASSERT_EQ(edit.indexes[100], pixels[2]);  // the over-run repeats the first bytes
+  edit.indexes[105] = 250;
+  edit.indexes[200000] = 3;
+  const FileSet edits = Edit("BK_000.BMP", edit);
+
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "BK_000.BMP").detail;
+  const std::size_t base = ReadLe32(outcome.packed.data() + 8) + 2048;
+  const std::size_t first = base + ReadLe24(outcome.packed.data() + base + 4);
+  EXPECT_EQ(ReadLe32(outcome.packed.data() + first), 116u);
+  ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
 }
 
 TEST(PackBkAfs, ADamagedEntryStaysAsItWasAndCannotBeGiven) {

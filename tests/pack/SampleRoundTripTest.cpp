@@ -95,12 +95,15 @@ struct Edits {
 Edits MakeEdits(const GameCatalog& catalog, const FileSet& converted) {
   Edits edits;
   std::vector<bool> edited(catalog.pictures.size(), false);
+  int32_t chosenSoFar = 0;
   for (std::size_t p = 0; p < catalog.pictures.size(); ++p) {
     const CatalogPicture& picture = catalog.pictures[p];
-    const auto variant = static_cast<int32_t>(p / 2);
-    const std::size_t every = catalog.pictures.size() < 30 ? 2 : 6;
-    const bool chosen = p % every == 1 || p + 1 == catalog.pictures.size();
+    // In BK.AFS pictures 12n + 5 have their chunks stored in reverse order, 7n + 2 an empty chunk.
+    const bool small = catalog.pictures.size() < 30;
+    const bool chosen =
+        (small ? p % 2 == 1 : p % 12 == 1 || p % 12 == 5) || p + 1 == catalog.pictures.size();
     if (!chosen || picture.fault != Fault::None || picture.width * picture.height == 0) continue;
+    const int32_t variant = chosenSoFar++;
     const bool pixels = variant % 3 != 1;
     const bool palette = variant % 3 != 0;
     for (std::size_t q = 0; q < catalog.pictures.size(); ++q) {
