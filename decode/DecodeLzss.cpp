@@ -31,9 +31,15 @@ inline void Store32(uint8_t* p, uint32_t value) { std::memcpy(p, &value, sizeof 
 // Copies length (3 to 18) bytes exactly, in a few fixed-size moves, from a source that ends at or
 // before the destination: no byte past the reference is touched.
 inline void CopyShort(uint8_t* destination, const uint8_t* source, std::size_t length) {
-  if (length >= 8) {
+  if (length >= 16) {
+    uint8_t head[16];
+    uint8_t tail[16];
+    std::memcpy(head, source, 16);
+    std::memcpy(tail, source + length - 16, 16);
+    std::memcpy(destination, head, 16);
+    std::memcpy(destination + length - 16, tail, 16);
+  } else if (length >= 8) {
     Store64(destination, Load64(source));
-    if (length > 16) Store64(destination + 8, Load64(source + 8));
     Store64(destination + length - 8, Load64(source + length - 8));
   } else if (length >= 4) {
     Store32(destination, Load32(source));
