@@ -36,7 +36,7 @@ EditedPictureFile ReadBmp(std::span<const uint8_t> bytes) {
   }
   // Up to 0x8D800 pixels make a picture of the game; anything far larger is no picture of it.
   constexpr int32_t kLargestSide = 0x8D800;
-  if (width <= 0 || width > kLargestSide || storedHeight < -kLargestSide ||
+  if (width < 0 || width > kLargestSide || storedHeight < -kLargestSide ||
       storedHeight > kLargestSide) {
     return Refuse("its size in the BMP header is not usable");
   }

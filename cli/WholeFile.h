@@ -1,0 +1,17 @@
+// Whole files in and out of memory, for the commands that work on a file at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Reads the whole regular file at path into bytes, when it holds at most largest bytes.
+// Returns an empty string, or why it could not be read.
+std::string ReadWholeFile(const std::string& path, std::size_t largest,
+                          std::vector<uint8_t>& bytes);
+
+// Writes bytes to path through a temporary file beside it, renamed over path once it is complete
+// and on disk, so that path never holds a partial file. Returns an empty string, or why it could
+// not be written; then nothing of it is left behind.
+std::string WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
