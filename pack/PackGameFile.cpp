@@ -247,8 +247,9 @@ PackOutcome PackGameFile(std::span<const uint8_t> file, const GameCatalog& catal
   if (!outcome.refused) {
     std::vector<const EditJudgement*> rebuilt(catalog.pictures.size(), nullptr);
     for (std::size_t r = 0; r < packing.reports.size(); ++r) {
-      if (packing.Changes(r))
+      if (packing.Changes(r)) {
         rebuilt[static_cast<std::size_t>(packing.reports[r].picture)] = &packing.judgements[r];
+      }
     }
     outcome.problems = VerifyPacked(catalog, CatalogGameFile(packing.file), rebuilt);
     outcome.refused = !outcome.problems.empty();

@@ -60,13 +60,15 @@ void Release(std::vector<uint8_t>& file, const std::vector<OwnedRange>& ranges, 
   std::sort(kept.begin(), kept.end());
   std::size_t at = start;
   for (const auto& [keepStart, keepEnd] : kept) {
-    if (keepStart > at)
+    if (keepStart > at) {
       std::fill(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(keepStart),
                 0);
+    }
     at = std::max(at, keepEnd);
   }
-  if (at < end)
+  if (at < end) {
     std::fill(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(end), 0);
+  }
 }
 
 // The lowest 2048-aligned start of size zero bytes inside [from, to), or SIZE_MAX.

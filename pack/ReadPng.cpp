@@ -28,8 +28,9 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
 
 void OnPngError(png_structp png, png_const_charp message) {
   auto* reading = static_cast<PngReading*>(png_get_error_ptr(png));
-  if (reading->problem.empty())
+  if (reading->problem.empty()) {
     reading->problem = std::string("it is not a readable PNG file: ") + message;
+  }
   png_longjmp(png, 1);
 }
 
@@ -70,8 +71,9 @@ bool DecodePng(PngReading* reading) {
   png_get_PLTE(png, info, &colours, &colourCount);
   png_bytep alphas = nullptr;
   int alphaCount = 0;
-  if (png_get_valid(png, info, PNG_INFO_tRNS))
+  if (png_get_valid(png, info, PNG_INFO_tRNS)) {
     png_get_tRNS(png, info, &alphas, &alphaCount, nullptr);
+  }
   picture.colours.resize(static_cast<std::size_t>(colourCount));
   for (int i = 0; i < colourCount; ++i) {
     const png_byte alpha = i < alphaCount ? alphas[i] : png_byte{255};

@@ -130,9 +130,10 @@ void AddRangesOf(const GameCatalog& catalog, int32_t p,
   if (picture.package >= 0) {
     const PackageSite& site = catalog.packages[static_cast<std::size_t>(picture.package)];
     ranges.emplace_back(site.start, std::max({site.end, site.limit, site.dataEnd}));
-    if (site.entry >= 0)
-      ranges.emplace_back(8 + 8 * static_cast<std::size_t>(site.entry),
-                          16 + 8 * static_cast<std::size_t>(site.entry));
+    if (site.entry >= 0) {
+      const std::size_t record = 8 + 8 * static_cast<std::size_t>(site.entry);
+      ranges.emplace_back(record, record + 8);
+    }
   }
   if (picture.source == PixelSource::Raw) {
     ranges.emplace_back(picture.rawOffset, picture.rawOffset + picture.indexes.size());
