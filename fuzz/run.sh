@@ -28,9 +28,10 @@ if ! command -v clang++ >/dev/null; then
   echo "fuzz/run.sh: clang++ is missing (scripts/install-deps.sh installs it)" >&2
   exit 1
 fi
+mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DV4_WARNINGS_AS_ERRORS=ON -DBUILD_TESTING=OFF >"$build.configure.log" 2>&1 ||
-  { cat "$build.configure.log" >&2; exit 1; }
+  -DV4_WARNINGS_AS_ERRORS=ON -DBUILD_TESTING=OFF >"$build/configure.log" 2>&1 ||
+  { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" --target fuzzers -j "$(nproc)" >/dev/null
 
 if [ $# -gt 0 ]; then
