@@ -17,32 +17,32 @@
 // lie inside queueBuffer.
 constexpr std::size_t kQueueTextLimit = 8190;
 
-// The longest path a queued job can open: OpenInputFile takes the first 248 bytes of queuedPath, and
-// the path's NUL must lie among them.
+// The longest path a queued job can open: OpenInputFile takes the first 248 bytes of queuedPath,
+// and the path's NUL must lie among them.
 constexpr std::size_t kQueuedPathLimit = 247;
 
-// Tells whether a byte of the ANSI code page begins a two-byte character (IsDBCSLeadByte on Windows).
+// Whether a byte of the ANSI code page begins a two-byte character (IsDBCSLeadByte on Windows).
 using LeadBytePredicate = bool (*)(unsigned char byte);
 
 // What BuildCommandQueue found.
 struct CommandQueueReport {
-  int32_t entries;                // entries stored in queueBuffer
-  int32_t droppedEntries;         // arguments left out whole: the queue text would pass its limit
-  bool programDirectoryTooLong;   // programDirectory is empty: the directory does not fit 256 bytes
+  int32_t entries;               // entries stored in queueBuffer
+  int32_t droppedEntries;        // arguments left out whole: the queue text would pass its limit
+  bool programDirectoryTooLong;  // programDirectory is empty: the directory does not fit 256 bytes
 };
 
 // ParseCommandLine's work: empties queuedPath, stores in programDirectory the directory of
-// programPath (up to and including its last backslash or colon, empty when it has neither) and fills
-// queueBuffer from commandLine, whose first word is the program's own name and is passed over.
+// programPath (up to and including its last backslash or colon, empty when it has neither) and
+// fills queueBuffer from commandLine, passing over its first word, the program's own name.
 //
-// Arguments are separated by runs of spaces (0x20 only; a tab is an ordinary byte). An argument that
-// begins with a double quote runs to the next double quote or the end of the line, without the quotes;
-// a double quote anywhere else is an ordinary byte, and after a closing quote the next argument begins
-// at once. There is no escape character. Arguments that do not fit the queue text are left out whole,
-// never cut, together with every argument after them, and counted in droppedEntries.
+// Arguments are separated by runs of spaces (0x20 only; a tab is an ordinary byte). An argument
+// that begins with a double quote runs to the next double quote or the end of the line, without the
+// quotes; a double quote anywhere else is an ordinary byte, and after a closing quote the next
+// argument begins at once. There is no escape character. Arguments that do not fit the queue text
+// are left out whole, never cut, with every argument after them, and counted in droppedEntries.
 //
-// The separator search in programPath steps over two-byte characters, whose second byte may be 0x5C:
-// isLeadByte names the lead bytes of the code page that programPath is in.
+// The separator search in programPath steps over two-byte characters, whose second byte may be
+// 0x5C: isLeadByte names the lead bytes of the code page that programPath is in.
 CommandQueueReport BuildCommandQueue(const char* commandLine, const char* programPath,
                                      LeadBytePredicate isLeadByte);
 
@@ -65,6 +65,6 @@ struct QueuedEntry {
 QueuedEntry TakeQueuedPath();
 
 // Adds one path at the end of the queue, after the entries not yet taken; the entries already taken
-// are dropped first, so that they leave their room to new ones. Returns false, changing nothing, when
-// the path is empty or does not fit the queue text.
+// are dropped first, so that they leave their room to new ones. Returns false, changing nothing,
+// when the path is empty or does not fit the queue text.
 bool AppendQueueEntry(const char* path);

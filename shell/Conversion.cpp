@@ -51,7 +51,8 @@ void EndJob() {
 
 BOOL CALLBACK CloseMessageBox(HWND window, LPARAM) {
   char className[16];
-  if (GetClassNameA(window, className, sizeof className) > 0 && std::strcmp(className, "#32770") == 0) {
+  if (GetClassNameA(window, className, sizeof className) > 0 &&
+      std::strcmp(className, "#32770") == 0) {
     PostMessageA(window, WM_CLOSE, 0, 0);
   }
   return TRUE;
@@ -80,8 +81,9 @@ void StartConversion(HWND window, uint32_t mode) {
   const HWND dialog = CreateDialogParamA(AppInstance(), RES_INFOBOX, window, ProgressDlgProc, 0);
   converterState.progressDialog = dialog;
   DWORD threadId = 0;
-  const HANDLE worker =
-      dialog != nullptr ? CreateThread(nullptr, 0, ConversionThread, window, 0, &threadId) : nullptr;
+  const HANDLE worker = dialog != nullptr
+                            ? CreateThread(nullptr, 0, ConversionThread, window, 0, &threadId)
+                            : nullptr;
   if (worker == nullptr) {
     EndJob();  // without its dialog or its worker the job cannot run: nothing is left open
     return;
@@ -122,8 +124,8 @@ void StopConversionForExit() {
   for (;;) {
     HANDLE worker = WorkerThread();
     if (worker == nullptr) return;
-    // Serves what the worker sends (progress, refresh, its closing message) and nothing else, so that
-    // no command can start while the program is ending.
+    // Serves what the worker sends (progress, refresh, its closing message) and nothing else, so
+    // that no command can start while the program is ending.
     MSG message;
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     if (WorkerThread() == nullptr) return;

@@ -2,9 +2,9 @@
 // modeless progress dialog that counts its steps and offers to cancel it.
 //
 // A job is stopped cooperatively: cancel (or Exit) sets shellState.cancelRequested, which the core
-// asks between chunks, rows and pictures; from then on nothing is shown or written, and a file being
-// written is removed. Whether it ran to its end or was stopped, the worker's last act is to send
-// UM_CLOSEPROGRESS, on which the main thread winds the job down once: the input is closed, the
+// asks between chunks, rows and pictures; from then on nothing is shown or written, and a file
+// being written is removed. Whether it ran to its end or was stopped, the worker's last act is to
+// send UM_CLOSEPROGRESS, on which the main thread winds the job down once: the input is closed, the
 // dialog destroyed, the worker awaited, and only then are Convert and View enabled again.
 #pragma once
 
@@ -27,7 +27,7 @@ DWORD WINAPI ConversionThread(LPVOID mainWindow);
 // when the job was not cancelled, empties queuedPath and sends UM_JOBDONE to the main window.
 void FinishConversion();
 
-// The cancel button: asks the running job to stop. The job is wound down when its worker has stopped.
+// The cancel button: asks the running job to stop; it is wound down once its worker has stopped.
 void CancelConversion(HWND progressDialog);
 
 // Exit and the close box: stops the running job, if any, and returns once its worker has gone,

@@ -13,8 +13,8 @@ BITMAPINFO* DisplayInfo() { return reinterpret_cast<BITMAPINFO*>(converterState.
 void BlitDisplay(HDC deviceContext) {
   const HDC memory = CreateCompatibleDC(deviceContext);
   const HGDIOBJ previous = SelectObject(memory, DisplayBitmap());
-  BitBlt(deviceContext, 0, 0, converterState.displayWidth, converterState.displayHeight, memory, 0, 0,
-         SRCCOPY);
+  BitBlt(deviceContext, 0, 0, converterState.displayWidth, converterState.displayHeight, memory, 0,
+         0, SRCCOPY);
   SelectObject(memory, previous);
   DeleteDC(memory);
 }
@@ -61,8 +61,8 @@ void InitDisplay(HWND window) {
 void RefreshDisplay(const uint8_t* pixels) {
   const HWND window = MainWindow();
   const HDC windowContext = GetDC(window);
-  SetDIBits(windowContext, DisplayBitmap(), 0, static_cast<UINT>(converterState.displayHeight), pixels,
-            DisplayInfo(), DIB_RGB_COLORS);
+  SetDIBits(windowContext, DisplayBitmap(), 0, static_cast<UINT>(converterState.displayHeight),
+            pixels, DisplayInfo(), DIB_RGB_COLORS);
   BlitDisplay(windowContext);
   ReleaseDC(window, windowContext);
 }

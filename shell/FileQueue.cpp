@@ -31,7 +31,8 @@ void ParseCommandLine() {
   const DWORD length = GetModuleFileNameA(nullptr, programPath, kLongPathCapacity);
   const bool pathKnown = length > 0 && length < kLongPathCapacity;
   if (!pathKnown) programPath[0] = '\0';
-  const CommandQueueReport report = BuildCommandQueue(GetCommandLineA(), programPath, IsAnsiLeadByte);
+  const CommandQueueReport report =
+      BuildCommandQueue(GetCommandLineA(), programPath, IsAnsiLeadByte);
   shellState.programDirectoryUnusable = !pathKnown || report.programDirectoryTooLong;
   if (report.droppedEntries > 0) WarnOfFilesLeftOut(nullptr, report.droppedEntries);
 }
@@ -42,7 +43,8 @@ void StartNextQueuedJob(HWND window) {
   if (entry.result == QueueTake::Empty) return;
   if (entry.result == QueueTake::TooLong) {
     char caption[kQueueTextLimit + 1];
-    std::memcpy(caption, converterState.queueBuffer + entry.start, static_cast<std::size_t>(entry.length));
+    std::memcpy(caption, converterState.queueBuffer + entry.start,
+                static_cast<std::size_t>(entry.length));
     caption[entry.length] = '\0';
     MessageBoxA(window, kTextQueuedPathTooLong, caption, MB_OK | MB_ICONWARNING);
     return;
@@ -57,7 +59,8 @@ void QueueDroppedFiles(HWND window, HDROP drop) {
   for (UINT i = 0; i < count; ++i) {
     char path[kLongPathCapacity];
     const UINT length = DragQueryFileA(drop, i, nullptr, 0);
-    const bool fits = length < kLongPathCapacity && DragQueryFileA(drop, i, path, kLongPathCapacity) == length;
+    const bool fits =
+        length < kLongPathCapacity && DragQueryFileA(drop, i, path, kLongPathCapacity) == length;
     if (!fits || !AppendQueueEntry(path)) ++leftOut;
   }
   DragFinish(drop);

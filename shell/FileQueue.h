@@ -12,8 +12,8 @@
 void ParseCommandLine();
 
 // UM_NEXTFILE: takes the next queued path and starts its job. Does nothing when the queue is
-// exhausted or a job runs. A path too long to be opened is refused with a warning box captioned with
-// it, and the queue halts there, as it does when a queued path cannot be opened.
+// exhausted or a job runs. A path too long to be opened is refused with a warning box captioned
+// with it, and the queue halts there, as it does when a queued path cannot be opened.
 void StartNextQueuedJob(HWND window);
 
 // WM_DROPFILES: queues the dropped files after the entries not yet taken, and starts the next job

@@ -1,8 +1,8 @@
 // The desktop program's side of the host seam. Everything here runs on the job's worker thread: the
-// input is the handle that OpenInputFile opened, outputs are written with CreateFileA and WriteFile,
-// and the worker reaches the windows only through SendMessageA, waiting for each reply. The two boxes
-// that must appear while the job goes on (an output that cannot be written, an input of no known
-// size) are shown here, owned by the main window.
+// input is the handle that OpenInputFile opened, outputs are written with CreateFileA and
+// WriteFile, and the worker reaches the windows only through SendMessageA, waiting for each reply.
+// The two boxes that must appear while the job goes on (an output that cannot be written, an input
+// of no known size) are shown here, owned by the main window.
 #include <windows.h>
 
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 // Registers the window class with RegisterClassExA and its 16 x 16 small icon, from the ten members
-// of windowClass. Returns the class atom, 0 on failure. Used where the platform's version asks for it.
+// of windowClass. Returns the class atom, 0 on failure. Used where the platform's version asks.
 ATOM RegisterMainClass(const WNDCLASSA& windowClass);
 
 // The window procedure: each message's work is a small named function of its own.

@@ -44,8 +44,8 @@ int OpenInputFile(HWND ownerWindow, int useQueuedPath) {
     const int chosen = ChooseInputPath(ownerWindow, path);
     if (chosen != 0) return chosen;
   }
-  converterState.inputFile = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  converterState.inputFile = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (converterState.inputFile == INVALID_HANDLE_VALUE) {
     MessageBoxA(ownerWindow, kTextCannotRead, path, MB_OK | MB_ICONWARNING);
     return -1;

@@ -1,5 +1,5 @@
-// The two commands of the Option menu. Both run on the main thread and may be used while a job runs:
-// their modal loops go on serving the job's messages.
+// The two commands of the Option menu. Both run on the main thread and may be used while a job
+// runs: their modal loops go on serving the job's messages.
 #pragma once
 
 #include <windows.h>

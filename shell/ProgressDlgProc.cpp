@@ -10,7 +10,8 @@ namespace {
 // Shows the low word and the high word of counter as "(index/total)".
 void ShowCounter(HWND dialog, WPARAM counter) {
   char text[16];  // the longest, "(65535/65535)", takes 13 bytes and its NUL
-  wsprintfA(text, kCounterFormat, static_cast<int>(LOWORD(counter)), static_cast<int>(HIWORD(counter)));
+  wsprintfA(text, kCounterFormat, static_cast<int>(LOWORD(counter)),
+            static_cast<int>(HIWORD(counter)));
   SetDlgItemTextA(dialog, IDC_COUNTER, text);
 }
 

@@ -5,7 +5,7 @@
 
 #include "core/ConverterState.h"
 
-// kInvalidShellFile has the bits of INVALID_HANDLE_VALUE: inputFile holds it whenever no input is open.
+// kInvalidShellFile has the bits of INVALID_HANDLE_VALUE: inputFile holds it when no input is open.
 
 inline HWND MainWindow() { return static_cast<HWND>(converterState.mainWindow); }
 inline HWND ProgressDialog() { return static_cast<HWND>(converterState.progressDialog); }

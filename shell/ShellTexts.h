@@ -10,7 +10,8 @@ inline constexpr char kProgramTitle[] = "Vornelle4 Converter";
 inline constexpr char kWindowClassName[] = "MyApp";
 
 // The open-file dialog's filter: one description and its patterns, then the closing empty string.
-inline constexpr char kInputFilter[] = "Vornelle4の画像ファイル\0BK.AFS;BU.BIN;FC.BIN;PR.BIN;TB.BIN\0";
+inline constexpr char kInputFilter[] =
+    "Vornelle4の画像ファイル\0BK.AFS;BU.BIN;FC.BIN;PR.BIN;TB.BIN\0";
 
 inline constexpr char kCounterBeforeProgress[] = "(----/----)";
 inline constexpr char kCounterFormat[] = "(%04d/%04d)";
@@ -28,8 +29,8 @@ inline constexpr char kTextUnknownSize[] =
     "大きさ (%lld バイト) が BK.AFS, BU.BIN, FC.BIN, PR.BIN, TB.BIN のどれとも違います。";
 inline constexpr char kTextSizeUnreadable[] = "ファイルの大きさが読めないため、変換できません。";
 
-// The summary of the pictures a job skipped (captioned with the input's path): the heading, one line
-// per picture ("TB_003.BMP: reason"), and the number of pictures beyond those listed.
+// The summary of the pictures a job skipped (captioned with the input's path): the heading, one
+// line per picture ("TB_003.BMP: reason"), and the number of pictures beyond those listed.
 inline constexpr char kTextSkippedHeading[] = "データが壊れているため、次の画像を飛ばしました。";
 inline constexpr char kTextSkippedMore[] = "ほか %d 枚";
 
@@ -44,5 +45,4 @@ inline constexpr char kTextProgramDirectoryTooLong[] =
 
 // Files named on the command line or dropped on the window that did not fit the queue; the number
 // of them is filled in.
-inline constexpr char kTextQueueFull[] =
-    "ファイルが多すぎるため、%d 個のファイルは処理しません。";
+inline constexpr char kTextQueueFull[] = "ファイルが多すぎるため、%d 個のファイルは処理しません。";

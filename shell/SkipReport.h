@@ -16,8 +16,8 @@ struct SkippedPicture {
 };
 
 struct SkipReport {
-  int32_t count;                           // pictures skipped in the job
-  SkippedPicture shown[kSkipLinesShown];   // the first of them
+  int32_t count;                          // pictures skipped in the job
+  SkippedPicture shown[kSkipLinesShown];  // the first of them
 };
 
 void ClearSkipReport(SkipReport& report);

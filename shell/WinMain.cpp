@@ -2,8 +2,8 @@
 // command-line queue, creates and shows the main window, starts the first queued job, and runs the
 // message loop until the window is destroyed.
 //
-// The six working buffers are fixed arrays inside converterState, zero-filled with the rest of it by
-// ResetConverterState, so there is nothing to allocate before the window or to release after the loop.
+// The six working buffers are fixed arrays inside converterState, zero-filled with the rest of it
+// by ResetConverterState: nothing is allocated before the window or released after the loop.
 #include <windows.h>
 
 #include "core/ConverterState.h"
@@ -68,16 +68,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 
   RECT frame = {0, 0, kDisplayWidth, kDisplayHeight};
   AdjustWindowRect(&frame, kSizingStyle, TRUE);
-  const HWND window = CreateWindowExA(0, kWindowClassName, kProgramTitle, kCreationStyle, CW_USEDEFAULT,
-                                      CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
-                                      nullptr, nullptr, instance, nullptr);
+  const HWND window = CreateWindowExA(
+      0, kWindowClassName, kProgramTitle, kCreationStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+      frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return 0;
   converterState.mainWindow = window;
   converterState.mainMenu = GetMenu(window);
 
   // Shown as asked, then without its maximize box and restored to the size computed above.
   ShowWindow(window, showCommand);
-  SetWindowLongA(window, GWL_STYLE, GetWindowLongA(window, GWL_STYLE) & ~static_cast<LONG>(WS_MAXIMIZEBOX));
+  SetWindowLongA(window, GWL_STYLE,
+                 GetWindowLongA(window, GWL_STYLE) & ~static_cast<LONG>(WS_MAXIMIZEBOX));
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);
   if (converterState.queueBuffer[0] != '\0') SendMessageA(window, UM_NEXTFILE, 0, 0);

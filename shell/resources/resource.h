@@ -1,9 +1,10 @@
-// Resource names and ids of the desktop program, shared by the resource script, the shell and the
-// Win32 tests. Ids are banded by kind: menu commands IDM_ (2xx File, 9xx Option), dialog controls IDC_.
+// Resource names and ids of the desktop program, shared by the resource script, the shell and
+// the Win32 tests. Ids are banded by kind: menu commands IDM_ (2xx File, 9xx Option), controls
+// IDC_ (4xx).
 #pragma once
 
-// Resource names. The window class names its menu and icon "MyApp"; names match without regard to case.
-#define RES_MYAPP "MYAPP"
+// The dialog templates. The window class names its menu and icon "MyApp" (shell/ShellTexts.h);
+// resource names match without regard to case.
 #define RES_INFOBOX "INFOBOX"
 #define RES_ABOUTBOX "ABOUTBOX"
 

@@ -54,8 +54,8 @@ const QueueCase kQueueCases[] = {
     {"two arguments", "V4Conv.exe a b", "a|b"},
     {"quoted argument keeps its spaces", "V4Conv.exe \"C:\\Game Data\\BK.AFS\"",
      "C:\\Game Data\\BK.AFS"},
-    {"quoted program name with spaces is passed over whole",
-     "\"C:\\Program Files\\V4 Conv.exe\" x", "x"},
+    {"quoted program name with spaces is passed over whole", "\"C:\\Program Files\\V4 Conv.exe\" x",
+     "x"},
     {"unquoted program name ends at the first space", "C:\\V4\\V4Conv.exe x y", "x|y"},
     {"quoted program name without its closing quote takes the line", "\"C:\\V4 Conv.exe x", ""},
     {"closing quote starts a new argument at once", "p \"a\"b", "a|b"},
@@ -65,7 +65,8 @@ const QueueCase kQueueCases[] = {
     {"empty quotes as the only argument leave the queue empty", "p \"\"", ""},
     {"runs of spaces and trailing spaces add no entry", "p   a    b   ", "a|b"},
     {"a tab is an ordinary byte", "p a\tb c", "a\tb|c"},
-    {"backslashes are copied as they stand", "p \\\\server\\share\\TB.BIN", "\\\\server\\share\\TB.BIN"},
+    {"backslashes are copied as they stand", "p \\\\server\\share\\TB.BIN",
+     "\\\\server\\share\\TB.BIN"},
     {"two-byte characters pass through", "p \"\x83\x5C\x83\x74\x83\x67\\TB.BIN\"",
      "\x83\x5C\x83\x74\x83\x67\\TB.BIN"},
 };
@@ -74,7 +75,8 @@ TEST_F(CommandLineQueue, ParsesTheCommandLineByItsRules) {
   for (const QueueCase& c : kQueueCases) {
     SCOPED_TRACE(c.name);
     ResetConverterState();
-    const CommandQueueReport report = BuildCommandQueue(c.commandLine, "C:\\V4\\V4Conv.exe", NoLeadBytes);
+    const CommandQueueReport report =
+        BuildCommandQueue(c.commandLine, "C:\\V4\\V4Conv.exe", NoLeadBytes);
     EXPECT_EQ(Visible(QueueText()), c.queueText);
     EXPECT_EQ(report.droppedEntries, 0);
     EXPECT_EQ(converterState.queueReadPos, 0);
@@ -126,11 +128,13 @@ TEST_F(CommandLineQueue, ProgramDirectorySearchStepsOverTwoByteCharacters) {
 
 TEST_F(CommandLineQueue, ProgramDirectoryThatDoesNotFitIsRefusedNotCut) {
   const std::string fits = "C:\\" + std::string(251, 'd') + "\\";  // 255 bytes and the NUL
-  EXPECT_FALSE(BuildCommandQueue("p", (fits + "V4Conv.exe").c_str(), NoLeadBytes).programDirectoryTooLong);
+  EXPECT_FALSE(
+      BuildCommandQueue("p", (fits + "V4Conv.exe").c_str(), NoLeadBytes).programDirectoryTooLong);
   EXPECT_EQ(std::string(converterState.programDirectory), fits);
 
   const std::string tooLong = "C:\\" + std::string(252, 'd') + "\\";
-  EXPECT_TRUE(BuildCommandQueue("p", (tooLong + "V4Conv.exe").c_str(), NoLeadBytes).programDirectoryTooLong);
+  EXPECT_TRUE(BuildCommandQueue("p", (tooLong + "V4Conv.exe").c_str(), NoLeadBytes)
+                  .programDirectoryTooLong);
   EXPECT_STREQ(converterState.programDirectory, "");
 }
 
@@ -138,9 +142,11 @@ TEST_F(CommandLineQueue, ArgumentsBeyondTheQueueLimitAreLeftOutWhole) {
   // 8190 bytes of queue text: 81 entries of 100 bytes with their separators take 8180, so a 9-byte
   // entry still fits (8190) and the next argument does not, nor any after it.
   std::string commandLine = "p";
-  for (int i = 0; i < 81; ++i) commandLine += " " + std::string(100, static_cast<char>('A' + i % 26));
+  for (int i = 0; i < 81; ++i)
+    commandLine += " " + std::string(100, static_cast<char>('A' + i % 26));
   commandLine += " " + std::string(9, 'x') + " y zz";
-  const CommandQueueReport report = BuildCommandQueue(commandLine.c_str(), "C:\\V4Conv.exe", NoLeadBytes);
+  const CommandQueueReport report =
+      BuildCommandQueue(commandLine.c_str(), "C:\\V4Conv.exe", NoLeadBytes);
   EXPECT_EQ(report.entries, 82);
   EXPECT_EQ(report.droppedEntries, 2);
   EXPECT_EQ(QueueText().size(), kQueueTextLimit);
@@ -151,7 +157,8 @@ TEST_F(CommandLineQueue, ArgumentsBeyondTheQueueLimitAreLeftOutWhole) {
 TEST_F(CommandLineQueue, EntryLongerThanAQueuedPathIsRefusedAndThePositionMovesOn) {
   const std::string longest(kQueuedPathLimit, 'L');
   const std::string tooLong(kQueuedPathLimit + 1, 'T');
-  BuildCommandQueue(("p " + longest + " " + tooLong + " next").c_str(), "C:\\V4Conv.exe", NoLeadBytes);
+  BuildCommandQueue(("p " + longest + " " + tooLong + " next").c_str(), "C:\\V4Conv.exe",
+                    NoLeadBytes);
 
   EXPECT_EQ(TakeQueuedPath().result, QueueTake::Taken);
   EXPECT_EQ(std::string(converterState.queuedPath), longest);

@@ -41,7 +41,7 @@ WIN32_TEST(CancelWhileTheWorkerWaitsStopsTheJobAndHaltsTheQueueUntilALaterJobEnd
   PressCancel(progress);
   app.Sync();
   CHECK(!IsWindowEnabled(GetDlgItem(progress, IDCANCEL)));  // pressed once; it waits for the worker
-  CHECK(app.Grayed(IDM_CONVERT));                            // the worker has not gone yet
+  CHECK(app.Grayed(IDM_CONVERT));                           // the worker has not gone yet
   CHECK(!NobodyHolds(tb));
   PressOk(box);
 
@@ -70,7 +70,8 @@ WIN32_TEST(CancelHandledBeforeAPictureIsShownShowsAndWritesNothingMore) {
   app.WaitForIdle();
   CHECK(app.TrapFired());
   CheckSameFiles(app.folder(), "tb", TbNames(0, 4));
-  CheckClientShows(app, DisplayOfBmp(Join(Join(paths.expected, "tb"), TbName(4))), "picture 4, the last one shown");
+  CheckClientShows(app, DisplayOfBmp(Join(Join(paths.expected, "tb"), TbName(4))),
+                   "picture 4, the last one shown");
   CHECK(NobodyHolds(tb));
   CHECK_EQ(app.OtherWindowCount(), 0);
 }
@@ -99,7 +100,8 @@ WIN32_TEST(ExitOrTheCloseBoxDuringAJobStopsTheWorkerAndEndsWithCodeZero) {
     uint32_t command;
   } ways[] = {{"Exit", TrapPostCommand, IDM_EXIT}, {"the close box", TrapPostClose, 0}};
   for (const auto& way : ways) {
-    const std::string folder = Join(TestFolder(), way.action == TrapPostClose ? "close-box" : "exit");
+    const std::string folder =
+        Join(TestFolder(), way.action == TrapPostClose ? "close-box" : "exit");
     CreateDirectoryA(folder.c_str(), nullptr);
     App app(folder, "");
     const std::string tb = CopyInput(kTbInput, folder, "TB.BIN");

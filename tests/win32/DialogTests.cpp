@@ -1,4 +1,4 @@
-// The Option menu's two dialogs: the About box and the background colour, and both while a job runs.
+// The Option menu's two dialogs, the About box and the background colour, also while a job runs.
 #include "Driver.h"
 #include "InputFiles.h"
 #include "shell/ShellMessages.h"
@@ -28,8 +28,10 @@ WIN32_TEST(AboutBoxShowsItsTextsAndClosesWithOkEnterEscapeOrItsCloseBox) {
     void (*close)(HWND dialog);
   } ways[] = {
       {"OK", [](HWND dialog) { PressOk(dialog); }},
-      {"Enter", [](HWND dialog) { PostMessageA(GetDlgItem(dialog, IDOK), WM_KEYDOWN, VK_RETURN, 0); }},
-      {"Escape", [](HWND dialog) { PostMessageA(GetDlgItem(dialog, IDOK), WM_KEYDOWN, VK_ESCAPE, 0); }},
+      {"Enter",
+       [](HWND dialog) { PostMessageA(GetDlgItem(dialog, IDOK), WM_KEYDOWN, VK_RETURN, 0); }},
+      {"Escape",
+       [](HWND dialog) { PostMessageA(GetDlgItem(dialog, IDOK), WM_KEYDOWN, VK_ESCAPE, 0); }},
       {"its close box", [](HWND dialog) { PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }},
   };
   bool first = true;
@@ -41,15 +43,17 @@ WIN32_TEST(AboutBoxShowsItsTextsAndClosesWithOkEnterEscapeOrItsCloseBox) {
       std::vector<std::wstring> texts;
       bool iconShown = false;
       for (HWND child : Children(dialog)) {
-        if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && ClassOf(child) == "Static") {
+        if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+            ClassOf(child) == "Static") {
           iconShown = SendMessageA(child, STM_GETICON, 0, 0) != 0;
         } else {
           texts.push_back(WindowTextW(child));
         }
       }
       CHECK(iconShown);
-      CHECK(texts == (std::vector<std::wstring>{L"Vornelle\xFF14 \xFF5ELumerath\xFF5E BMP Converter",
-                                                L"Version0.10", L"OK"}));
+      CHECK(texts ==
+            (std::vector<std::wstring>{L"Vornelle\xFF14 \xFF5ELumerath\xFF5E BMP Converter",
+                                       L"Version0.10", L"OK"}));
       Screenshot(dialog, "about-box");
       first = false;
     }
@@ -61,13 +65,14 @@ WIN32_TEST(AboutBoxShowsItsTextsAndClosesWithOkEnterEscapeOrItsCloseBox) {
 }
 
 // Wine shows the colour dialog without its custom part when CC_PREVENTFULLOPEN comes with
-// CC_FULLOPEN, and leaves its colour boxes empty then; so the colour is seen where it matters, in the
-// blend of the translucent pictures, which the boxes (hidden, but still the dialog's) can set.
+// CC_FULLOPEN, and leaves its colour boxes empty then; so the colour is seen where it matters, in
+// the blend of the translucent pictures, which the boxes (hidden, but still the dialog's) can set.
 WIN32_TEST(ColourDialogStartsWhiteAndAChosenColourReachesTheBlendOfTheNextJob) {
   App app(TestFolder(), "");
   const std::string tb = CopyInput(kTbInput, app.folder(), "TB.BIN");
   const auto convert = [&](const char* expectedSet) {
-    for (const std::string& name : FilesIn(app.folder(), "*.BMP")) DeleteFileA(Join(app.folder(), name).c_str());
+    for (const std::string& name : FilesIn(app.folder(), "*.BMP"))
+      DeleteFileA(Join(app.folder(), name).c_str());
     app.Command(IDM_CONVERT);
     ChooseInOpenDialog(app, tb);
     app.WaitForIdle();

@@ -26,7 +26,8 @@ ProbeShared& Shared() {
   static ProbeShared* shared = [] {
     const HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                               sizeof(ProbeShared), kProbeSharedName);
-    return static_cast<ProbeShared*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(ProbeShared)));
+    return static_cast<ProbeShared*>(
+        MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(ProbeShared)));
   }();
   return *shared;
 }
@@ -61,7 +62,8 @@ void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 
 uint32_t Le(const std::vector<uint8_t>& bytes, std::size_t at, int count) {
   uint32_t value = 0;
-  for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes.at(at + static_cast<std::size_t>(i));
+  for (int i = count - 1; i >= 0; --i)
+    value = value << 8 | bytes.at(at + static_cast<std::size_t>(i));
   return value;
 }
 
@@ -136,13 +138,15 @@ void App::Command(int id) const { PostMessageA(window_, WM_COMMAND, static_cast<
 
 void App::Sync() const {
   DWORD_PTR result = 0;
-  REQUIRE(SendMessageTimeoutA(window_, ProbeMessage(), ProbeSync, 0, SMTO_NORMAL, kPatienceMs, &result));
+  REQUIRE(SendMessageTimeoutA(window_, ProbeMessage(), ProbeSync, 0, SMTO_NORMAL, kPatienceMs,
+                              &result));
 }
 
 ProbeShared& App::Menu() const {
   DWORD_PTR result = 0;
   Shared().popupCount = -1;
-  REQUIRE(SendMessageTimeoutA(window_, ProbeMessage(), ProbeMenu, 0, SMTO_NORMAL, kPatienceMs, &result));
+  REQUIRE(SendMessageTimeoutA(window_, ProbeMessage(), ProbeMenu, 0, SMTO_NORMAL, kPatienceMs,
+                              &result));
   REQUIRE(Shared().popupCount >= 0);
   return Shared();
 }
@@ -150,7 +154,8 @@ ProbeShared& App::Menu() const {
 const ProbeShared& App::Client() const {
   DWORD_PTR result = 0;
   Shared().clientWidth = -1;
-  REQUIRE(SendMessageTimeoutA(window_, ProbeMessage(), ProbeClient, 0, SMTO_NORMAL, kPatienceMs, &result));
+  REQUIRE(SendMessageTimeoutA(window_, ProbeMessage(), ProbeClient, 0, SMTO_NORMAL, kPatienceMs,
+                              &result));
   REQUIRE(Shared().clientWidth >= 0);
   return Shared();
 }
@@ -177,7 +182,8 @@ HWND App::FindTopLevel(const std::string& caption) const {
 
 int App::OtherWindowCount() const {
   int count = 0;
-  for (HWND candidate : TopLevelWindowsOf(process_.dwProcessId)) count += candidate != window_ ? 1 : 0;
+  for (HWND candidate : TopLevelWindowsOf(process_.dwProcessId))
+    count += candidate != window_ ? 1 : 0;
   return count;
 }
 
@@ -192,7 +198,8 @@ HWND App::WaitForDialogWithControl(int controlId) const {
   WaitUntil(
       [&] {
         for (HWND candidate : TopLevelWindowsOf(process_.dwProcessId)) {
-          if (ClassOf(candidate) == "#32770" && GetDlgItem(candidate, controlId) != nullptr) found = candidate;
+          if (ClassOf(candidate) == "#32770" && GetDlgItem(candidate, controlId) != nullptr)
+            found = candidate;
         }
         return found != nullptr;
       },
@@ -204,7 +211,8 @@ bool App::Grayed(uint32_t id) const {
   const ProbeShared& menu = Menu();
   for (int p = 0; p < menu.popupCount; ++p) {
     for (int i = 0; i < menu.popups[p].itemCount; ++i) {
-      if (menu.popups[p].items[i].id == id) return (menu.popups[p].items[i].state & MFS_GRAYED) != 0;
+      if (menu.popups[p].items[i].id == id)
+        return (menu.popups[p].items[i].state & MFS_GRAYED) != 0;
     }
   }
   RecordFailure(__FILE__, __LINE__, "no menu item " + std::to_string(id));
@@ -256,7 +264,8 @@ std::vector<HWND> Children(HWND parent) {
 std::string MessageBoxText(HWND box) {
   for (HWND child : Children(box)) {
     const LONG style = GetWindowLongA(child, GWL_STYLE);
-    if (ClassOf(child) == "Static" && (style & SS_TYPEMASK) != SS_ICON && !WindowText(child).empty()) {
+    if (ClassOf(child) == "Static" && (style & SS_TYPEMASK) != SS_ICON &&
+        !WindowText(child).empty()) {
       return WindowText(child);
     }
   }
@@ -335,21 +344,24 @@ HWND WaitForBox(const App& app, const std::string& caption) { return app.WaitFor
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::vector<uint8_t> bytes;
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return bytes;
   LARGE_INTEGER size;
   if (GetFileSizeEx(file, &size)) {
     bytes.resize(static_cast<std::size_t>(size.QuadPart));
     DWORD read = 0;
-    if (!bytes.empty()) ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    if (!bytes.empty())
+      ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
     bytes.resize(read);
   }
   CloseHandle(file);
   return bytes;
 }
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 bool IsDirectory(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -396,8 +408,10 @@ void CheckSameFiles(const std::string& folder, const std::string& expectedSet,
   for (const std::string& name : wanted) {
     const std::vector<uint8_t> mine = ReadBytes(Join(folder, name));
     const std::vector<uint8_t> theirs = ReadBytes(Join(expectedFolder, name));
-    if (theirs.empty()) RecordFailure(__FILE__, __LINE__, "no expected file " + expectedSet + "\\" + name);
-    if (mine != theirs) RecordFailure(__FILE__, __LINE__, name + " differs from the command-line tool's");
+    if (theirs.empty())
+      RecordFailure(__FILE__, __LINE__, "no expected file " + expectedSet + "\\" + name);
+    if (mine != theirs)
+      RecordFailure(__FILE__, __LINE__, name + " differs from the command-line tool's");
   }
 }
 
@@ -413,12 +427,15 @@ std::vector<uint8_t> DisplayOfBmp(const std::string& path) {
   for (int32_t y = 0; y < height && y < kProbeClientHeight; ++y) {
     const std::size_t row = dataOffset + stride * static_cast<std::size_t>(height - 1 - y);
     for (int32_t x = 0; x < width && x < kProbeClientWidth; ++x) {
-      uint8_t* shown = &display[(static_cast<std::size_t>(y) * kProbeClientWidth + static_cast<std::size_t>(x)) * 3];
+      uint8_t* shown =
+          &display[(static_cast<std::size_t>(y) * kProbeClientWidth + static_cast<std::size_t>(x)) *
+                   3];
       if (bitCount == 24) {
         std::memcpy(shown, &file.at(row + 3 * static_cast<std::size_t>(x)), 3);
         continue;
       }
-      uint32_t index = file.at(row + (bitCount == 8 ? static_cast<std::size_t>(x) : static_cast<std::size_t>(x) / 2));
+      uint32_t index = file.at(
+          row + (bitCount == 8 ? static_cast<std::size_t>(x) : static_cast<std::size_t>(x) / 2));
       if (bitCount == 4) index = x % 2 == 0 ? index >> 4 : index & 0x0F;
       std::memcpy(shown, &file.at(54 + 4 * index), 3);
     }
@@ -433,10 +450,11 @@ void CheckClientShows(const App& app, const std::vector<uint8_t>& display, const
   for (std::size_t i = 0; i < display.size(); i += 3) {
     if (std::memcmp(&client.client[i], &display[i], 3) != 0) {
       char where[160];
-      std::snprintf(where, sizeof where, "%s: pixel (%u, %u) is %02X%02X%02X (BGR), expected %02X%02X%02X",
-                    what, static_cast<unsigned>((i / 3) % kProbeClientWidth),
-                    static_cast<unsigned>((i / 3) / kProbeClientWidth), client.client[i], client.client[i + 1],
-                    client.client[i + 2], display[i], display[i + 1], display[i + 2]);
+      std::snprintf(
+          where, sizeof where, "%s: pixel (%u, %u) is %02X%02X%02X (BGR), expected %02X%02X%02X",
+          what, static_cast<unsigned>((i / 3) % kProbeClientWidth),
+          static_cast<unsigned>((i / 3) / kProbeClientWidth), client.client[i],
+          client.client[i + 1], client.client[i + 2], display[i], display[i + 1], display[i + 2]);
       RecordFailure(__FILE__, __LINE__, where);
       return;
     }
@@ -452,8 +470,9 @@ void WaitForFiles(const std::string& folder, std::size_t count) {
 }
 
 bool NobodyHolds(const std::string& path) {
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   CloseHandle(file);
   return true;

@@ -21,8 +21,8 @@ struct TestRegistrar {
   TestRegistrar(const char* name, TestFunction function);
 };
 
-#define WIN32_TEST(name)                                  \
-  static void name();                                     \
+#define WIN32_TEST(name)                                   \
+  static void name();                                      \
   static const TestRegistrar name##Registrar(#name, name); \
   static void name()
 
@@ -34,14 +34,13 @@ struct TestAborted {};
 
 #define CHECK(condition) \
   ((condition) ? true : (RecordFailure(__FILE__, __LINE__, #condition), false))
-#define CHECK_EQ(actual, expected) \
-  CheckEqual(__FILE__, __LINE__, #actual, (actual), (expected))
-#define REQUIRE(condition)                                 \
-  do {                                                     \
-    if (!(condition)) {                                    \
-      RecordFailure(__FILE__, __LINE__, #condition);       \
-      throw TestAborted{};                                 \
-    }                                                      \
+#define CHECK_EQ(actual, expected) CheckEqual(__FILE__, __LINE__, #actual, (actual), (expected))
+#define REQUIRE(condition)                           \
+  do {                                               \
+    if (!(condition)) {                              \
+      RecordFailure(__FILE__, __LINE__, #condition); \
+      throw TestAborted{};                           \
+    }                                                \
   } while (0)
 
 std::string Describe(const std::string& value);
@@ -52,11 +51,13 @@ bool CheckEqual(const char* file, int line, const char* expression, const Actual
                 const Expected& expected) {
   if (actual == expected) return true;
   if constexpr (std::is_integral_v<Actual>) {
-    RecordFailure(file, line, std::string(expression) + " is " + Describe(static_cast<long long>(actual)) +
-                                  ", expected " + Describe(static_cast<long long>(expected)));
+    RecordFailure(file, line,
+                  std::string(expression) + " is " + Describe(static_cast<long long>(actual)) +
+                      ", expected " + Describe(static_cast<long long>(expected)));
   } else {
-    RecordFailure(file, line, std::string(expression) + " is " + Describe(std::string(actual)) +
-                                  ", expected " + Describe(std::string(expected)));
+    RecordFailure(file, line,
+                  std::string(expression) + " is " + Describe(std::string(actual)) + ", expected " +
+                      Describe(std::string(expected)));
   }
   return false;
 }
@@ -111,7 +112,8 @@ class App {
   // Visible top-level windows of the program other than the main window, by caption.
   HWND FindTopLevel(const std::string& caption) const;
   HWND WaitForTopLevel(const std::string& caption) const;
-  // The standard dialogs have captions of the platform's own; they are found by a control they hold.
+  // The standard dialogs have captions of the platform's own; they are found by a control they
+  // hold.
   HWND WaitForDialogWithControl(int controlId) const;
   HWND ProgressDialog() const { return FindTopLevel("Process..."); }
   // How many visible top-level windows the program has besides its main window.

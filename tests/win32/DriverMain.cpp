@@ -1,5 +1,5 @@
 // V4ConvDriver.exe: "make-inputs DIR" writes the driver's own input files; "run KEY=VALUE..." runs
-// every test (or those whose names contain filter=TEXT) and ends with the line "N passed, M failed".
+// every test (or those whose names contain filter=TEXT), ending with "N passed, M failed".
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -55,8 +55,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc < 2 || std::strcmp(argv[1], "run") != 0) {
-    std::fprintf(stderr, "usage: V4ConvDriver make-inputs DIR | run program=... probe=... work=... "
-                         "inputs=... expected=... shots=... [samples=...] [filter=...]\n");
+    std::fprintf(stderr,
+                 "usage: V4ConvDriver make-inputs DIR | run program=... probe=... work=... "
+                 "inputs=... expected=... shots=... [samples=...] [filter=...]\n");
     return 2;
   }
   std::string filter;
@@ -64,8 +65,9 @@ int main(int argc, char** argv) {
     const std::string argument = argv[i];
     if (!(SetPath(argument, "program", paths.program) || SetPath(argument, "probe", paths.probe) ||
           SetPath(argument, "work", paths.work) || SetPath(argument, "inputs", paths.inputs) ||
-          SetPath(argument, "expected", paths.expected) || SetPath(argument, "samples", paths.samples) ||
-          SetPath(argument, "shots", paths.shots) || SetPath(argument, "filter", filter))) {
+          SetPath(argument, "expected", paths.expected) ||
+          SetPath(argument, "samples", paths.samples) || SetPath(argument, "shots", paths.shots) ||
+          SetPath(argument, "filter", filter))) {
       std::fprintf(stderr, "unknown argument %s\n", argv[i]);
       return 2;
     }

@@ -20,9 +20,9 @@ void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
   CloseHandle(file);
 }
 
-// TB.BIN: picture j is a diagonal ramp with a 12 x 8 block of colour 255 - j at its top left, so that
-// neither flips nor shifts go unseen; its colour table has red rising, blue falling and green by j.
-// Every fourth picture (3, 7, ...) has its even entries translucent, so it is blended.
+// TB.BIN: picture j is a diagonal ramp with a 12 x 8 block of colour 255 - j at its top left, so
+// that neither flips nor shifts go unseen; its colour table has red rising, blue falling and green
+// by j. Every fourth picture (3, 7, ...) has its even entries translucent, so it is blended.
 std::vector<uint8_t> TbFile() {
   std::vector<uint8_t> file(kTbSize, 0);
   for (int j = 0; j < 22; ++j) {
@@ -37,10 +37,10 @@ std::vector<uint8_t> TbFile() {
     uint8_t* table = &file[kTbPaletteStart + 0x400 * static_cast<std::size_t>(j)];
     const bool translucent = j % 4 == 3;
     for (int k = 0; k < 256; ++k) {
-      table[4 * k] = static_cast<uint8_t>(k);                      // red
+      table[4 * k] = static_cast<uint8_t>(k);                            // red
       table[4 * k + 1] = static_cast<uint8_t>((k * 3 + j * 40) & 0xFF);  // green
-      table[4 * k + 2] = static_cast<uint8_t>(255 - k);            // blue
-      table[4 * k + 3] = translucent && k % 2 == 0 ? 0x20 : 0x80;  // alpha, 0x80 opaque
+      table[4 * k + 2] = static_cast<uint8_t>(255 - k);                  // blue
+      table[4 * k + 3] = translucent && k % 2 == 0 ? 0x20 : 0x80;        // alpha, 0x80 opaque
     }
   }
   return file;

@@ -1,10 +1,10 @@
-// The inputs the driver makes for itself, beside the generated sample set: each shows one behaviour.
+// The inputs the driver makes for itself beside the generated sample set, one behaviour each.
 #pragma once
 
 #include <string>
 
 // Names of the inputs in the inputs folder.
-inline constexpr char kTbInput[] = "TB.BIN";                // 22 pictures, every fourth translucent
+inline constexpr char kTbInput[] = "TB.BIN";  // 22 pictures, every fourth translucent
 inline constexpr char kDamagedPrInput[] = "PR-DAMAGED.BIN";  // PR.BIN's size, every picture broken
 inline constexpr char kUnknownInput[] = "UNKNOWN.BIN";       // a size of no game file
 

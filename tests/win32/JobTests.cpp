@@ -15,7 +15,9 @@ namespace {
 
 constexpr int kFilterCombo = 0x470;  // the open-file dialog's list of file types
 
-std::string CounterText(HWND progressDialog) { return WindowText(GetDlgItem(progressDialog, IDC_COUNTER)); }
+std::string CounterText(HWND progressDialog) {
+  return WindowText(GetDlgItem(progressDialog, IDC_COUNTER));
+}
 
 std::string UnknownSizeText(long long size) {
   char text[256];
@@ -27,15 +29,18 @@ std::string UnknownSizeText(long long size) {
 // own memory, handed over with WM_DROPFILES.
 void DropFiles(const App& app, const std::vector<std::string>& files) {
   std::vector<char> block(sizeof(DROPFILES), 0);
-  for (const std::string& file : files) block.insert(block.end(), file.c_str(), file.c_str() + file.size() + 1);
+  for (const std::string& file : files)
+    block.insert(block.end(), file.c_str(), file.c_str() + file.size() + 1);
   block.push_back('\0');
   DROPFILES header{};
   header.pFiles = sizeof(DROPFILES);
   header.fWide = FALSE;
   std::memcpy(block.data(), &header, sizeof header);
-  const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, app.processId());
+  const HANDLE process =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, app.processId());
   REQUIRE(process != nullptr);
-  void* remote = VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  void* remote =
+      VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   REQUIRE(remote != nullptr);
   REQUIRE(WriteProcessMemory(process, remote, block.data(), block.size(), nullptr));
   CloseHandle(process);
@@ -77,7 +82,8 @@ WIN32_TEST(QueueGoesOnPastAnUnknownFileAndHaltsAtAMissingOne) {
   const std::string unknown = CopyInput(kUnknownInput, folder, "UNKNOWN.BIN");
   const std::string missing = Join(folder, "MISSING.BIN");
   const std::string never = CopyInput(kTbInput, folder, "NEVER.BIN");
-  App app(folder, Quoted(tb) + "  " + Quoted(unknown) + " " + Quoted(missing) + " " + Quoted(never));
+  App app(folder,
+          Quoted(tb) + "  " + Quoted(unknown) + " " + Quoted(missing) + " " + Quoted(never));
 
   // The unknown file's job: its box comes while its dialog still shows no count.
   const HWND unknownBox = WaitForBox(app, unknown);
@@ -108,7 +114,8 @@ WIN32_TEST(QueueGoesOnPastAnUnknownFileAndHaltsAtAMissingOne) {
 WIN32_TEST(ProgressCountsAndCommandsAreGrayedWhileAFileCannotBeWritten) {
   const std::string folder = TestFolder();
   const std::string tb = CopyInput(kTbInput, folder, "TB.BIN");
-  CreateDirectoryA(Join(folder, TbName(5)).c_str(), nullptr);  // nothing can be created under its name
+  CreateDirectoryA(Join(folder, TbName(5)).c_str(),
+                   nullptr);  // nothing can be created under its name
   App app(folder, Quoted(tb));
 
   const HWND box = WaitForBox(app, kCaptionFileStatus);
@@ -158,12 +165,12 @@ WIN32_TEST(SkippedPicturesAreReportedInOneBoxAtTheEnd) {
   const HWND box = WaitForBox(app, damaged);
   const std::string text = MessageBoxText(box);
   CHECK_EQ(text.substr(0, std::strlen(kTextSkippedHeading)), std::string(kTextSkippedHeading));
-  for (const char* name : {"PR_000.BMP: ", "PR_001.BMP: ", "PR_003.BMP: ", "PR_004.BMP: ", "PR_005.BMP: ",
-                           "PR_006.BMP: ", "PR_007.BMP: ", "PR_008.BMP: "}) {
+  for (const char* name : {"PR_000.BMP: ", "PR_001.BMP: ", "PR_003.BMP: ", "PR_004.BMP: ",
+                           "PR_005.BMP: ", "PR_006.BMP: ", "PR_007.BMP: ", "PR_008.BMP: "}) {
     CHECK(text.find(name) != std::string::npos);
   }
   CHECK(text.find("PR_002.BMP") == std::string::npos);  // slot 2 holds no picture
-  CHECK_EQ(app.OtherWindowCount(), 2);                   // this box and the progress dialog
+  CHECK_EQ(app.OtherWindowCount(), 2);                  // this box and the progress dialog
   Screenshot(box, "skipped-pictures-box");
   PressOk(box);
   app.WaitForIdle();
@@ -210,7 +217,8 @@ WIN32_TEST(ProgramFolderTooLongForOutputPathsRefusesConvertButNotView) {
     app.Command(IDM_VIEW);
     ChooseInOpenDialog(app, tb);
     app.WaitForIdle();
-    CheckClientShows(app, DisplayOfBmp(Join(Join(paths.expected, "tb"), TbName(21))), "the viewed picture");
+    CheckClientShows(app, DisplayOfBmp(Join(Join(paths.expected, "tb"), TbName(21))),
+                     "the viewed picture");
   }
 }
 
@@ -245,6 +253,7 @@ WIN32_TEST(SampleSetConvertsAsTheCommandLineToolConvertsIt) {
   for (const std::string& name : expected) {
     if (name.compare(0, 3, "BK_") == 0) lastBk = name;
   }
-  CheckClientShows(app, DisplayOfBmp(Join(Join(paths.expected, "samples"), lastBk)), "the last BK.AFS picture");
+  CheckClientShows(app, DisplayOfBmp(Join(Join(paths.expected, "samples"), lastBk)),
+                   "the last BK.AFS picture");
   Screenshot(app.window(), "main-window-with-sample-picture");
 }

@@ -1,6 +1,6 @@
-// The probe: a hook DLL that the driver places on V4Conv.exe's main thread, to look at what only the
-// program's own process can see (its menu) or see reliably (its client area), and to act at an exact
-// point of a job (the n-th picture). The driver and the DLL share one block of memory by name.
+// The probe: a hook DLL that the driver places on V4Conv.exe's main thread, to look at what only
+// the program's own process can see (its menu) or see reliably (its client area), and to act at an
+// exact point of a job (the n-th picture). The driver and the DLL share a named block of memory.
 #pragma once
 
 #include <windows.h>
@@ -14,24 +14,24 @@ inline constexpr char kProbeSharedName[] = "V4ConvProbeShared";
 inline constexpr char kProbeHookName[] = "ProbeHook";
 
 enum ProbeCommand : uint32_t {
-  ProbeSync = 0,     // nothing: the reply tells that the main thread has taken every earlier message
-  ProbeMenu = 1,     // fill menu with the main window's menu
-  ProbeClient = 2,   // fill client with the pixels of the client area
+  ProbeSync = 0,    // nothing: the reply tells that the main thread has taken every earlier message
+  ProbeMenu = 1,    // fill menu with the main window's menu
+  ProbeClient = 2,  // fill client with the pixels of the client area
 };
 
 // What the hook does when the trapped message reaches the main window for the trapCount-th time.
 enum TrapAction : uint32_t {
   TrapNone = 0,
-  TrapSendCancel = 1,  // presses the progress dialog's cancel button before the message is handled
-  TrapPostCancel = 2,  // posts the cancel, so that it is handled while the worker goes on
-  TrapPostClose = 3,   // posts WM_CLOSE to the main window (the close box)
-  TrapPostCommand = 4, // posts the menu command trapCommand to the main window
+  TrapSendCancel = 1,   // presses the progress dialog's cancel button before the message is handled
+  TrapPostCancel = 2,   // posts the cancel, so that it is handled while the worker goes on
+  TrapPostClose = 3,    // posts WM_CLOSE to the main window (the close box)
+  TrapPostCommand = 4,  // posts the menu command trapCommand to the main window
 };
 
 struct ProbeMenuItem {
   uint32_t id;
-  uint32_t type;    // MFT_ bits: MFT_SEPARATOR for a separator
-  uint32_t state;   // MFS_ bits: MFS_GRAYED when grayed
+  uint32_t type;   // MFT_ bits: MFT_SEPARATOR for a separator
+  uint32_t state;  // MFS_ bits: MFS_GRAYED when grayed
   char text[32];
 };
 

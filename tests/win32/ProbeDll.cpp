@@ -10,7 +10,8 @@ ProbeShared* OpenShared() {
   if (shared == nullptr) {
     const HANDLE mapping = OpenFileMappingA(FILE_MAP_WRITE, FALSE, kProbeSharedName);
     if (mapping == nullptr) return nullptr;
-    shared = static_cast<ProbeShared*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(ProbeShared)));
+    shared = static_cast<ProbeShared*>(
+        MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(ProbeShared)));
   }
   return shared;
 }
@@ -70,7 +71,8 @@ void SnapshotClient(HWND window, ProbeShared& shared) {
 
 bool IsMainWindow(HWND window) {
   char className[16];
-  return GetClassNameA(window, className, sizeof className) > 0 && std::strcmp(className, "MyApp") == 0;
+  return GetClassNameA(window, className, sizeof className) > 0 &&
+         std::strcmp(className, "MyApp") == 0;
 }
 
 // Takes the trap's action; returns false, doing nothing, when its target is missing.
@@ -93,7 +95,8 @@ bool FireTrap(HWND mainWindow, const ProbeShared& shared) {
 
 }  // namespace
 
-extern "C" __declspec(dllexport) LRESULT CALLBACK ProbeHook(int code, WPARAM wParam, LPARAM lParam) {
+extern "C" __declspec(dllexport) LRESULT CALLBACK
+    ProbeHook(int code, WPARAM wParam, LPARAM lParam) {
   static const UINT probeMessage = RegisterWindowMessageA(kProbeMessageName);
   if (code == HC_ACTION) {
     const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
@@ -101,8 +104,9 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK ProbeHook(int code, WPARAM wPa
     if (shared != nullptr && call->message == probeMessage) {
       if (call->wParam == ProbeMenu) SnapshotMenu(call->hwnd, *shared);
       if (call->wParam == ProbeClient) SnapshotClient(call->hwnd, *shared);
-    } else if (shared != nullptr && shared->trapAction != TrapNone && call->message == shared->trapMessage &&
-               shared->trapFired == 0 && IsMainWindow(call->hwnd) && ++shared->trapSeen == shared->trapCount) {
+    } else if (shared != nullptr && shared->trapAction != TrapNone &&
+               call->message == shared->trapMessage && shared->trapFired == 0 &&
+               IsMainWindow(call->hwnd) && ++shared->trapSeen == shared->trapCount) {
       shared->trapFired = FireTrap(call->hwnd, *shared) ? 1 : 0;
     }
   }

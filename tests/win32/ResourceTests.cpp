@@ -1,5 +1,5 @@
 // The resources inside V4Conv.exe, read from the file: the two dialog templates as they are stored
-// (styles, positions, ids, texts, fonts), the icon's two images, and the language of every resource.
+// (styles, positions, ids, texts, fonts), the icon's two images, and every resource's language.
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,7 +103,8 @@ class TemplateReader {
 
 class ProgramResources {
  public:
-  ProgramResources() : module_(LoadLibraryExA(paths.program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {}
+  ProgramResources()
+      : module_(LoadLibraryExA(paths.program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {}
   ~ProgramResources() { FreeLibrary(module_); }
   HMODULE module() const { return module_; }
 
@@ -127,7 +128,8 @@ BOOL CALLBACK CollectName(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR cont
   auto* languages = reinterpret_cast<std::vector<std::pair<std::string, WORD>>*>(context);
   std::vector<WORD> found;
   EnumResourceLanguagesA(module, type, name, CollectLanguage, reinterpret_cast<LONG_PTR>(&found));
-  const std::string label = IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name)) : name;
+  const std::string label =
+      IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name)) : name;
   for (WORD language : found) languages->push_back({label, language});
   return TRUE;
 }
@@ -172,7 +174,15 @@ WIN32_TEST(ProgressDialogTemplateIsExactlyAsSpecified) {
   const BYTE* bytes = resources.Find(RT_DIALOG, "INFOBOX");
   REQUIRE(bytes != nullptr);
   const DialogTemplate expected{
-      0x10C000C0, WS_EX_DLGMODALFRAME, 20, 6, 87, 43, L"Process...", 9, kDialogFace,
+      0x10C000C0,
+      WS_EX_DLGMODALFRAME,
+      20,
+      6,
+      87,
+      43,
+      L"Process...",
+      9,
+      kDialogFace,
       {
           {0x50020000, 0, 24, 8, 50, 14, 450, kStaticClass, L"(----/----)"},
           {0x50030001, 0, 20, 24, 50, 14, IDCANCEL, kButtonClass, L"処理中断"},
@@ -185,10 +195,19 @@ WIN32_TEST(AboutBoxTemplateIsExactlyAsSpecified) {
   const BYTE* bytes = resources.Find(RT_DIALOG, "ABOUTBOX");
   REQUIRE(bytes != nullptr);
   const DialogTemplate expected{
-      0x00C800C0, WS_EX_DLGMODALFRAME, 20, 6, 184, 46, L"ﾊﾞｰｼﾞｮﾝ情報", 9, kDialogFace,
+      0x00C800C0,
+      WS_EX_DLGMODALFRAME,
+      20,
+      6,
+      184,
+      46,
+      L"ﾊﾞｰｼﾞｮﾝ情報",
+      9,
+      kDialogFace,
       {
           {0x50000003, 0, 3, 2, 16, 16, 0xFFFF, kStaticClass, L"MyApp"},
-          {0x50020000, 0, 28, 4, 148, 8, 0xFFFF, kStaticClass, L"Vornelle\xFF14 \xFF5ELumerath\xFF5E BMP Converter"},
+          {0x50020000, 0, 28, 4, 148, 8, 0xFFFF, kStaticClass,
+           L"Vornelle\xFF14 \xFF5ELumerath\xFF5E BMP Converter"},
           {0x50000000, 0, 64, 14, 108, 8, 0xFFFF, kStaticClass, L"Version0.10"},
           {0x50030001, 0, 116, 26, 50, 14, IDOK, kButtonClass, L"OK"},
       }};
@@ -219,7 +238,8 @@ WIN32_TEST(EveryResourceIsJapanese) {
   std::string names;
   for (const auto& [name, language] : languages) {
     names += name + " ";
-    if (language != kJapanese) RecordFailure(__FILE__, __LINE__, name + " has language " + std::to_string(language));
+    if (language != kJapanese)
+      RecordFailure(__FILE__, __LINE__, name + " has language " + std::to_string(language));
   }
   for (const char* wanted : {"MYAPP", "INFOBOX", "ABOUTBOX"}) {
     CHECK(names.find(std::string(wanted) + " ") != std::string::npos);

@@ -15,7 +15,7 @@ WIN32_TEST(MainWindowStartsBlackAt640By448WithoutMaximizeBox) {
   CHECK((style & WS_MAXIMIZEBOX) == 0);  // cleared after the first ShowWindow
   CHECK((style & WS_THICKFRAME) == 0);   // no sizing border
   CHECK((style & WS_VISIBLE) != 0);
-  CHECK(!IsZoomed(app.window()));        // restored from the maximized creation
+  CHECK(!IsZoomed(app.window()));  // restored from the maximized creation
   // Created with no extended style; the system adds the edge of a captioned window, and
   // DragAcceptFiles the dropping of files.
   CHECK_EQ(GetWindowLongA(app.window(), GWL_EXSTYLE) & ~(WS_EX_WINDOWEDGE | WS_EX_ACCEPTFILES), 0);
@@ -42,7 +42,7 @@ WIN32_TEST(MenuHasTheFiveCommandsWithTheirIds) {
     const char* text;
   };
   const Item items[] = {
-      {0, 0, IDM_CONVERT, "&Convert"}, {0, 1, IDM_VIEW, "&View"}, {0, 3, IDM_EXIT, "E&xit"},
+      {0, 0, IDM_CONVERT, "&Convert"}, {0, 1, IDM_VIEW, "&View"},       {0, 3, IDM_EXIT, "E&xit"},
       {1, 0, IDM_BGCOLOR, "&Bgcolor"}, {1, 1, IDM_VERSION, "&Version"},
   };
   CHECK_EQ(menu.popups[0].itemCount, 4);
