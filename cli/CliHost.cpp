@@ -67,6 +67,9 @@ void InstallCancelHandlers() {
   sigemptyset(&handler.sa_mask);
   sigaction(SIGINT, &handler, nullptr);
   sigaction(SIGTERM, &handler, nullptr);
+  // Past a file-size limit the kernel would end the process mid-write and leave the temporary file;
+  // ignored, the write fails with EFBIG and the file is removed and reported like any failed write.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 int CliInterrupted() { return interrupted; }

@@ -548,10 +548,9 @@ class OutputFailures(HostileTestCase):
         self.check_partial(outcome, "File too large")
         self.assertEqual(set(outcome.not_written), {"TB_003.BMP", "TB_011.BMP"})
 
-    @unittest.expectedFailure
     def test_file_size_limit_with_the_default_signal(self):
         # Past the limit the kernel sends SIGXFSZ, whose default action ends the process mid-write,
-        # leaving its temporary file. v4conv does not ignore SIGXFSZ yet, so this fails.
+        # leaving its temporary file; v4conv ignores it, so the write fails and the file is removed.
         def limit_file_size():
             resource.setrlimit(resource.RLIMIT_FSIZE, (200 * 1024, 200 * 1024))
             signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
