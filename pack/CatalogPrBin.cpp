@@ -7,7 +7,7 @@
 #include "decode/DecodePalette.h"
 #include "extract/DecodeChunks.h"
 #include "pack/CatalogWalkers.h"
-#include "pack/PrBinLayout.h"
+#include "extract/PrBinLayout.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "encode/EncodeLzss.h"
-#include "pack/PrBinLayout.h"
+#include "extract/PrBinLayout.h"
 
 Bytes EncodedChunkList(const Bytes& decoded, const std::vector<std::size_t>& sizes, bool endEntry) {
   std::vector<Bytes> chunks;
