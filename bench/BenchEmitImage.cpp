@@ -1,6 +1,6 @@
-// EmitImage in a view-only job, so that only the composing is measured (the writing is WriteBmp's
-// benchmark): the opaque pictures of the sample set shown through their palettes, and the
-// translucent ones blended over white. Bytes per second of picture pixels.
+// EmitImage in a view-only job with a display, so that only the composing is measured (the writing
+// is WriteBmp's benchmark): the opaque pictures of the sample set shown through their palettes, and
+// the translucent ones blended over white. Bytes per second of picture pixels.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchSamples.h"
@@ -18,6 +18,7 @@ void EmitPictures(benchmark::State& state, bool translucent) {
   }
   ResetConverterState();
   converterState.runMode = ModeViewOnly;
+  converterState.displayCreated = 1;  // composing the display is what is measured
   for (auto _ : state) {
     for (SamplePicture& picture : pictures) {
       converterState.palette = picture.palette;

@@ -66,7 +66,8 @@ struct ConverterState {
   int32_t displayWidth;               // 640: width of the display surface and the client area
   int32_t displayHeight;              // 448: height of the display surface and the client area
   ShellHandle displayBitmap;          // the shell's display bitmap; null until it is built
-  int32_t displayCreated;             // 1 once the display surface has been built
+  int32_t displayCreated;             // 1 once the display surface has been built; only then does
+                                      // EmitImage compose pictures into displayPixels
 
   // Job control.
   uint32_t runMode;                   // ModeQueued and ModeViewOnly bits; all other bits 0

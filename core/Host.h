@@ -52,8 +52,10 @@ struct PictureFacts {
   bool pngTranslucent;   // the palette has an entry with alpha below 255: kept as alpha in PNG
 };
 
-// The picture is now in displayPixels (640 x 448, 24-bit, top row first); show it. Called by
-// EmitImage once per picture, before its file is written and in view-only jobs as well.
+// Show the picture. When displayCreated is set, the picture is now in displayPixels (640 x 448,
+// 24-bit, top row first); a host without a display leaves displayCreated 0, and displayPixels is then
+// left untouched. Called by EmitImage once per picture, before its file is written and in view-only
+// jobs as well.
 void HostShowPicture(const PictureFacts& picture);
 
 // A picture of the input was skipped: it is neither shown nor written, and the job goes on.

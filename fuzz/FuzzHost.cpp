@@ -98,6 +98,8 @@ void CheckWrittenBmp(const FuzzPicture& picture) {
 }  // namespace
 
 void FuzzHostStart(const FuzzInput& input, FileKind kind) {
+  // Every picture is composed into displayPixels, so that its check sees the display.
+  converterState.displayCreated = 1;
   job.input = input;
   job.kind = kind;
   job.position = 0;

@@ -146,9 +146,13 @@ int EmitImage(uint8_t* pixels, const char* prefix, int32_t index, int32_t colorC
   const std::size_t visibleHeight = height < kDisplayHeight ? height : kDisplayHeight;
   const bool sixteen = colorCount == 16;
   const bool translucent = AnyAlphaBelow(s.palette, colorCount, kOpaqueAlpha);
+  // Only a host with a display surface looks at displayPixels; without one (the command-line tool)
+  // composing it would be wasted work. The blended picture is needed by the display and by the BMP.
+  const bool composeDisplay = s.displayCreated != 0;
+  const bool blend = translucent && (composeDisplay || (!viewOnly && !png));
 
   std::unique_ptr<uint8_t[]> blended;
-  if (translucent) {
+  if (blend) {
     blended.reset(new (std::nothrow) uint8_t[3 * pixelCount + 1]);
     if (!blended) {
       HostPictureSkipped(prefix, index, Fault::OutOfMemory);
@@ -156,20 +160,20 @@ int EmitImage(uint8_t* pixels, const char* prefix, int32_t index, int32_t colorC
     }
   }
 
-  ClearAroundPicture(visibleWidth, visibleHeight);
+  if (composeDisplay) ClearAroundPicture(visibleWidth, visibleHeight);
   if (sixteen) {
     // The game stores the left pixel in the low nibble; the 4-bit file form wants it in the high one.
     for (std::size_t k = 0; k < pixelCount / 2; ++k) {
       pixels[k] = static_cast<uint8_t>(pixels[k] << 4 | pixels[k] >> 4);
     }
   }
-  if (translucent) {
-    Blend(pixels, width, height, sixteen, blended.get());
+  if (blend) Blend(pixels, width, height, sixteen, blended.get());
+  if (composeDisplay && translucent) {
     for (std::size_t i = 0; i < visibleHeight; ++i) {
       std::memcpy(s.displayPixels + i * kDisplayRowBytes, blended.get() + 3 * width * i,
                   3 * visibleWidth);
     }
-  } else {
+  } else if (composeDisplay) {
     ShowThroughPalette(pixels, width, visibleWidth, visibleHeight, sixteen);
   }
 

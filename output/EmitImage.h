@@ -9,8 +9,9 @@
 //
 // A palette with any entry of alpha below 254 among the picture's colours makes it translucent: it is
 // blended over backgroundColor and written as a 24-bit file. Otherwise it is shown through its palette
-// and written with its indexes unchanged, as an 8-bit or 4-bit file. displayPixels gets the picture's
-// first 640 x 448 pixels on black, and the host is asked to show it before any file is written.
+// and written with its indexes unchanged, as an 8-bit or 4-bit file. When the host has a display
+// (displayCreated), displayPixels gets the picture's first 640 x 448 pixels on black; either way the
+// host is asked to show the picture before any file is written.
 //
 // pixels must hold at least 4 bytes: a BMP row's pad bytes are copied from the picture's first bytes.
 // Returns 0 when the picture was written (or shown, in a view-only job), -1 when it was skipped or its

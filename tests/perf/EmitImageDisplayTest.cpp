@@ -1,8 +1,13 @@
 // EmitImage clears only what the previous picture left on the display: whatever the order of
 // sizes, each picture must be shown on black, exactly as if the display had been cleared whole.
+// Without a display, nothing is composed, and the files are the same.
 #include "output/EmitImage.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
 
 #include "core/ConverterState.h"
 #include "tests/support/GameFileBuilder.h"
@@ -42,34 +47,67 @@ Bytes ExpectedDisplay(const Bytes& pixels, const Picture& picture) {
   return display;
 }
 
+// Pictures of every size, larger and smaller than the display in either direction, in an order
+// where each one leaves something the next one does not cover.
+const Picture kPictures[] = {
+    {640, 448, 256, false}, {224, 192, 256, false}, {704, 384, 256, false},
+    {120, 1024, 256, false}, {2, 2, 256, false},    {448, 0, 256, false},
+    {640, 448, 256, true},  {224, 192, 256, true},  {512, 300, 16, false},
+    {704, 384, 256, true},  {8, 4, 256, false},     {448, 320, 256, true},
+};
+
+// Sets the palette and size of picture in converterState and returns its pixels.
+Bytes PreparePicture(const Picture& picture) {
+  for (int i = 0; i < 256; ++i) {
+    converterState.palette.entries[i] = {static_cast<uint8_t>(1 + i % 254), 100,
+                                         static_cast<uint8_t>(255 - i % 200), 255};
+  }
+  if (picture.translucent) converterState.palette.entries[255].alpha = 100;
+  const std::size_t bytes = std::size_t(picture.width) * std::size_t(picture.height) /
+                            (picture.colours == 16 ? 2 : 1);
+  Bytes pixels = CountingPixels(std::max<std::size_t>(bytes, 4), 3);
+  for (uint8_t& pixel : pixels) pixel = pixel == 255 ? 254 : pixel;  // keep off entry 255
+  converterState.imageWidth = picture.width;
+  converterState.imageHeight = picture.height;
+  return pixels;
+}
+
 TEST(EmitImageDisplay, EveryPictureIsShownOnBlackWhateverCameBefore) {
   ResetTestHost();
   testHost.keepDisplays = true;
   converterState.runMode = ModeViewOnly;
-  const Picture pictures[] = {
-      {640, 448, 256, false}, {224, 192, 256, false}, {704, 384, 256, false},
-      {120, 1024, 256, false}, {2, 2, 256, false},    {448, 0, 256, false},
-      {640, 448, 256, true},  {224, 192, 256, true},  {512, 300, 16, false},
-      {704, 384, 256, true},  {8, 4, 256, false},     {448, 320, 256, true},
-  };
-  for (const Picture& picture : pictures) {
-    for (int i = 0; i < 256; ++i) {
-      converterState.palette.entries[i] = {static_cast<uint8_t>(1 + i % 254), 100,
-                                           static_cast<uint8_t>(255 - i % 200), 255};
-    }
-    if (picture.translucent) converterState.palette.entries[255].alpha = 100;
-    const std::size_t bytes = std::size_t(picture.width) * std::size_t(picture.height) /
-                              (picture.colours == 16 ? 2 : 1);
-    Bytes pixels = CountingPixels(std::max<std::size_t>(bytes, 4), 3);
-    for (uint8_t& pixel : pixels) pixel = pixel == 255 ? 254 : pixel;  // keep off entry 255
+  for (const Picture& picture : kPictures) {
+    Bytes pixels = PreparePicture(picture);
     const Bytes expected = ExpectedDisplay(pixels, picture);
-    converterState.imageWidth = picture.width;
-    converterState.imageHeight = picture.height;
     ASSERT_EQ(EmitImage(pixels.data(), "BK_", 0, picture.colours), 0);
     ASSERT_FALSE(testHost.shown.empty());
     EXPECT_TRUE(testHost.shown.back().display == expected)
         << picture.width << " x " << picture.height << (picture.translucent ? " blended" : "");
   }
+}
+
+// Converts every picture of the table and returns the files written, by name.
+std::map<std::string, Bytes> ConvertAll(bool withDisplay) {
+  ResetTestHost();
+  converterState.displayCreated = withDisplay ? 1 : 0;
+  std::fill_n(converterState.displayPixels, kDisplayPixelsSize, uint8_t{0x5A});
+  int32_t index = 0;
+  for (const Picture& picture : kPictures) {
+    Bytes pixels = PreparePicture(picture);
+    EXPECT_EQ(EmitImage(pixels.data(), "BK_", index++, picture.colours), 0);
+  }
+  EXPECT_EQ(testHost.shown.size(), std::size(kPictures));
+  return testHost.files;
+}
+
+TEST(EmitImageDisplay, WithoutADisplayNothingIsComposedAndTheFilesAreTheSame) {
+  const std::map<std::string, Bytes> shown = ConvertAll(true);
+  const std::map<std::string, Bytes> unseen = ConvertAll(false);
+  EXPECT_EQ(shown.size(), std::size(kPictures));
+  EXPECT_TRUE(unseen == shown);
+  EXPECT_TRUE(std::all_of(converterState.displayPixels,
+                          converterState.displayPixels + kDisplayPixelsSize,
+                          [](uint8_t b) { return b == 0x5A; }));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ TestHost testHost;
 void ResetTestHost() {
   testHost = TestHost{};
   ResetConverterState();
+  converterState.displayCreated = 1;  // a host with a display, so that tests can look at it
 }
 
 void SetTestInput(std::vector<uint8_t> content, int64_t size) {

@@ -54,7 +54,8 @@ struct TestHost {
 
 extern TestHost testHost;
 
-// A fresh host and a fresh converterState: both as at start-up.
+// A fresh host and a fresh converterState: both as at start-up, with the display built (as the
+// desktop program has it), so that every picture is composed into displayPixels.
 void ResetTestHost();
 
 // The input becomes a file of size bytes whose first bytes are content.
