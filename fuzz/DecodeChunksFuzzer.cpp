@@ -11,7 +11,7 @@
 #include "core/Host.h"
 #include "extract/DecodeChunks.h"
 #include "fuzz/FuzzCheck.h"
-#include "fuzz/ReferenceLzss.h"
+#include "fuzz/ExpectedLzss.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::memset(out.get(), kUntouched, room);
 
   const DecodeResult result = DecodeChunks(base, baseBytes, out.get(), room);
-  const ReferenceLzss expected = ReferenceDecodeChunks(base, baseBytes, room);
+  const ExpectedLzss expected = ExpectedChunkList(base, baseBytes, room);
 
   FUZZ_CHECK(result.count >= 0 && static_cast<std::size_t>(result.count) <= room,
              "total %d outside the room of %zu bytes", result.count, room);

@@ -11,7 +11,7 @@
 #include "core/Bytes.h"
 #include "decode/DecodeLzss.h"
 #include "fuzz/FuzzCheck.h"
-#include "fuzz/ReferenceLzss.h"
+#include "fuzz/ExpectedLzss.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::memset(out.get(), kUntouched, room);
 
   const DecodeResult result = DecodeLzss(chunk, chunkBytes, out.get(), room);
-  const ReferenceLzss expected = ReferenceDecodeLzss(chunk, chunkBytes, room);
+  const ExpectedLzss expected = ExpectedChunk(chunk, chunkBytes, room);
 
   FUZZ_CHECK(result.count >= 0 && static_cast<std::size_t>(result.count) <= room,
              "count %d outside the room of %zu bytes", result.count, room);
