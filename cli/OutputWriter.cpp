@@ -49,6 +49,7 @@ struct Writer {
   // The job's side, touched by the job's thread only.
   PendingFile* open = nullptr;  // the file being handed over
   Block filling{};              // its block being filled
+  int openError = 0;            // the open file's failure, once the job has seen it
 };
 
 Writer writer;
@@ -108,19 +109,19 @@ void WriterLoop() {
   }
 }
 
-// A free block for the open file, waiting for the writer to release one when all are queued.
-Block TakeBlock() {
+// Queues the full block of the open file, if any, and takes a free one for it, waiting for the
+// writer to release one when all are queued. Returns the file's failure as the writer knows it: the
+// job learns of a failed write once per block, not on every append.
+int HandOverBlock() {
   std::unique_lock lock(writer.mutex);
+  if (writer.filling.bytes != nullptr) {
+    writer.queue.push_back(writer.filling);
+    writer.blockQueued.notify_one();
+  }
   writer.blockFreed.wait(lock, [] { return !writer.freeBlocks.empty(); });
-  uint8_t* bytes = writer.freeBlocks.back();
+  writer.filling = {writer.freeBlocks.back(), 0, writer.open, false};
   writer.freeBlocks.pop_back();
-  return {bytes, 0, writer.open, false};
-}
-
-void Queue(const Block& block) {
-  const std::lock_guard lock(writer.mutex);
-  writer.queue.push_back(block);
-  writer.blockQueued.notify_one();
+  return writer.open->error;
 }
 
 void StartWriter() {
@@ -142,20 +143,18 @@ int OutputWriterOpen(const std::string& temporaryPath, const std::string& finalP
   if (fd < 0) return errno;
   StartWriter();
   writer.open = new PendingFile{fd, temporaryPath, finalPath, false, 0};
-  writer.filling = TakeBlock();
+  writer.openError = 0;
+  HandOverBlock();
   return 0;
 }
 
 int OutputWriterAppend(const void* bytes, std::size_t count) {
-  {
-    const std::lock_guard lock(writer.mutex);
-    if (writer.open->error != 0) return writer.open->error;
-  }
+  if (writer.openError != 0) return writer.openError;
   const auto* next = static_cast<const uint8_t*>(bytes);
   while (count > 0) {
     if (writer.filling.size == kBlockSize) {
-      Queue(writer.filling);
-      writer.filling = TakeBlock();
+      writer.openError = HandOverBlock();
+      if (writer.openError != 0) return writer.openError;
     }
     std::size_t part = kBlockSize - writer.filling.size;
     if (part > count) part = count;

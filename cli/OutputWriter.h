@@ -25,7 +25,9 @@ struct LateFailure {
 int OutputWriterOpen(const std::string& temporaryPath, const std::string& finalPath);
 
 // Queues bytes of the open file. Returns 0, or the errno of an earlier write of this file that
-// failed (nothing more of it is written then).
+// failed (nothing more of it is written then). The job learns of such a failure when a block of the
+// file is handed to the writer, so small appends cost no lock; OutputWriterFinish tells it at the
+// latest.
 int OutputWriterAppend(const void* bytes, std::size_t count);
 
 // Ends the open file: with keep, it is renamed to its final name once written; without, it is

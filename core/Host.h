@@ -28,6 +28,9 @@ std::size_t HostInputRead(void* destination, std::size_t count);
 int HostOutputCreate(const char* path);
 
 // Appends count bytes to the open output file. Returns 0, or -1 when they were not all written.
+// The pieces are small (a BMP row, its pad bytes, a block of the PNG encoder) and come straight from
+// the picture: a host that writes through the system batches them, and a host may report a failure
+// of an earlier piece at a later write or at the close.
 int HostOutputWrite(const void* bytes, std::size_t count);
 
 // Closes the open output file. With keep 1 the file stays, if it could be completed on disk; with

@@ -2,13 +2,16 @@
 
 #include <cstddef>
 
-// One output file at a time, written through the host with a staging buffer so that the host sees
-// few large writes. A file that cannot be completed is removed and reported; none is left half-written.
+// One output file at a time, written through the host. Its bytes go to the host as they come, a
+// row or an encoder's block at a time, with no copy in between: a host that writes to a system
+// batches them itself. A file that cannot be completed is removed and reported; none is left
+// half-written.
 
 // Creates the file at path. Returns 0, or -1 (reported to the host) when it cannot be created.
 int OutputFileBegin(const char* path);
 
-// Appends bytes to the file. A write failure is remembered and reported by OutputFileEnd.
+// Appends bytes to the file. A write failure is remembered and reported by OutputFileEnd; nothing
+// more of the file is handed to the host after it.
 void OutputFilePut(const void* bytes, std::size_t count);
 
 // Marks the file as failed: the encoder producing it gave up. OutputFileEnd then reports it.

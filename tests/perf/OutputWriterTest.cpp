@@ -39,7 +39,7 @@ class OutputWriterTest : public ::testing::Test {
   std::string Final(const std::string& name) const { return (directory_ / name).string(); }
   std::string Temporary(const std::string& name) const { return (directory_ / ("." + name)).string(); }
 
-  // Hands bytes over in pieces of the given size, as the core's staging buffer does, and gives up
+  // Hands bytes over in pieces of the given size, as the core's rows and blocks come, and gives up
   // on the file after a failed piece, as the core does. A pause before the file is finished lets
   // the writer catch up.
   int Write(const std::string& name, const Bytes& bytes, bool keep, std::size_t piece = 65536,
