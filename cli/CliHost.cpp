@@ -25,8 +25,6 @@ struct CliSession {
   std::string inputPath;
   int inputFd = -1;
   uint64_t inputPosition = 0;  // where the next read starts: reads are positioned, not seeked
-  std::string outputPath;     // final name of the open output
-  std::string temporaryPath;  // name it is written under until complete
   int outputErrno = 0;        // why the last output failed
   int32_t index = 0;          // the job's current step, as the core last reported it
   int32_t total = 0;          // the job's number of steps; 0 before the first report
@@ -124,31 +122,14 @@ std::size_t HostInputRead(void* destination, std::size_t count) {
   }
 }
 
+// The writer thread creates the file, under a temporary name until it is complete: a file that
+// cannot be created is told like one whose writes fail, at a later write, at the close, or as a
+// late failure.
 int HostOutputCreate(const char* path) {
   ReportLateFailures();
   session.outputErrno = 0;
-  session.outputPath = path;
-  // A hidden name beside the final one, ".NAME.PID-N" in the same directory, created exclusively
-  // so that nothing of another program's is ever overwritten; mode 0666 less the umask, as for
-  // any new file.
-  const std::size_t slash = session.outputPath.rfind('/');
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  const std::string process = std::to_string(getpid());
-  for (int attempt = 0;; ++attempt) {
-    session.temporaryPath.assign(session.outputPath, 0, nameStart);
-    session.temporaryPath += '.';
-    session.temporaryPath.append(session.outputPath, nameStart);
-    session.temporaryPath += '.';
-    session.temporaryPath += process;
-    session.temporaryPath += '-';
-    session.temporaryPath += std::to_string(attempt);
-    const int error = OutputWriterOpen(session.temporaryPath, session.outputPath);
-    if (error == 0) return 0;
-    if (error != EEXIST || attempt == 99) {
-      session.outputErrno = error;
-      return -1;
-    }
-  }
+  OutputWriterOpen(path);
+  return 0;
 }
 
 // The bytes go to the writer thread, which puts them on disk while the job goes on.

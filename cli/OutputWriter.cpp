@@ -19,13 +19,13 @@ namespace {
 constexpr std::size_t kBlockSize = 256 * 1024;
 constexpr std::size_t kBlockCount = 4;  // at most 1 MB of output waits for the writer
 
-// One output file from its creation until the writer has closed it.
+// One output file from the job's opening it until the writer has closed it.
 struct PendingFile {
-  int fd;
-  std::string temporaryPath;
   std::string finalPath;
-  bool keep;   // set when the job finishes the file
-  int error;   // errno of the first write that failed, 0 while none has
+  int fd;                     // -1 until the writer has created the file
+  std::string temporaryPath;  // set by the writer when it creates the file
+  bool keep;                  // set when the job finishes the file
+  int error;                  // errno of the creation or first write that failed, 0 while none has
 };
 
 struct Block {
@@ -65,9 +65,31 @@ bool WriteAll(int fd, const uint8_t* bytes, std::size_t count) {
   return true;
 }
 
+// Creates the file under a hidden name beside its final one, ".NAME.PID-N" in the same directory,
+// exclusively so that nothing of another program's is ever overwritten; mode 0666 less the umask,
+// as for any new file. Returns 0, or the errno of the failure.
+int CreateFile(PendingFile& file) {
+  const std::size_t slash = file.finalPath.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::string process = std::to_string(getpid());
+  for (int attempt = 0;; ++attempt) {
+    file.temporaryPath.assign(file.finalPath, 0, nameStart);
+    file.temporaryPath += '.';
+    file.temporaryPath.append(file.finalPath, nameStart);
+    file.temporaryPath += '.';
+    file.temporaryPath += process;
+    file.temporaryPath += '-';
+    file.temporaryPath += std::to_string(attempt);
+    file.fd = open(file.temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file.fd >= 0) return 0;
+    if (errno != EEXIST || attempt == 99) return errno;
+  }
+}
+
 // Closes a finished file and renames it into place, or removes it. Returns the errno of the first
-// failure, or 0.
+// failure, or 0. A file that could not be created has nothing to close or remove.
 int CloseFile(const PendingFile& file, int error) {
+  if (file.fd < 0) return error;
   if (close(file.fd) != 0 && error == 0) error = errno;
   if (file.keep && error == 0 && rename(file.temporaryPath.c_str(), file.finalPath.c_str()) != 0) {
     error = errno;
@@ -94,6 +116,7 @@ void WriterLoop() {
     int error = file->error;
     lock.unlock();
 
+    if (error == 0 && file->fd < 0) error = CreateFile(*file);
     if (error == 0 && !WriteAll(file->fd, block.bytes, block.size)) error = errno != 0 ? errno : EIO;
     if (block.last) error = CloseFile(*file, error);
 
@@ -138,14 +161,11 @@ void StartWriter() {
 
 }  // namespace
 
-int OutputWriterOpen(const std::string& temporaryPath, const std::string& finalPath) {
-  const int fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
+void OutputWriterOpen(const std::string& finalPath) {
   StartWriter();
-  writer.open = new PendingFile{fd, temporaryPath, finalPath, false, 0};
+  writer.open = new PendingFile{finalPath, -1, {}, false, 0};
   writer.openError = 0;
   HandOverBlock();
-  return 0;
 }
 
 int OutputWriterAppend(const void* bytes, std::size_t count) {

@@ -3,12 +3,13 @@
 // little more than its writes. One writer runs per job; it is started by the first file and stopped,
 // with everything written, when the job ends.
 //
-// A file is created under its temporary name by the job's thread, so a file that cannot be created
-// is known at once. Its bytes are copied into blocks of a small fixed pool (when all are queued, the
-// job waits for the writer). Once the file is finished, the writer closes it and renames it to its
-// final name, or removes it when it was abandoned or a write failed: no half-written file is ever
-// left. A failure that the writer meets after the file was finished is kept as a late failure for
-// the job's thread to report.
+// The writer creates each file under a hidden temporary name beside its final one, so that the job's
+// thread makes no system call for it. Its bytes are copied into blocks of a small fixed pool (when
+// all are queued, the job waits for the writer). Once the file is finished, the writer closes it and
+// renames it to its final name, or removes it when it was abandoned or a write failed: no
+// half-written file is ever left. A creation or write failure is told to the job when it hands over
+// the file's next block or finishes the file; one that the writer meets after the file was finished
+// is kept as a late failure for the job's thread to report.
 #pragma once
 
 #include <cstddef>
@@ -20,9 +21,9 @@ struct LateFailure {
   int error;         // errno of the write, close or rename that failed
 };
 
-// Creates temporaryPath exclusively for the next output file, to become finalPath. Returns 0, or
-// the errno of the failure.
-int OutputWriterOpen(const std::string& temporaryPath, const std::string& finalPath);
+// Opens the next output file, to become finalPath. The writer creates it; a failure to do so is
+// told like a failed write.
+void OutputWriterOpen(const std::string& finalPath);
 
 // Queues bytes of the open file. Returns 0, or the errno of an earlier write of this file that
 // failed (nothing more of it is written then). The job learns of such a failure when a block of the

@@ -24,7 +24,9 @@ std::size_t HostInputRead(void* destination, std::size_t count);
 
 // ---- One output file at a time, written by WriteBmp (create, write..., close).
 
-// Creates or truncates the file at path for writing. Returns 0, or -1 when it cannot be created.
+// Creates or truncates the file at path for writing. Returns 0, or -1 when it cannot be created. A
+// host that creates its files later, off the job's thread, returns 0 and tells a failure to create
+// like a failed write.
 int HostOutputCreate(const char* path);
 
 // Appends count bytes to the open output file. Returns 0, or -1 when they were not all written.

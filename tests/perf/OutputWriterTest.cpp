@@ -1,6 +1,6 @@
 // v4conv's write-behind: what the job hands over must reach the disk whole, under its final name,
-// and a file that cannot be completed must vanish and be reported exactly once, whether the writer
-// meets the failure before the job finishes the file or after.
+// and a file that cannot be created or completed must vanish and be reported exactly once, whether
+// the writer meets the failure before the job finishes the file or after.
 #include "cli/OutputWriter.h"
 
 #include <signal.h>
@@ -37,14 +37,33 @@ class OutputWriterTest : public ::testing::Test {
   }
 
   std::string Final(const std::string& name) const { return (directory_ / name).string(); }
-  std::string Temporary(const std::string& name) const { return (directory_ / ("." + name)).string(); }
+  // The writer's first choice of temporary name for name.
+  std::string Temporary(const std::string& name) const {
+    return (directory_ / ("." + name + "." + std::to_string(getpid()) + "-0")).string();
+  }
+
+  // The failure told for the file name, either when it was finished or later, and never both.
+  int ToldOnce(int finished, const std::string& name) const {
+    OutputWriterStop();
+    const std::vector<LateFailure> late = OutputWriterTakeFailures();
+    if (finished != 0) {
+      EXPECT_TRUE(late.empty()) << name;
+      return finished;
+    }
+    if (late.size() != 1) {
+      ADD_FAILURE() << name << ": " << late.size() << " late failures";
+      return 0;
+    }
+    EXPECT_EQ(late[0].path, Final(name));
+    return late[0].error;
+  }
 
   // Hands bytes over in pieces of the given size, as the core's rows and blocks come, and gives up
   // on the file after a failed piece, as the core does. A pause before the file is finished lets
   // the writer catch up.
   int Write(const std::string& name, const Bytes& bytes, bool keep, std::size_t piece = 65536,
             std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
-    if (const int error = OutputWriterOpen(Temporary(name), Final(name)); error != 0) return error;
+    OutputWriterOpen(Final(name));
     for (std::size_t at = 0; at < bytes.size(); at += piece) {
       const std::size_t count = std::min(piece, bytes.size() - at);
       if (const int error = OutputWriterAppend(bytes.data() + at, count); error != 0) {
@@ -107,10 +126,27 @@ TEST_F(OutputWriterTest, ReplacesAnExistingFileAndRemovesAnAbandonedOne) {
   EXPECT_TRUE(OutputWriterTakeFailures().empty());
 }
 
-TEST_F(OutputWriterTest, AFileThatCannotBeCreatedIsKnownAtOnce) {
-  EXPECT_EQ(OutputWriterOpen((directory_ / "missing" / ".x").string(), Final("missing/x")), ENOENT);
-  std::ofstream(Temporary("PR_000.BMP")) << "";
-  EXPECT_EQ(OutputWriterOpen(Temporary("PR_000.BMP"), Final("PR_000.BMP")), EEXIST);
+TEST_F(OutputWriterTest, AFileThatCannotBeCreatedIsToldOnceAndTheNextOneIsWritten) {
+  EXPECT_EQ(ToldOnce(Write("missing/PR_000.BMP", Pattern(300000, 5), true), "missing/PR_000.BMP"),
+            ENOENT);
+  EXPECT_EQ(ToldOnce(Write("missing/PR_001.BMP", Pattern(10, 6), true), "missing/PR_001.BMP"),
+            ENOENT);
+  ASSERT_EQ(Write("PR_002.BMP", Pattern(20, 7), true), 0);
+  OutputWriterStop();
+  EXPECT_EQ(Names(), std::vector<std::string>{"PR_002.BMP"});
+  EXPECT_TRUE(OutputWriterTakeFailures().empty());
+}
+
+TEST_F(OutputWriterTest, ATemporaryNameInUseIsLeftAloneAndAnotherOneTaken) {
+  std::ofstream(Temporary("PR_000.BMP")) << "another program's";
+  ASSERT_EQ(Write("PR_000.BMP", Pattern(1000, 8), true), 0);
+  OutputWriterStop();
+  EXPECT_TRUE(OutputWriterTakeFailures().empty());
+  EXPECT_EQ(Read(Final("PR_000.BMP")), Pattern(1000, 8));
+  const std::string inUse = fs::path(Temporary("PR_000.BMP")).filename().string();
+  EXPECT_EQ(Names(), (std::vector<std::string>{inUse, "PR_000.BMP"}));
+  EXPECT_EQ(Read(Temporary("PR_000.BMP")), Bytes({'a', 'n', 'o', 't', 'h', 'e', 'r', ' ', 'p', 'r',
+                                                 'o', 'g', 'r', 'a', 'm', '\'', 's'}));
 }
 
 TEST_F(OutputWriterTest, AFailedWriteRemovesTheFileAndIsReportedOnce) {
@@ -135,17 +171,7 @@ TEST_F(OutputWriterTest, AFailedWriteRemovesTheFileAndIsReportedOnce) {
   for (const Case& c : cases) {
     const int finished =
         Write("BU_000.BMP", Pattern(c.size, 3), true, 65536, std::chrono::milliseconds(c.pause));
-    OutputWriterStop();
-    const std::vector<LateFailure> late = OutputWriterTakeFailures();
-    // Told either when the job finished the file or afterwards, never both, never not at all.
-    if (finished != 0) {
-      EXPECT_EQ(finished, EFBIG) << c.size;
-      EXPECT_TRUE(late.empty()) << c.size;
-    } else {
-      ASSERT_EQ(late.size(), 1u) << c.size;
-      EXPECT_EQ(late[0].path, Final("BU_000.BMP"));
-      EXPECT_EQ(late[0].error, EFBIG);
-    }
+    EXPECT_EQ(ToldOnce(finished, "BU_000.BMP"), EFBIG) << c.size;
     EXPECT_TRUE(Names().empty()) << c.size;
   }
   const int small = Write("BU_001.BMP", Pattern(5000, 4), true);  // the writer starts again
