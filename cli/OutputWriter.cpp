@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr std::size_t kBlockSize = 256 * 1024;
-constexpr std::size_t kBlockCount = 4;  // at most 1 MB of output waits for the writer
+constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::size_t kBlockCount = 64;  // at most 4 MB of output waits for the writer
 
 // One output file from the job's opening it until the writer has closed it.
 struct PendingFile {
