@@ -37,12 +37,19 @@ inline uint32_t Pack(unsigned blue, unsigned green, unsigned red) {
   return blue | green << 8 | red << 16;
 }
 
-// Puts one row of count pixels (blue, green, red) through colours into out. Only the last pixel is
+// Puts one row of count pixels (blue, green, red) through colours into out: two pixels with one
+// 8-byte store while more than two are left, then one with a 4-byte store; only the last pixel is
 // stored byte by byte, so that nothing past the row is touched.
 void PutRow(const uint8_t* row, std::size_t count, bool sixteen, const PackedColours& colours,
             uint8_t* out) {
   if (count == 0) return;
-  for (std::size_t j = 0; j + 1 < count; ++j) {
+  std::size_t j = 0;
+  for (; j + 2 < count; j += 2) {
+    const uint64_t pair = colours[IndexAt(row, j, sixteen)] |
+                          uint64_t{colours[IndexAt(row, j + 1, sixteen)]} << 24;
+    std::memcpy(out + 3 * j, &pair, sizeof pair);
+  }
+  for (; j + 1 < count; ++j) {
     const uint32_t colour = colours[IndexAt(row, j, sixteen)];
     std::memcpy(out + 3 * j, &colour, sizeof colour);
   }
