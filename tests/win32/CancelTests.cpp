@@ -20,6 +20,14 @@ std::size_t CheckCompletePrefix(const std::string& folder, int atLeast) {
   return written.size();
 }
 
+// Presses the progress dialog's cancel button and returns once the dialog has handled it.
+void PressCancelAndWait(HWND progressDialog) {
+  const HWND button = GetDlgItem(progressDialog, IDCANCEL);
+  DWORD_PTR result = 0;
+  REQUIRE(SendMessageTimeoutA(progressDialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                              reinterpret_cast<LPARAM>(button), SMTO_NORMAL, 30000, &result));
+}
+
 void StartConvertFromTheMenu(const App& app, const std::string& input) {
   app.Command(IDM_CONVERT);
   ChooseInOpenDialog(app, input);
@@ -38,8 +46,7 @@ WIN32_TEST(CancelWhileTheWorkerWaitsStopsTheJobAndHaltsTheQueueUntilALaterJobEnd
   const HWND box = WaitForBox(app, kCaptionFileStatus);
   const HWND progress = app.ProgressDialog();
   REQUIRE(progress != nullptr);
-  PressCancel(progress);
-  app.Sync();
+  PressCancelAndWait(progress);
   CHECK(!IsWindowEnabled(GetDlgItem(progress, IDCANCEL)));  // pressed once; it waits for the worker
   CHECK(app.Grayed(IDM_CONVERT));                           // the worker has not gone yet
   CHECK(!NobodyHolds(tb));
@@ -67,7 +74,7 @@ WIN32_TEST(CancelHandledBeforeAPictureIsShownShowsAndWritesNothingMore) {
   // The cancel is pressed as picture 5's refresh reaches the main window, before it is handled.
   app.ArmTrap(UM_REFRESH, 6, TrapSendCancel);
   StartConvertFromTheMenu(app, tb);
-  app.WaitForIdle();
+  app.WaitForJobEnd();
   CHECK(app.TrapFired());
   CheckSameFiles(app.folder(), "tb", TbNames(0, 4));
   CheckClientShows(app, DisplayOfBmp(Join(Join(paths.expected, "tb"), TbName(4))),
@@ -85,7 +92,7 @@ WIN32_TEST(CancelWhileAFileIsWrittenLeavesOnlyCompleteFiles) {
     const std::string tb = CopyInput(kTbInput, folder, "TB.BIN");
     app.ArmTrap(UM_REFRESH, k + 1, TrapPostCancel);
     StartConvertFromTheMenu(app, tb);
-    app.WaitForIdle();
+    app.WaitForJobEnd();
     CHECK(app.TrapFired());
     const std::size_t written = CheckCompletePrefix(folder, k);
     std::printf("    cancel at picture %d: %zu files, all complete\n", k, written);

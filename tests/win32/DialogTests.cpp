@@ -75,7 +75,7 @@ WIN32_TEST(ColourDialogStartsWhiteAndAChosenColourReachesTheBlendOfTheNextJob) {
       DeleteFileA(Join(app.folder(), name).c_str());
     app.Command(IDM_CONVERT);
     ChooseInOpenDialog(app, tb);
-    app.WaitForIdle();
+    app.WaitForJobEnd();
     CheckSameFiles(app.folder(), expectedSet);
   };
 

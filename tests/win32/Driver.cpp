@@ -122,6 +122,7 @@ App::App(const std::string& folder, const std::string& arguments) : folder_(fold
                             GetWindowThreadProcessId(window_, nullptr));
   REQUIRE(hook_ != nullptr);
   ArmTrap(0, 0, TrapNone);
+  Shared().jobsEnded = 0;
 }
 
 App::~App() {
@@ -221,6 +222,12 @@ bool App::Grayed(uint32_t id) const {
 
 void App::WaitForIdle() const {
   WaitUntil([&] { return ProgressDialog() == nullptr && !Grayed(201); }, "the end of the job");
+}
+
+void App::WaitForJobEnd() {
+  ++jobsAwaited_;
+  WaitUntil([&] { return Shared().jobsEnded >= jobsAwaited_; }, "the job's end");
+  WaitForIdle();
 }
 
 DWORD App::WaitForExit() const {

@@ -120,6 +120,9 @@ class App {
   int OtherWindowCount() const;
   // Waits until no job runs: the progress dialog is gone and Convert is enabled again.
   void WaitForIdle() const;
+  // Waits for the end of the next job started since the probe was placed (the jobs of the command
+  // line may start before it is), and then until no job runs.
+  void WaitForJobEnd();
   // Whether the menu item with id is grayed.
   bool Grayed(uint32_t id) const;
 
@@ -132,6 +135,7 @@ class App {
   PROCESS_INFORMATION process_{};
   HWND window_ = nullptr;
   HHOOK hook_ = nullptr;
+  int32_t jobsAwaited_ = 0;
 };
 
 // ---- Windows of other processes.

@@ -59,7 +59,7 @@ WIN32_TEST(ConvertFromTheMenuWritesWhatTheCommandLineToolWrites) {
   CHECK(std::wstring(filter) == L"Vornelle4の画像ファイル");
   Screenshot(dialog, "open-file-dialog");
   ChooseInOpenDialog(app, input);
-  app.WaitForIdle();
+  app.WaitForJobEnd();
   CheckSameFiles(app.folder(), "tb");
   CHECK(NobodyHolds(input));
 }
@@ -146,7 +146,7 @@ WIN32_TEST(ViewShowsEachPictureAndWritesNothing) {
   const std::string input = CopyInput(kTbInput, app.folder(), "TB.BIN");
   app.Command(IDM_VIEW);
   ChooseInOpenDialog(app, input);
-  app.WaitForIdle();
+  app.WaitForJobEnd();
   CHECK(FilesIn(app.folder(), "*.BMP").empty());
   // The last picture, 120 x 576, at the top left on black.
   const std::vector<uint8_t> last = DisplayOfBmp(Join(Join(paths.expected, "tb"), TbName(21)));
@@ -216,7 +216,7 @@ WIN32_TEST(ProgramFolderTooLongForOutputPathsRefusesConvertButNotView) {
     CHECK_EQ(app.OtherWindowCount(), 0);
     app.Command(IDM_VIEW);
     ChooseInOpenDialog(app, tb);
-    app.WaitForIdle();
+    app.WaitForJobEnd();
     CheckClientShows(app, DisplayOfBmp(Join(Join(paths.expected, "tb"), TbName(21))),
                      "the viewed picture");
   }

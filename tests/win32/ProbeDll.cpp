@@ -69,6 +69,14 @@ void SnapshotClient(HWND window, ProbeShared& shared) {
   ReleaseDC(window, windowContext);
 }
 
+constexpr UINT kCloseProgress = 0x0463;  // UM_CLOSEPROGRESS, the worker's last message of a job
+
+bool IsProgressDialog(HWND window) {
+  char caption[16];
+  return GetDlgItem(window, 450) != nullptr && GetWindowTextA(window, caption, sizeof caption) > 0 &&
+         std::strcmp(caption, "Process...") == 0;
+}
+
 bool IsMainWindow(HWND window) {
   char className[16];
   return GetClassNameA(window, className, sizeof className) > 0 &&
@@ -101,6 +109,9 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK
   if (code == HC_ACTION) {
     const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
     ProbeShared* shared = OpenShared();
+    if (shared != nullptr && call->message == kCloseProgress && IsProgressDialog(call->hwnd)) {
+      ++shared->jobsEnded;
+    }
     if (shared != nullptr && call->message == probeMessage) {
       if (call->wParam == ProbeMenu) SnapshotMenu(call->hwnd, *shared);
       if (call->wParam == ProbeClient) SnapshotClient(call->hwnd, *shared);

@@ -58,8 +58,7 @@ WIN32_TEST(MenuHasTheFiveCommandsWithTheirIds) {
 
 WIN32_TEST(UnknownCommandDoesNothing) {
   App app(TestFolder(), "");
-  app.Command(555);
-  app.Sync();
+  CHECK_EQ(SendMessageA(app.window(), WM_COMMAND, 555, 0), 0);
   CHECK(app.Running());
   CHECK(app.ProgressDialog() == nullptr);
   CHECK(!app.Grayed(IDM_CONVERT));
