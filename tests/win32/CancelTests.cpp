@@ -38,9 +38,9 @@ void StartConvertFromTheMenu(const App& app, const std::string& input) {
 WIN32_TEST(CancelWhileTheWorkerWaitsStopsTheJobAndHaltsTheQueueUntilALaterJobEnds) {
   const std::string folder = TestFolder();
   const std::string tb = CopyInput(kTbInput, folder, "TB.BIN");
-  const std::string missing = Join(folder, "MISSING.BIN");
+  const std::string again = CopyInput(kTbInput, folder, "AGAIN.BIN");
   CreateDirectoryA(Join(folder, TbName(5)).c_str(), nullptr);
-  App app(folder, Quoted(tb) + " " + Quoted(missing));
+  App app(folder, Quoted(tb) + " " + Quoted(again));
 
   // The worker waits in the box of picture 5 while the cancel is handled.
   const HWND box = WaitForBox(app, kCaptionFileStatus);
@@ -48,7 +48,7 @@ WIN32_TEST(CancelWhileTheWorkerWaitsStopsTheJobAndHaltsTheQueueUntilALaterJobEnd
   REQUIRE(progress != nullptr);
   PressCancelAndWait(progress);
   CHECK(!IsWindowEnabled(GetDlgItem(progress, IDCANCEL)));  // pressed once; it waits for the worker
-  CHECK(app.Grayed(IDM_CONVERT));                           // the worker has not gone yet
+  CHECK(app.Grayed(IDM_CONVERT));                            // the worker has not gone yet
   CHECK(!NobodyHolds(tb));
   PressOk(box);
 
@@ -57,15 +57,20 @@ WIN32_TEST(CancelWhileTheWorkerWaitsStopsTheJobAndHaltsTheQueueUntilALaterJobEnd
   CheckSameFiles(folder, "tb", TbNames(0, 4));  // nothing after the cancel
   CHECK(NobodyHolds(tb));
   CHECK(!app.Grayed(IDM_VIEW));
-  CHECK(app.FindTopLevel(missing) == nullptr);  // the queue halted
+  CHECK(NobodyHolds(again));
+  CHECK_EQ(app.OtherWindowCount(), 0);  // the queue halted: no job for the second file
+  const int32_t ended = app.JobsEnded();
 
-  // A View job from the menu ends normally; the halted queue then goes on with the missing file.
+  // A View job from the menu ends normally; the halted queue then goes on with the second file, and
+  // that job, too, only shows: neither writes anything.
   app.Command(IDM_VIEW);
   ChooseInOpenDialog(app, tb);
-  const HWND missingBox = WaitForBox(app, missing);
-  CHECK_EQ(MessageBoxText(missingBox), std::string(kTextCannotRead));
-  CheckSameFiles(folder, "tb", TbNames(0, 4));  // the View job wrote nothing
-  PressOk(missingBox);
+  app.WaitForJobsEnded(ended + 2);
+  CheckSameFiles(folder, "tb", TbNames(0, 4));
+  CheckClientShows(app, DisplayOfBmp(Join(Join(paths.expected, "tb"), TbName(21))),
+                   "the last picture of the queued job");
+  app.Sync();
+  CHECK_EQ(app.JobsEnded(), ended + 2);
 }
 
 WIN32_TEST(CancelHandledBeforeAPictureIsShownShowsAndWritesNothingMore) {

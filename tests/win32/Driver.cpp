@@ -224,9 +224,10 @@ void App::WaitForIdle() const {
   WaitUntil([&] { return ProgressDialog() == nullptr && !Grayed(201); }, "the end of the job");
 }
 
-void App::WaitForJobEnd() {
-  ++jobsAwaited_;
-  WaitUntil([&] { return Shared().jobsEnded >= jobsAwaited_; }, "the job's end");
+int32_t App::JobsEnded() const { return Shared().jobsEnded; }
+
+void App::WaitForJobsEnded(int32_t count) const {
+  WaitUntil([&] { return Shared().jobsEnded >= count; }, "the job's end");
   WaitForIdle();
 }
 

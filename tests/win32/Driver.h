@@ -120,9 +120,13 @@ class App {
   int OtherWindowCount() const;
   // Waits until no job runs: the progress dialog is gone and Convert is enabled again.
   void WaitForIdle() const;
-  // Waits for the end of the next job started since the probe was placed (the jobs of the command
-  // line may start before it is), and then until no job runs.
-  void WaitForJobEnd();
+  // Jobs that have ended since the probe was placed (the first job of the command line may start
+  // before it is).
+  int32_t JobsEnded() const;
+  // Waits until count jobs have ended, and then until no job runs.
+  void WaitForJobsEnded(int32_t count) const;
+  // Waits for the end of the next job started from the menu.
+  void WaitForJobEnd() { WaitForJobsEnded(++jobsAwaited_); }
   // Whether the menu item with id is grayed.
   bool Grayed(uint32_t id) const;
 
