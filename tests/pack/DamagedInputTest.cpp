@@ -127,7 +127,7 @@ TEST(DamagedPictureFile, ReadersRefuseOrReadConsistently) {
   ResetTestHost();
   converterState.imageWidth = 13;
   converterState.imageHeight = 7;
-  const Bytes pixels = CountingPixels(13 * 7);
+  const Bytes pixels = CountingPixels(3 * 13 * 7);  // enough for the 24-bit form too
   ASSERT_EQ(WriteBmp(pixels.data(), "TB_", 0, 256), 0);
   ASSERT_EQ(WriteBmp(pixels.data(), "TB_", 1, 0), 0);
   ExpectDamagedFilesHandled(testHost.files.at("TB_000.BMP"), ReadBmp);
