@@ -5,7 +5,7 @@ OUT      ?= out
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DV4_WARNINGS_AS_ERRORS=ON
 
-.PHONY: all deps build samples demo test test-native test-win32 test-sanitize test-fuzz clean
+.PHONY: all deps build samples demo test test-native test-win32 test-sanitize test-fuzz bench clean
 
 all: build
 
@@ -39,6 +39,14 @@ test-sanitize: deps
 
 test-fuzz: deps
 	@if [ -x fuzz/run.sh ]; then fuzz/run.sh; else echo "no fuzzing yet"; fi
+
+# Benchmarks (not part of the tests): Google Benchmark suites and the end-to-end timing script,
+# in a Release build of their own. See bench/README.md.
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DV4_WARNINGS_AS_ERRORS=ON
+	cmake --build build-bench -j $(JOBS)
+	build-bench/v4bench
+	scripts/bench-e2e.sh -b build-bench
 
 clean:
 	rm -rf $(BUILD) build-* $(SAMPLES) $(OUT)
