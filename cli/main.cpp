@@ -26,7 +26,7 @@ constexpr int kExitInterrupted = 130;
 constexpr std::size_t kLongestName = 10;
 
 // Stores the output directory, with its separator, where every output path starts. Returns false
-// (and says why) when it is not a writable directory or too long for the output paths.
+// (and says why) when it is not a directory or too long for the output paths.
 bool SetOutputDirectory(const std::string& directory) {
   if (directory.empty()) return true;  // the current directory: plain names
   struct stat info {};
