@@ -18,6 +18,9 @@ namespace {
 
 constexpr std::size_t kBlockSize = 64 * 1024;
 constexpr std::size_t kBlockCount = 64;  // at most 4 MB of output waits for the writer
+// An idle writer is woken once this many blocks wait for it, not for each one: waking a thread
+// costs the job as much as filling a block, and the writer soon catches up anyway.
+constexpr std::size_t kWakeBlocks = kBlockCount / 4;
 
 // One output file from the job's opening it until the writer has closed it.
 struct PendingFile {
@@ -44,6 +47,7 @@ struct Writer {
   std::vector<uint8_t*> freeBlocks;
   std::vector<LateFailure> failures;
   bool stopping = false;
+  bool writerWaiting = false;  // the writer sleeps until blockQueued is notified
   std::thread thread;
 
   // The job's side, touched by the job's thread only.
@@ -108,7 +112,9 @@ void WriterLoop() {
 
   std::unique_lock lock(writer.mutex);
   for (;;) {
+    writer.writerWaiting = true;
     writer.blockQueued.wait(lock, [] { return !writer.queue.empty() || writer.stopping; });
+    writer.writerWaiting = false;
     if (writer.queue.empty()) return;
     const Block block = writer.queue.front();
     writer.queue.pop_front();
@@ -132,16 +138,27 @@ void WriterLoop() {
   }
 }
 
+// Wakes the writer if it sleeps. Called with the mutex held.
+void WakeWriter() {
+  if (writer.writerWaiting) writer.blockQueued.notify_one();
+}
+
+// Hands a block to the writer, waking it once enough have gathered. Called with the mutex held.
+void Queue(const Block& block) {
+  writer.queue.push_back(block);
+  if (writer.queue.size() >= kWakeBlocks) WakeWriter();
+}
+
 // Queues the full block of the open file, if any, and takes a free one for it, waiting for the
 // writer to release one when all are queued. Returns the file's failure as the writer knows it: the
 // job learns of a failed write once per block, not on every append.
 int HandOverBlock() {
   std::unique_lock lock(writer.mutex);
-  if (writer.filling.bytes != nullptr) {
-    writer.queue.push_back(writer.filling);
-    writer.blockQueued.notify_one();
+  if (writer.filling.bytes != nullptr) Queue(writer.filling);
+  if (writer.freeBlocks.empty()) {
+    WakeWriter();  // it must make room
+    writer.blockFreed.wait(lock, [] { return !writer.freeBlocks.empty(); });
   }
-  writer.blockFreed.wait(lock, [] { return !writer.freeBlocks.empty(); });
   writer.filling = {writer.freeBlocks.back(), 0, writer.open, false};
   writer.freeBlocks.pop_back();
   return writer.open->error;
@@ -194,8 +211,7 @@ int OutputWriterFinish(bool keep) {
     // A file known to be incomplete is removed and reported now, not later.
     writer.open->keep = keep && error == 0;
     writer.filling.last = true;
-    writer.queue.push_back(writer.filling);
-    writer.blockQueued.notify_one();
+    Queue(writer.filling);
   }
   writer.open = nullptr;
   writer.filling = {};
@@ -215,7 +231,7 @@ void OutputWriterStop() {
   {
     const std::lock_guard lock(writer.mutex);
     writer.stopping = true;
-    writer.blockQueued.notify_one();
+    WakeWriter();
   }
   writer.thread.join();
 }

@@ -98,38 +98,74 @@ void ShowThroughPalette(const uint8_t* pixels, std::size_t width, std::size_t vi
   }
 }
 
-// Blends every pixel over the background colour into blended (blue, green, red, rows of 3 x width):
+// The blended colour of each palette entry over the background colour:
 // ((255 - a) x background + colour x a) / 255, rounded down. The background is read afresh for each
-// row, so a colour chosen during a job reaches the rows blended after it; the blended colour of each
-// palette entry is worked out again whenever it has changed.
-void Blend(const uint8_t* pixels, std::size_t width, std::size_t height, bool sixteen,
-           uint8_t* blended) {
-  const Palette& palette = converterState.palette;
-  const BackgroundColor& background = converterState.backgroundColor;
-  const std::size_t rowBytes = sixteen ? width / 2 : width;
-  const std::size_t entries = sixteen ? 16 : 256;
-  PackedColours colours;
-  int32_t blendedOver[3] = {-1, -1, -1};  // the background that colours were blended over
-  for (std::size_t i = 0; i < height; ++i) {
+// row, so a colour chosen during a job reaches the rows blended after it; the colours are worked
+// out again whenever it has changed.
+class BlendedColours {
+ public:
+  explicit BlendedColours(std::size_t entries) : entries_(entries) {}
+
+  const PackedColours& ForNextRow() {
+    const BackgroundColor& background = converterState.backgroundColor;
     const int32_t now[3] = {background.blue.load(std::memory_order_relaxed),
                             background.green.load(std::memory_order_relaxed),
                             background.red.load(std::memory_order_relaxed)};
-    if (now[0] != blendedOver[0] || now[1] != blendedOver[1] || now[2] != blendedOver[2]) {
-      const auto b = static_cast<unsigned>(now[0]);
-      const auto g = static_cast<unsigned>(now[1]);
-      const auto r = static_cast<unsigned>(now[2]);
-      for (std::size_t k = 0; k < entries; ++k) {
-        const PaletteEntry& entry = palette.entries[k];
-        const unsigned a = entry.alpha;
-        colours[k] = Pack(((255 - a) * b + entry.blue * a) / 255,
-                          ((255 - a) * g + entry.green * a) / 255,
-                          ((255 - a) * r + entry.red * a) / 255);
-      }
-      std::memcpy(blendedOver, now, sizeof now);
+    if (now[0] == blendedOver_[0] && now[1] == blendedOver_[1] && now[2] == blendedOver_[2]) {
+      return colours_;
     }
-    PutRow(pixels + i * rowBytes, width, sixteen, colours, blended + 3 * width * i);
+    const auto b = static_cast<unsigned>(now[0]);
+    const auto g = static_cast<unsigned>(now[1]);
+    const auto r = static_cast<unsigned>(now[2]);
+    for (std::size_t k = 0; k < entries_; ++k) {
+      const PaletteEntry& entry = converterState.palette.entries[k];
+      const unsigned a = entry.alpha;
+      colours_[k] = Pack(((255 - a) * b + entry.blue * a) / 255,
+                         ((255 - a) * g + entry.green * a) / 255,
+                         ((255 - a) * r + entry.red * a) / 255);
+    }
+    std::memcpy(blendedOver_, now, sizeof now);
+    return colours_;
+  }
+
+ private:
+  std::size_t entries_;
+  PackedColours colours_;
+  int32_t blendedOver_[3] = {-1, -1, -1};  // the background that colours_ were blended over
+};
+
+// Blends every pixel over the background colour into blended (blue, green, red, rows of 3 x width),
+// top row first.
+void Blend(const uint8_t* pixels, std::size_t width, std::size_t height, bool sixteen,
+           uint8_t* blended) {
+  const std::size_t rowBytes = sixteen ? width / 2 : width;
+  BlendedColours colours(sixteen ? 16 : 256);
+  for (std::size_t i = 0; i < height; ++i) {
+    PutRow(pixels + i * rowBytes, width, sixteen, colours.ForNextRow(), blended + 3 * width * i);
   }
 }
+
+// A translucent picture blended one row at a time as its file takes the rows, for a host without a
+// display: no blended copy of the whole picture is made, and each row is still in the cache when
+// the host takes it.
+class BlendedRows final : public BmpRowSource {
+ public:
+  BlendedRows(const uint8_t* pixels, std::size_t width, bool sixteen, uint8_t* row)
+      : pixels_(pixels), width_(width), sixteen_(sixteen), row_(row), colours_(sixteen ? 16 : 256) {}
+
+  const uint8_t* Row(uint32_t row) override {
+    const std::size_t rowBytes = sixteen_ ? width_ / 2 : width_;
+    PutRow(pixels_ + row * rowBytes, width_, sixteen_, colours_.ForNextRow(), row_);
+    return row_;
+  }
+
+ private:
+  const uint8_t* pixels_;
+  std::size_t width_;
+  bool sixteen_;
+  uint8_t* row_;  // 3 x width bytes
+  BlendedColours colours_;
+};
 
 }  // namespace
 
@@ -154,13 +190,15 @@ int EmitImage(uint8_t* pixels, const char* prefix, int32_t index, int32_t colorC
   const bool sixteen = colorCount == 16;
   const bool translucent = AnyAlphaBelow(s.palette, colorCount, kOpaqueAlpha);
   // Only a host with a display surface looks at displayPixels; without one (the command-line tool)
-  // composing it would be wasted work. The blended picture is needed by the display and by the BMP.
+  // composing it would be wasted work. A display shows the blended picture whole and its BMP is
+  // written from that; without a display the BMP's rows are blended one by one as they are written.
   const bool composeDisplay = s.displayCreated != 0;
-  const bool blend = translucent && (composeDisplay || (!viewOnly && !png));
+  const bool blendWhole = translucent && composeDisplay;
+  const bool blendRows = translucent && !composeDisplay && !viewOnly && !png;
 
-  std::unique_ptr<uint8_t[]> blended;
-  if (blend) {
-    blended.reset(new (std::nothrow) uint8_t[3 * pixelCount + 1]);
+  std::unique_ptr<uint8_t[]> blended;  // the whole picture, or one row
+  if (blendWhole || blendRows) {
+    blended.reset(new (std::nothrow) uint8_t[3 * (blendWhole ? pixelCount : width) + 1]);
     if (!blended) {
       HostPictureSkipped(prefix, index, Fault::OutOfMemory);
       return -1;
@@ -174,7 +212,7 @@ int EmitImage(uint8_t* pixels, const char* prefix, int32_t index, int32_t colorC
       pixels[k] = static_cast<uint8_t>(pixels[k] << 4 | pixels[k] >> 4);
     }
   }
-  if (blend) Blend(pixels, width, height, sixteen, blended.get());
+  if (blendWhole) Blend(pixels, width, height, sixteen, blended.get());
   if (composeDisplay && translucent) {
     for (std::size_t i = 0; i < visibleHeight; ++i) {
       std::memcpy(s.displayPixels + i * kDisplayRowBytes, blended.get() + 3 * width * i,
@@ -194,6 +232,10 @@ int EmitImage(uint8_t* pixels, const char* prefix, int32_t index, int32_t colorC
   if (HostCancelled()) return 1;
   // PNG keeps the indexes and the real alpha; BMP gets the blended picture when translucent.
   if (png) return WritePng(pixels, prefix, index, colorCount);
+  if (blendRows) {
+    BlendedRows rows(pixels, width, sixteen, blended.get());
+    return WriteBmpRows(rows, prefix, index);
+  }
   return translucent ? WriteBmp(blended.get(), prefix, index, 0)
                      : WriteBmp(pixels, prefix, index, colorCount);
 }

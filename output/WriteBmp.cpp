@@ -1,5 +1,7 @@
 #include "output/WriteBmp.h"
 
+#include <cstring>
+
 #include "core/ConverterState.h"
 #include "core/Host.h"
 #include "output/OutputFile.h"
@@ -13,9 +15,23 @@ void PutLe(uint8_t* at, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-}  // namespace
+// Bytes of one row of pixels as stored, before its pad.
+uint32_t RowBytes(uint32_t width, int32_t colorCount) {
+  return colorCount == 256 ? width : colorCount == 16 ? width / 2 : 3 * width;
+}
 
-int WriteBmp(const uint8_t* pixels, const char* prefix, int32_t index, int32_t colorCount) {
+// The rows of a picture held whole, rows back to back from the top.
+class HeldRows final : public BmpRowSource {
+ public:
+  HeldRows(const uint8_t* pixels, std::size_t rowBytes) : pixels_(pixels), rowBytes_(rowBytes) {}
+  const uint8_t* Row(uint32_t row) override { return pixels_ + row * rowBytes_; }
+
+ private:
+  const uint8_t* pixels_;
+  std::size_t rowBytes_;
+};
+
+int Write(BmpRowSource& rows, const char* prefix, int32_t index, int32_t colorCount) {
   char path[kOutputPathSize];
   if (!BuildOutputPath(prefix, index, ".BMP", path)) {
     HostPictureSkipped(prefix, index, Fault::OutputPathTooLong);
@@ -24,7 +40,7 @@ int WriteBmp(const uint8_t* pixels, const char* prefix, int32_t index, int32_t c
   const auto width = static_cast<uint32_t>(converterState.imageWidth);
   const auto height = static_cast<uint32_t>(converterState.imageHeight);
   const uint32_t bitCount = colorCount == 256 ? 8 : colorCount == 16 ? 4 : 24;
-  const uint32_t rowBytes = colorCount == 256 ? width : colorCount == 16 ? width / 2 : 3 * width;
+  const uint32_t rowBytes = RowBytes(width, colorCount);
   const uint32_t padBytes = (4 - rowBytes % 4) % 4;
   const uint32_t tableBytes = 4 * static_cast<uint32_t>(colorCount);
   const uint32_t dataOffset = kHeaderSize + tableBytes;
@@ -39,13 +55,29 @@ int WriteBmp(const uint8_t* pixels, const char* prefix, int32_t index, int32_t c
   PutLe(header + 28, bitCount, 2);                                    // biBitCount
   PutLe(header + 46, static_cast<uint32_t>(colorCount), 4);           // biClrUsed
 
+  // The pad bytes repeat the picture's first bytes, which may lie past its first row when that
+  // row is shorter than its pad (a held picture has them).
+  uint8_t pad[3] = {};
+  if (padBytes > 0 && height > 0) std::memcpy(pad, rows.Row(0), padBytes);
+
   if (OutputFileBegin(path) != 0) return -1;
   OutputFilePut(header, sizeof header);
   OutputFilePut(&converterState.palette, tableBytes);
   for (uint32_t row = height; row-- > 0;) {
     if (HostCancelled()) return OutputFileEnd(false);
-    OutputFilePut(pixels + std::size_t{row} * rowBytes, rowBytes);
-    OutputFilePut(pixels, padBytes);
+    OutputFilePut(rows.Row(row), rowBytes);
+    OutputFilePut(pad, padBytes);
   }
   return OutputFileEnd(true);
+}
+
+}  // namespace
+
+int WriteBmp(const uint8_t* pixels, const char* prefix, int32_t index, int32_t colorCount) {
+  HeldRows rows(pixels, RowBytes(static_cast<uint32_t>(converterState.imageWidth), colorCount));
+  return Write(rows, prefix, index, colorCount);
+}
+
+int WriteBmpRows(BmpRowSource& rows, const char* prefix, int32_t index) {
+  return Write(rows, prefix, index, 0);
 }

@@ -16,3 +16,18 @@
 // been told and nothing is left on disk), 1 when the job was cancelled during the write (the partial
 // file is removed).
 int WriteBmp(const uint8_t* pixels, const char* prefix, int32_t index, int32_t colorCount);
+
+// The rows of a picture that is composed row by row as its file is written, instead of being held
+// whole: a blended picture on its way to a file only.
+class BmpRowSource {
+ public:
+  // Row row of the picture (0 is the top one) in the file's form, valid until the next call.
+  virtual const uint8_t* Row(uint32_t row) = 0;
+
+ protected:
+  ~BmpRowSource() = default;
+};
+
+// WriteBmp with the rows taken from rows, for colorCount 0 (24-bit) only: every row holds at least
+// the three bytes that a row's pad bytes are copied from.
+int WriteBmpRows(BmpRowSource& rows, const char* prefix, int32_t index);

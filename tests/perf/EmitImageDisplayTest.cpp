@@ -54,6 +54,7 @@ const Picture kPictures[] = {
     {120, 1024, 256, false}, {2, 2, 256, false},    {448, 0, 256, false},
     {640, 448, 256, true},  {224, 192, 256, true},  {512, 300, 16, false},
     {704, 384, 256, true},  {8, 4, 256, false},     {448, 320, 256, true},
+    {7, 5, 256, true},      {2, 3, 256, true},  // blended rows with pad bytes
 };
 
 // Sets the palette and size of picture in converterState and returns its pixels.
