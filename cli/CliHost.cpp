@@ -91,12 +91,18 @@ JobTally RunCliJob(const std::string& path) {
   } else {
     ExtractFile();
   }
-  OutputWriterStop();
   ReportLateFailures();
   ClearProgressBar();
   close(session.inputFd);
   session.inputFd = -1;
   return session.tally;
+}
+
+int FinishCliOutput() {
+  OutputWriterStop();
+  session.tally = JobTally{};
+  ReportLateFailures();
+  return session.tally.notWritten;
 }
 
 int64_t HostInputSize() {

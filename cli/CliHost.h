@@ -19,8 +19,15 @@ struct JobTally {
 void ConfigureCliHost(PictureAction action, bool progressBar);
 
 // Runs one job on the file at path: opens it, extracts every picture, closes it. Returns the job's
-// tally; a failure to open the file is reported and counted there.
+// tally; a failure to open the file is reported and counted there. The job's last files may still
+// be on their way to disk: a failure among them is reported and counted by a later job, or by
+// FinishCliOutput.
 JobTally RunCliJob(const std::string& path);
+
+// Waits until every output file is on disk (or removed) and reports those that could not be
+// completed since the last job. Returns how many could not. Called after the last job, and before
+// the tool exits on an interrupt.
+int FinishCliOutput();
 
 // Installs handlers so that SIGINT and SIGTERM cancel the running job cleanly.
 void InstallCancelHandlers();

@@ -1,7 +1,7 @@
 // Write-behind for v4conv's output files: the job's thread hands the bytes of each file over and goes
 // on decoding the next picture while a writer thread puts them on disk, so that a conversion costs
-// little more than its writes. One writer runs per job; it is started by the first file and stopped,
-// with everything written, when the job ends.
+// little more than its writes. One writer serves every job of a run: it is started by the first file
+// and stopped, with everything written, after the last job (OutputWriterStop).
 //
 // The writer creates each file under a hidden temporary name beside its final one, so that the job's
 // thread makes no system call for it. Its bytes are copied into blocks of a small fixed pool (when

@@ -91,10 +91,13 @@ int main(int argc, char** argv) {
   for (const std::string& file : options.files) {
     const JobTally tally = RunCliJob(file);
     if (CliInterrupted()) {
+      FinishCliOutput();
       std::fputs("v4conv: interrupted\n", stderr);
       return kExitInterrupted;
     }
     anyFailure = anyFailure || tally.inputFailed || tally.skipped > 0 || tally.notWritten > 0;
   }
+  // The writer goes on from one job to the next; the last files are on disk once it has stopped.
+  if (FinishCliOutput() > 0) anyFailure = true;
   return anyFailure ? kExitFailure : kExitSuccess;
 }

@@ -5,14 +5,14 @@
 #include "decode/DecodeLzss.h"
 
 DecodeResult DecodeChunks(const uint8_t* base, std::size_t baseBytes, uint8_t* out,
-                          std::size_t outRoom) {
+                          std::size_t outRoom, BetweenChunks between) {
   if (baseBytes < kDirectoryEntries) return {0, Fault::DirectoryPastData};
   const std::size_t chunkCount = ReadLe16(base + kDirectoryChunkCount);
   if (kDirectoryEntries + 4 * chunkCount > baseBytes) return {0, Fault::DirectoryPastData};
 
   std::size_t total = 0;
   for (std::size_t i = 0; i < chunkCount; ++i) {
-    if (HostCancelled()) return {static_cast<int32_t>(total), Fault::Cancelled};
+    if (between == BetweenChunks::AskHost && HostCancelled()) return {static_cast<int32_t>(total), Fault::Cancelled};
     const std::size_t offset = ReadLe24(base + kDirectoryEntries + 4 * i);
     if (offset >= baseBytes) return {static_cast<int32_t>(total), Fault::ChunkOffsetOutside};
     const DecodeResult chunk =

@@ -1,11 +1,15 @@
 // BK.AFS: an 8-byte header whose bytes 4-5 give entryCount, a table of 8-byte entries (offset and
 // size of each entry's image package), then the packages. Each entry is one 256-colour picture:
 // 704 x 384 when its chunks decode to exactly 270,336 bytes, else 640 x 448.
+//
+// The job's thread reads the packages of the next few entries ahead and a second thread decodes
+// them (DecodeAhead) while the job's thread shows and writes the entry before. What the host sees,
+// and every byte of the pixel buffer, is as when the entries are taken one after the other.
 #include "core/Bytes.h"
 #include "core/ConverterState.h"
 #include "core/Host.h"
 #include "decode/DecodePalette.h"
-#include "extract/DecodeChunks.h"
+#include "extract/DecodeAhead.h"
 #include "extract/Extractors.h"
 #include "extract/ImagePackage.h"
 #include "extract/InputReader.h"
@@ -18,27 +22,34 @@ constexpr std::size_t kEntrySize = 8;
 constexpr uint32_t kTableCapacity = (kTocBufferSize - kHeaderSize) / kEntrySize;  // 511
 constexpr int32_t kWideTotal = 0x42000;  // 704 x 384
 
-// Reads, decodes and emits entry k, whose table record lies in tocBuffer.
-Fault ExtractEntry(uint32_t k, int64_t fileSize) {
-  ConverterState& s = converterState;
-  const uint8_t* record = s.tocBuffer + kHeaderSize + kEntrySize * k;
+// Reads entry k's package and begins decoding its chunks. Returns the fault that keeps the entry
+// from being decoded, or None once its decode is begun.
+Fault BeginEntry(uint32_t k, std::size_t tableRead, int64_t fileSize, DecodeAhead& decoder) {
+  if (k >= kTableCapacity) return Fault::EntryBeyondTable;
+  if (kEntrySize * (k + 1) > tableRead) return Fault::ShortRead;
+  const uint8_t* record = converterState.tocBuffer + kHeaderSize + kEntrySize * k;
   const uint64_t offset = ReadLe32(record);
   const uint32_t size = ReadLe32(record + 4);
   if (size > kRawBufferSize) return Fault::EntryTooLarge;
   if (offset + size > static_cast<uint64_t>(fileSize)) return Fault::EntryPastEnd;
   if (size < kPackageMinimumSize) return Fault::PackageTooShort;
-  if (ReadInputAt(offset, s.rawBuffer, size) < size) return Fault::ShortRead;
+  if (ReadInputAt(offset, decoder.NextPackage(), size) < size) return Fault::ShortRead;
+  decoder.Begin(kPackageDirectory, size);
+  return Fault::None;
+}
 
-  DecodePalette(s.rawBuffer + kPackagePalette, s.palette, kPaletteSwizzled256);
-  const DecodeResult decoded = DecodeChunks(s.rawBuffer + kPackageDirectory,
-                                            size - kPackageDirectory, s.pixelBuffer,
-                                            kPixelBufferSize);
+// Takes the oldest decode begun into pixelBuffer and its colour table into palette. Returns the
+// decode's fault, or None with imageWidth and imageHeight set.
+Fault TakeEntry(DecodeAhead& decoder) {
+  ConverterState& s = converterState;
+  const uint8_t* package = nullptr;
+  const DecodeResult decoded = decoder.Take(s.pixelBuffer, &package);
+  DecodePalette(package + kPackagePalette, s.palette, kPaletteSwizzled256);
   if (decoded.fault != Fault::None) return decoded.fault;
   // Any total but the wide one is shown as 640 x 448: rows past a short total show what the pixel
   // buffer held before, as the game's own viewer does.
   s.imageWidth = decoded.count == kWideTotal ? 704 : 640;
   s.imageHeight = decoded.count == kWideTotal ? 384 : 448;
-  EmitImage(s.pixelBuffer, kindPrefixTable[KindBK], static_cast<int32_t>(k), 256);
   return Fault::None;
 }
 
@@ -57,18 +68,29 @@ void ExtractBkAfs(int64_t fileSize) {
   const uint32_t tableEntries = entryCount < kTableCapacity ? entryCount : kTableCapacity;
   const std::size_t tableRead = ReadInput(s.tocBuffer + kHeaderSize, kEntrySize * tableEntries);
 
+  // Entries k to k + ahead - 1 are read (or found faulty) before entry k is shown: ahead is the
+  // decoder's number of slots, so that entry k + ahead is read once entry k's slot is free again.
+  DecodeAhead decoder;
+  const uint32_t ahead = static_cast<uint32_t>(decoder.Slots());
+  Fault readFaults[DecodeAhead::kMaxSlots];
+  uint32_t read = 0;
+  for (; read < entryCount && read < ahead; ++read) {
+    readFaults[read % DecodeAhead::kMaxSlots] = BeginEntry(read, tableRead, fileSize, decoder);
+  }
   for (uint32_t k = 0; k < entryCount; ++k) {
     if (HostCancelled()) return;
     HostReportProgress(static_cast<int32_t>(k), static_cast<int32_t>(entryCount));
-    Fault fault = Fault::None;
-    if (k >= kTableCapacity) {
-      fault = Fault::EntryBeyondTable;
-    } else if (kEntrySize * (k + 1) > tableRead) {
-      fault = Fault::ShortRead;
-    } else {
-      fault = ExtractEntry(k, fileSize);
-    }
+    const Fault readFault = readFaults[k % DecodeAhead::kMaxSlots];
+    const Fault fault = readFault == Fault::None ? TakeEntry(decoder) : readFault;
     if (fault == Fault::Cancelled) return;
-    if (fault != Fault::None) SkipPicture(KindBK, static_cast<int32_t>(k), fault);
+    if (read < entryCount) {
+      readFaults[read % DecodeAhead::kMaxSlots] = BeginEntry(read, tableRead, fileSize, decoder);
+      ++read;
+    }
+    if (fault == Fault::None) {
+      EmitImage(s.pixelBuffer, kindPrefixTable[KindBK], static_cast<int32_t>(k), 256);
+    } else {
+      SkipPicture(KindBK, static_cast<int32_t>(k), fault);
+    }
   }
 }

@@ -92,6 +92,50 @@ TEST_F(BkAfsTest, AShortDecodeShowsThePixelsLeftFromThePictureBefore) {
   EXPECT_EQ(second[54 + 3], 0xFE);  // stored 0x7F, still opaque
 }
 
+// The colour indexes of an 8-bit 640 x 448 BMP file, top row first.
+Bytes TopDownPixels(const Bytes& bmp) {
+  Bytes pixels;
+  for (std::size_t row = 448; row-- > 0;) {
+    const auto start = bmp.begin() + 1078 + static_cast<std::ptrdiff_t>(row * 640);
+    pixels.insert(pixels.end(), start, start + 640);
+  }
+  return pixels;
+}
+
+TEST_F(BkAfsTest, ABrokenDecodeLeavesWhatItWroteForThePicturesAfter) {
+  converterState.runMode = 0;
+  // Entry 1's only chunk promises 1000 bytes but its stream ends after 400 literals: it is skipped,
+  // and the pictures after it show its 400 bytes over what entry 0 left.
+  Bytes broken = LiteralChunk(Bytes(400, 0xAA));
+  PutLe32(broken, 0, 1000);
+  const Bytes empty = ImagePackage(StoredPalette256(), {}, ChunkList({}, false));
+  Run(Archive({EntryAt(0x1000, PackageOfTotal(286'720, 5)),
+               EntryAt(0x80000, ImagePackage(StoredPalette256(), {}, ChunkList({broken}, false))),
+               EntryAt(0x90000, empty), EntryAt(0xA0000, PackageOfTotal(16, 9))}));
+  ASSERT_EQ(testHost.skipped.size(), 1u);
+  EXPECT_EQ(testHost.skipped[0].name, "BK_001");
+  EXPECT_EQ(testHost.skipped[0].fault, Fault::ChunkPastInput);
+  ASSERT_EQ(WrittenNames(), (std::vector<std::string>{"BK_000.BMP", "BK_002.BMP", "BK_003.BMP"}));
+
+  Bytes expected = CountingPixels(286'720, 5);
+  EXPECT_EQ(TopDownPixels(testHost.files["BK_000.BMP"]), expected);
+  std::fill_n(expected.begin(), 400, uint8_t{0xAA});
+  EXPECT_EQ(TopDownPixels(testHost.files["BK_002.BMP"]), expected);
+  const Bytes last = CountingPixels(16, 9);
+  std::copy(last.begin(), last.end(), expected.begin());
+  EXPECT_EQ(TopDownPixels(testHost.files["BK_003.BMP"]), expected);
+}
+
+TEST_F(BkAfsTest, ACancelKeepsThePixelsOfTheLastPictureTaken) {
+  // The entries after the one shown are read and decoded ahead, but a cancel leaves the pixel
+  // buffer as the last picture left it, as when the entries are taken one after the other.
+  testHost.cancelAfterShows = 1;
+  Run(Archive({EntryAt(0x1000, PackageOfTotal(64, 5)), EntryAt(0x2000, PackageOfTotal(64, 77)),
+               EntryAt(0x3000, PackageOfTotal(64, 99))}));
+  EXPECT_EQ(testHost.shown.size(), 1u);
+  EXPECT_EQ(Bytes(converterState.pixelBuffer, converterState.pixelBuffer + 64), CountingPixels(64, 5));
+}
+
 TEST_F(BkAfsTest, EntriesAreNumberedByTableOrderAndCountedInProgress) {
   // Stored back to front in the file; bytes 6-7 of the header are not part of the count.
   Bytes file = Archive({EntryAt(0x200000, PackageOfTotal(16, 1)), EntryAt(0x1000, PackageOfTotal(16, 2))});

@@ -93,4 +93,16 @@ TEST_F(DecodeChunksTest, StopsBetweenChunksWhenCancelled) {
   EXPECT_EQ(w.out[0], 0xCC);
 }
 
+TEST_F(DecodeChunksTest, ADecodeThatDoesNotAskTheHostIgnoresACancel) {
+  // The decode beside the job makes no host call at all.
+  testHost.cancelled = true;
+  const Bytes list = ChunkList({LiteralChunk({1, 2}), LiteralChunk({3})}, false);
+  Bytes out(8, 0xCC);
+  const DecodeResult r =
+      DecodeChunks(list.data(), list.size(), out.data(), out.size(), BetweenChunks::DoNotAsk);
+  EXPECT_EQ(r.fault, Fault::None);
+  EXPECT_EQ(Bytes(out.begin(), out.begin() + r.count), (Bytes{1, 2, 3}));
+  EXPECT_EQ(testHost.cancelQueries, 0);
+}
+
 }  // namespace
