@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
@@ -16,15 +17,19 @@
 
 namespace {
 
+// Two writers, each taking every other file: the system writes two files at once almost twice as
+// fast as one, and writing is most of what a conversion costs.
+constexpr std::size_t kWriterCount = 2;
 constexpr std::size_t kBlockSize = 64 * 1024;
-constexpr std::size_t kBlockCount = 64;  // at most 4 MB of output waits for the writer
+constexpr std::size_t kBlockCount = 32;  // per writer: at most 4 MB of output waits in all
 // An idle writer is woken once this many blocks wait for it, not for each one: waking a thread
 // costs the job as much as filling a block, and the writer soon catches up anyway.
 constexpr std::size_t kWakeBlocks = kBlockCount / 4;
 
-// One output file from the job's opening it until the writer has closed it.
+// One output file from the job's opening it until its writer has closed it.
 struct PendingFile {
   std::string finalPath;
+  uint64_t sequence;          // the order in which the job opened the files
   int fd;                     // -1 until the writer has created the file
   std::string temporaryPath;  // set by the writer when it creates the file
   bool keep;                  // set when the job finishes the file
@@ -38,6 +43,7 @@ struct Block {
   bool last;  // the file is finished: close it after these bytes
 };
 
+// One writer thread and its pool of blocks.
 struct Writer {
   std::mutex mutex;
   std::condition_variable blockQueued;  // the writer waits for work
@@ -45,18 +51,24 @@ struct Writer {
   std::deque<Block> queue;              // in the order the job handed them over
   std::unique_ptr<uint8_t[]> storage;   // kBlockCount blocks of kBlockSize
   std::vector<uint8_t*> freeBlocks;
-  std::vector<LateFailure> failures;
+  std::vector<std::pair<uint64_t, LateFailure>> failures;  // by file sequence
   bool stopping = false;
-  bool writerWaiting = false;  // the writer sleeps until blockQueued is notified
+  bool sleeping = false;  // the writer waits until blockQueued is notified
   std::thread thread;
+};
 
-  // The job's side, touched by the job's thread only.
+Writer writers[kWriterCount];
+
+// The job's side, touched by the job's thread only.
+struct Handover {
+  Writer* writer = nullptr;     // the open file's writer
   PendingFile* open = nullptr;  // the file being handed over
   Block filling{};              // its block being filled
   int openError = 0;            // the open file's failure, once the job has seen it
+  uint64_t filesOpened = 0;
 };
 
-Writer writer;
+Handover job;
 
 bool WriteAll(int fd, const uint8_t* bytes, std::size_t count) {
   while (count > 0) {
@@ -102,7 +114,7 @@ int CloseFile(const PendingFile& file, int error) {
   return error;
 }
 
-void WriterLoop() {
+void WriterLoop(Writer& writer) {
   // Cancel signals are the job's to handle; the writer's system calls need not see them.
   sigset_t signals;
   sigemptyset(&signals);
@@ -112,9 +124,9 @@ void WriterLoop() {
 
   std::unique_lock lock(writer.mutex);
   for (;;) {
-    writer.writerWaiting = true;
-    writer.blockQueued.wait(lock, [] { return !writer.queue.empty() || writer.stopping; });
-    writer.writerWaiting = false;
+    writer.sleeping = true;
+    writer.blockQueued.wait(lock, [&] { return !writer.queue.empty() || writer.stopping; });
+    writer.sleeping = false;
     if (writer.queue.empty()) return;
     const Block block = writer.queue.front();
     writer.queue.pop_front();
@@ -132,39 +144,42 @@ void WriterLoop() {
     if (!block.last) {
       if (file->error == 0) file->error = error;
     } else {
-      if (file->keep && error != 0) writer.failures.push_back({file->finalPath, error});
+      if (file->keep && error != 0) {
+        writer.failures.push_back({file->sequence, {file->finalPath, error}});
+      }
       delete file;
     }
   }
 }
 
-// Wakes the writer if it sleeps. Called with the mutex held.
-void WakeWriter() {
-  if (writer.writerWaiting) writer.blockQueued.notify_one();
+// Wakes the writer if it sleeps. Called with its mutex held.
+void Wake(Writer& writer) {
+  if (writer.sleeping) writer.blockQueued.notify_one();
 }
 
-// Hands a block to the writer, waking it once enough have gathered. Called with the mutex held.
-void Queue(const Block& block) {
+// Hands a block to its writer, waking it once enough have gathered. Called with its mutex held.
+void Queue(Writer& writer, const Block& block) {
   writer.queue.push_back(block);
-  if (writer.queue.size() >= kWakeBlocks) WakeWriter();
+  if (writer.queue.size() >= kWakeBlocks) Wake(writer);
 }
 
 // Queues the full block of the open file, if any, and takes a free one for it, waiting for the
 // writer to release one when all are queued. Returns the file's failure as the writer knows it: the
 // job learns of a failed write once per block, not on every append.
 int HandOverBlock() {
+  Writer& writer = *job.writer;
   std::unique_lock lock(writer.mutex);
-  if (writer.filling.bytes != nullptr) Queue(writer.filling);
+  if (job.filling.bytes != nullptr) Queue(writer, job.filling);
   if (writer.freeBlocks.empty()) {
-    WakeWriter();  // it must make room
-    writer.blockFreed.wait(lock, [] { return !writer.freeBlocks.empty(); });
+    Wake(writer);  // it must make room
+    writer.blockFreed.wait(lock, [&] { return !writer.freeBlocks.empty(); });
   }
-  writer.filling = {writer.freeBlocks.back(), 0, writer.open, false};
+  job.filling = {writer.freeBlocks.back(), 0, job.open, false};
   writer.freeBlocks.pop_back();
-  return writer.open->error;
+  return job.open->error;
 }
 
-void StartWriter() {
+void StartWriter(Writer& writer) {
   if (writer.thread.joinable()) return;
   if (!writer.storage) {
     writer.storage = std::make_unique<uint8_t[]>(kBlockSize * kBlockCount);
@@ -173,30 +188,32 @@ void StartWriter() {
     }
   }
   writer.stopping = false;
-  writer.thread = std::thread(WriterLoop);
+  writer.thread = std::thread(WriterLoop, std::ref(writer));
 }
 
 }  // namespace
 
 void OutputWriterOpen(const std::string& finalPath) {
-  StartWriter();
-  writer.open = new PendingFile{finalPath, -1, {}, false, 0};
-  writer.openError = 0;
+  const uint64_t sequence = job.filesOpened++;
+  job.writer = &writers[sequence % kWriterCount];
+  StartWriter(*job.writer);
+  job.open = new PendingFile{finalPath, sequence, -1, {}, false, 0};
+  job.openError = 0;
   HandOverBlock();
 }
 
 int OutputWriterAppend(const void* bytes, std::size_t count) {
-  if (writer.openError != 0) return writer.openError;
+  if (job.openError != 0) return job.openError;
   const auto* next = static_cast<const uint8_t*>(bytes);
   while (count > 0) {
-    if (writer.filling.size == kBlockSize) {
-      writer.openError = HandOverBlock();
-      if (writer.openError != 0) return writer.openError;
+    if (job.filling.size == kBlockSize) {
+      job.openError = HandOverBlock();
+      if (job.openError != 0) return job.openError;
     }
-    std::size_t part = kBlockSize - writer.filling.size;
+    std::size_t part = kBlockSize - job.filling.size;
     if (part > count) part = count;
-    std::memcpy(writer.filling.bytes + writer.filling.size, next, part);
-    writer.filling.size += part;
+    std::memcpy(job.filling.bytes + job.filling.size, next, part);
+    job.filling.size += part;
     next += part;
     count -= part;
   }
@@ -206,32 +223,42 @@ int OutputWriterAppend(const void* bytes, std::size_t count) {
 int OutputWriterFinish(bool keep) {
   int error = 0;
   {
+    Writer& writer = *job.writer;
     const std::lock_guard lock(writer.mutex);
-    error = writer.open->error;
+    error = job.open->error;
     // A file known to be incomplete is removed and reported now, not later.
-    writer.open->keep = keep && error == 0;
-    writer.filling.last = true;
-    Queue(writer.filling);
+    job.open->keep = keep && error == 0;
+    job.filling.last = true;
+    Queue(writer, job.filling);
   }
-  writer.open = nullptr;
-  writer.filling = {};
+  job.open = nullptr;
+  job.filling = {};
   return error;
 }
 
 std::vector<LateFailure> OutputWriterTakeFailures() {
-  const std::lock_guard lock(writer.mutex);
+  std::vector<std::pair<uint64_t, LateFailure>> found;
+  for (Writer& writer : writers) {
+    const std::lock_guard lock(writer.mutex);
+    std::move(writer.failures.begin(), writer.failures.end(), std::back_inserter(found));
+    writer.failures.clear();
+  }
+  std::sort(found.begin(), found.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<LateFailure> taken;
-  taken.swap(writer.failures);
+  for (auto& failure : found) taken.push_back(std::move(failure.second));
   return taken;
 }
 
 void OutputWriterStop() {
-  if (!writer.thread.joinable()) return;
-  if (writer.open != nullptr) OutputWriterFinish(false);
-  {
-    const std::lock_guard lock(writer.mutex);
-    writer.stopping = true;
-    WakeWriter();
+  if (job.open != nullptr) OutputWriterFinish(false);
+  for (Writer& writer : writers) {
+    if (!writer.thread.joinable()) continue;
+    {
+      const std::lock_guard lock(writer.mutex);
+      writer.stopping = true;
+      Wake(writer);
+    }
+    writer.thread.join();
   }
-  writer.thread.join();
 }

@@ -1,17 +1,20 @@
 // v4conv: the command-line converter. Runs each named file as one job after the other in this one
 // process, as the desktop program works through its command-line queue.
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/CliHost.h"
 #include "cli/CliOptions.h"
 #include "cli/PackCommand.h"
 #include "core/ConverterState.h"
+#include "extract/DecodeAhead.h"
 #include "output/OutputName.h"
 #include "output/WritePng.h"
 
@@ -45,6 +48,14 @@ bool SetOutputDirectory(const std::string& directory) {
   }
   std::memcpy(converterState.programDirectory, withSeparator.c_str(), withSeparator.size() + 1);
   return true;
+}
+
+// The processors this process may run on, which a CPU affinity mask or a container's cpuset may make
+// fewer than the machine has.
+unsigned ProcessorsAvailable() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return std::thread::hardware_concurrency();
+  return static_cast<unsigned>(CPU_COUNT(&set));
 }
 
 }  // namespace
@@ -85,6 +96,7 @@ int main(int argc, char** argv) {
   const PictureAction action =
       listing ? PictureAction::List : writing ? PictureAction::Write : PictureAction::View;
   ConfigureCliHost(action, isatty(STDERR_FILENO) != 0);
+  SetUsableProcessors(ProcessorsAvailable());
   InstallCancelHandlers();
 
   bool anyFailure = false;

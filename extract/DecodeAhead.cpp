@@ -14,9 +14,22 @@ namespace {
 // of microseconds, about what the rest of a decode takes when the job finds it still running.
 constexpr std::chrono::microseconds kAskBeforeSleeping{100};
 
+constexpr unsigned kProcessorsToDecodeAhead = 4;
+
+std::atomic<unsigned>& UsableProcessors() {
+  static std::atomic<unsigned> count{std::thread::hardware_concurrency()};
+  return count;
+}
+
 }  // namespace
 
+void SetUsableProcessors(unsigned count) { UsableProcessors().store(count); }
+
 DecodeAhead::DecodeAhead() {
+  if (UsableProcessors().load() < kProcessorsToDecodeAhead) {
+    slotCount_ = 1;
+    return;
+  }
   for (Slot& slot : slots_) {
     slot.package.reset(new (std::nothrow) uint8_t[kRawBufferSize]);
     slot.decoded.reset(new (std::nothrow) uint8_t[kPixelBufferSize]);

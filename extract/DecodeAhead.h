@@ -11,8 +11,10 @@
 //
 // The second thread makes no host call, so it does not ask for a cancel between chunks; the job's
 // thread asks before and after each picture, and a package decodes in a fraction of a millisecond.
-// When no thread or buffers can be had, there is a single slot, rawBuffer, and each package is
-// decoded in place on the job's thread when it is taken, as it always was.
+// Decoding ahead pays only with processors to spare: the job's thread, the second thread and the
+// host's own (a writer, a window) each need one. Without it, or when no thread or buffers can be
+// had, there is a single slot, rawBuffer, and each package is decoded in place on the job's thread
+// when it is taken, as it always was.
 #pragma once
 
 #include <atomic>
@@ -24,6 +26,11 @@
 #include <thread>
 
 #include "decode/DecodeResult.h"
+
+// How many processors the program may use, which decides whether the DecodeAhead objects made from
+// now on use a second thread: with four or more. Until it is set, the machine's number counts; a
+// program that knows better (one limited to some of them) sets it at start-up.
+void SetUsableProcessors(unsigned count);
 
 class DecodeAhead {
  public:

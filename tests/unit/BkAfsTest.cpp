@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "core/ConverterState.h"
+#include "extract/DecodeAhead.h"
 #include "extract/ExtractFile.h"
 #include "tests/support/GameFileBuilder.h"
 #include "tests/support/TestHost.h"
@@ -38,25 +41,29 @@ Entry EntryAt(uint32_t offset, Bytes package) {
   return {offset, size, std::move(package)};
 }
 
-class BkAfsTest : public ::testing::Test {
+// Every case runs twice: decoding each entry in place, and decoding the next entries ahead on a
+// second thread (as with four processors or more), which must give the same.
+class BkAfsTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     ResetTestHost();
     converterState.runMode = ModeViewOnly;  // most tests look at the pictures shown, not the files
+    SetUsableProcessors(GetParam() ? 4 : 1);
   }
+  void TearDown() override { SetUsableProcessors(std::thread::hardware_concurrency()); }
   void Run(const Bytes& file) {
     SetTestInput(file, kBkSize);
     ASSERT_EQ(ExtractFile(), KindBK);
   }
 };
 
-TEST_F(BkAfsTest, AnEmptyArchiveReportsNothing) {
+TEST_P(BkAfsTest, AnEmptyArchiveReportsNothing) {
   Run(Archive({}));
   EXPECT_TRUE(testHost.progress.empty());
   EXPECT_TRUE(testHost.shown.empty());
 }
 
-TEST_F(BkAfsTest, OnlyTheExactWideTotalGivesTheWideGeometry) {
+TEST_P(BkAfsTest, OnlyTheExactWideTotalGivesTheWideGeometry) {
   struct Case {
     std::size_t total;
     int32_t width, height;
@@ -77,7 +84,7 @@ TEST_F(BkAfsTest, OnlyTheExactWideTotalGivesTheWideGeometry) {
   }
 }
 
-TEST_F(BkAfsTest, AShortDecodeShowsThePixelsLeftFromThePictureBefore) {
+TEST_P(BkAfsTest, AShortDecodeShowsThePixelsLeftFromThePictureBefore) {
   converterState.runMode = 0;
   // Entry 1 has no chunks: it shows entry 0's pixels through its own colour table.
   Bytes empty = ImagePackage(StoredPalette256(0x7F), {}, ChunkList({}, false));
@@ -102,7 +109,7 @@ Bytes TopDownPixels(const Bytes& bmp) {
   return pixels;
 }
 
-TEST_F(BkAfsTest, ABrokenDecodeLeavesWhatItWroteForThePicturesAfter) {
+TEST_P(BkAfsTest, ABrokenDecodeLeavesWhatItWroteForThePicturesAfter) {
   converterState.runMode = 0;
   // Entry 1's only chunk promises 1000 bytes but its stream ends after 400 literals: it is skipped,
   // and the pictures after it show its 400 bytes over what entry 0 left.
@@ -126,7 +133,7 @@ TEST_F(BkAfsTest, ABrokenDecodeLeavesWhatItWroteForThePicturesAfter) {
   EXPECT_EQ(TopDownPixels(testHost.files["BK_003.BMP"]), expected);
 }
 
-TEST_F(BkAfsTest, ACancelKeepsThePixelsOfTheLastPictureTaken) {
+TEST_P(BkAfsTest, ACancelKeepsThePixelsOfTheLastPictureTaken) {
   // The entries after the one shown are read and decoded ahead, but a cancel leaves the pixel
   // buffer as the last picture left it, as when the entries are taken one after the other.
   testHost.cancelAfterShows = 1;
@@ -136,7 +143,7 @@ TEST_F(BkAfsTest, ACancelKeepsThePixelsOfTheLastPictureTaken) {
   EXPECT_EQ(Bytes(converterState.pixelBuffer, converterState.pixelBuffer + 64), CountingPixels(64, 5));
 }
 
-TEST_F(BkAfsTest, EntriesAreNumberedByTableOrderAndCountedInProgress) {
+TEST_P(BkAfsTest, EntriesAreNumberedByTableOrderAndCountedInProgress) {
   // Stored back to front in the file; bytes 6-7 of the header are not part of the count.
   Bytes file = Archive({EntryAt(0x200000, PackageOfTotal(16, 1)), EntryAt(0x1000, PackageOfTotal(16, 2))});
   file[6] = 0x01;
@@ -148,7 +155,7 @@ TEST_F(BkAfsTest, EntriesAreNumberedByTableOrderAndCountedInProgress) {
   EXPECT_EQ(testHost.progress, (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {1, 2}}));
 }
 
-TEST_F(BkAfsTest, EntriesBeyondTheLimitsAreSkippedAndTheRestStillComeOut) {
+TEST_P(BkAfsTest, EntriesBeyondTheLimitsAreSkippedAndTheRestStillComeOut) {
   const Bytes sound = PackageOfTotal(64, 3);
   const uint32_t end = static_cast<uint32_t>(kBkSize);
   std::vector<Entry> entries = {
@@ -173,7 +180,7 @@ TEST_F(BkAfsTest, EntriesBeyondTheLimitsAreSkippedAndTheRestStillComeOut) {
   EXPECT_EQ(testHost.progress.size(), entries.size());
 }
 
-TEST_F(BkAfsTest, EntriesPastTheTableCapacityAreSkipped) {
+TEST_P(BkAfsTest, EntriesPastTheTableCapacityAreSkipped) {
   // 513 entries: the table holds 511. Entry 0 is sound; entries 1 to 510 are too large.
   std::vector<Entry> entries(511, Entry{0, 0xFFFFFF, {}});
   entries[0] = EntryAt(0x2000, PackageOfTotal(16));
@@ -186,5 +193,10 @@ TEST_F(BkAfsTest, EntriesPastTheTableCapacityAreSkipped) {
   EXPECT_EQ(testHost.skipped[511].name, "BK_200");
   EXPECT_EQ(testHost.progress.back(), (std::pair<int32_t, int32_t>{512, 513}));
 }
+
+INSTANTIATE_TEST_SUITE_P(, BkAfsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "DecodedAhead" : "DecodedInPlace";
+                         });
 
 }  // namespace
