@@ -14,7 +14,9 @@ namespace {
 // of microseconds, about what the rest of a decode takes when the job finds it still running.
 constexpr std::chrono::microseconds kAskBeforeSleeping{100};
 
-constexpr unsigned kProcessorsToDecodeAhead = 4;
+// The processors wanted for one and for two decoding threads, beside the job's and the host's.
+constexpr unsigned kProcessorsForOneThread = 4;
+constexpr unsigned kProcessorsForTwoThreads = 6;
 
 std::atomic<unsigned>& UsableProcessors() {
   static std::atomic<unsigned> count{std::thread::hardware_concurrency()};
@@ -26,38 +28,45 @@ std::atomic<unsigned>& UsableProcessors() {
 void SetUsableProcessors(unsigned count) { UsableProcessors().store(count); }
 
 DecodeAhead::DecodeAhead() {
-  if (UsableProcessors().load() < kProcessorsToDecodeAhead) {
+  const unsigned processors = UsableProcessors().load();
+  const std::size_t wanted = processors >= kProcessorsForTwoThreads ? 2
+                             : processors >= kProcessorsForOneThread ? 1
+                                                                     : 0;
+  if (wanted == 0) return;
+  for (std::size_t k = 0; k < wanted + 1; ++k) {
+    slots_[k].package.reset(new (std::nothrow) uint8_t[kRawBufferSize]);
+    slots_[k].decoded.reset(new (std::nothrow) uint8_t[kPixelBufferSize]);
+    if (!slots_[k].package || !slots_[k].decoded) break;
+    slotCount_ = k + 1;
+  }
+  // Each decoding thread needs a slot of its own beside the one being taken.
+  std::size_t started = 0;
+  try {
+    for (; started + 1 < slotCount_; ++started) {
+      threads_[started] = std::thread(&DecodeAhead::DecodeOnThread, this);
+    }
+  } catch (const std::system_error&) {
+  }
+  if (started == 0) {
     slotCount_ = 1;
-    return;
-  }
-  for (Slot& slot : slots_) {
-    slot.package.reset(new (std::nothrow) uint8_t[kRawBufferSize]);
-    slot.decoded.reset(new (std::nothrow) uint8_t[kPixelBufferSize]);
-    if (!slot.package || !slot.decoded) {
-      slotCount_ = 1;
-      break;
+    for (Slot& slot : slots_) {
+      slot.package.reset();  // no memory held for nothing
+      slot.decoded.reset();
     }
-  }
-  if (slotCount_ > 1) {
-    try {
-      thread_ = std::thread(&DecodeAhead::DecodeOnSecondThread, this);
-    } catch (const std::system_error&) {
-      slotCount_ = 1;
-    }
-  }
-  if (slotCount_ == 1) {
-    for (Slot& slot : slots_) slot = Slot{};  // no memory held for nothing
+  } else {
+    slotCount_ = started + 1;
   }
 }
 
 DecodeAhead::~DecodeAhead() {
-  if (!thread_.joinable()) return;
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  begun_.notify_one();
-  thread_.join();
+  begun_.notify_all();
+  for (std::thread& thread : threads_) {
+    if (thread.joinable()) thread.join();
+  }
 }
 
 uint8_t* DecodeAhead::NextPackage() {
@@ -66,7 +75,7 @@ uint8_t* DecodeAhead::NextPackage() {
 }
 
 void DecodeAhead::Begin(std::size_t directoryOffset, std::size_t packageBytes) {
-  Slot& slot = slotCount_ == 1 ? slots_[0] : SlotOf(begunCount_);
+  Slot& slot = SlotOf(begunCount_);
   slot.directoryOffset = directoryOffset;
   slot.packageBytes = packageBytes;
   if (slotCount_ == 1) return;  // decoded when taken
@@ -84,34 +93,36 @@ DecodeResult DecodeAhead::Take(uint8_t* pixels, const uint8_t** package) {
     return DecodeChunks(converterState.rawBuffer + slot.directoryOffset,
                         slot.packageBytes - slot.directoryOffset, pixels, kPixelBufferSize);
   }
-  const auto decoded = [this] { return decodedCount_.load(std::memory_order_acquire) > takenCount_; };
-  if (!decoded()) {
+  Slot& slot = SlotOf(takenCount_);
+  const auto done = [&slot] { return slot.done.load(std::memory_order_acquire); };
+  if (!done()) {
     const auto until = std::chrono::steady_clock::now() + kAskBeforeSleeping;
-    while (!decoded() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
   }
-  if (!decoded()) {
+  if (!done()) {
     std::unique_lock lock(mutex_);
-    decoded_.wait(lock, decoded);
+    decoded_.wait(lock, done);
   }
-  const Slot& slot = SlotOf(takenCount_++);
   // The chunk list wrote exactly its count of bytes from the start, faults included.
   std::memcpy(pixels, slot.decoded.get(), static_cast<std::size_t>(slot.result.count));
+  slot.done.store(false, std::memory_order_relaxed);
+  ++takenCount_;
   *package = slot.package.get();
   return slot.result;
 }
 
-void DecodeAhead::DecodeOnSecondThread() {
+void DecodeAhead::DecodeOnThread() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    begun_.wait(lock, [this] { return stopping_ || begunCount_ > decodedCount_.load(); });
-    if (begunCount_ == decodedCount_.load()) return;  // stopping, with every decode done
-    Slot& slot = SlotOf(decodedCount_.load());
+    begun_.wait(lock, [this] { return stopping_ || startedCount_ < begunCount_; });
+    if (startedCount_ == begunCount_) return;  // stopping, with every decode begun done
+    Slot& slot = SlotOf(startedCount_++);
     lock.unlock();
     slot.result = DecodeChunks(slot.package.get() + slot.directoryOffset,
                                slot.packageBytes - slot.directoryOffset, slot.decoded.get(),
                                kPixelBufferSize, BetweenChunks::DoNotAsk);
     lock.lock();
-    decodedCount_.fetch_add(1, std::memory_order_release);
+    slot.done.store(true, std::memory_order_release);
     decoded_.notify_one();
   }
 }

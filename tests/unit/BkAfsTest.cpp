@@ -41,14 +41,14 @@ Entry EntryAt(uint32_t offset, Bytes package) {
   return {offset, size, std::move(package)};
 }
 
-// Every case runs twice: decoding each entry in place, and decoding the next entries ahead on a
-// second thread (as with four processors or more), which must give the same.
-class BkAfsTest : public ::testing::TestWithParam<bool> {
+// Every case runs three times, with the processors for decoding each entry in place, for decoding
+// ahead on one thread and on two: all must give the same.
+class BkAfsTest : public ::testing::TestWithParam<unsigned> {
  protected:
   void SetUp() override {
     ResetTestHost();
     converterState.runMode = ModeViewOnly;  // most tests look at the pictures shown, not the files
-    SetUsableProcessors(GetParam() ? 4 : 1);
+    SetUsableProcessors(GetParam());
   }
   void TearDown() override { SetUsableProcessors(std::thread::hardware_concurrency()); }
   void Run(const Bytes& file) {
@@ -194,9 +194,9 @@ TEST_P(BkAfsTest, EntriesPastTheTableCapacityAreSkipped) {
   EXPECT_EQ(testHost.progress.back(), (std::pair<int32_t, int32_t>{512, 513}));
 }
 
-INSTANTIATE_TEST_SUITE_P(, BkAfsTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& param) {
-                           return param.param ? "DecodedAhead" : "DecodedInPlace";
+INSTANTIATE_TEST_SUITE_P(, BkAfsTest, ::testing::Values(1u, 4u, 6u),
+                         [](const ::testing::TestParamInfo<unsigned>& param) {
+                           return "With" + std::to_string(param.param) + "Processors";
                          });
 
 }  // namespace
