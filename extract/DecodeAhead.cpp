@@ -15,7 +15,7 @@ namespace {
 constexpr std::chrono::microseconds kAskBeforeSleeping{100};
 
 // The processors wanted for one and for two decoding threads, beside the job's and the host's.
-constexpr unsigned kProcessorsForOneThread = 4;
+constexpr unsigned kProcessorsForOneThread = 3;
 constexpr unsigned kProcessorsForTwoThreads = 6;
 
 std::atomic<unsigned>& UsableProcessors() {
@@ -33,16 +33,18 @@ DecodeAhead::DecodeAhead() {
                              : processors >= kProcessorsForOneThread ? 1
                                                                      : 0;
   if (wanted == 0) return;
-  for (std::size_t k = 0; k < wanted + 1; ++k) {
+  // Two slots more than threads: the one taken last, whose picture is being written, and one
+  // begun beyond what the threads are decoding, so that a thread finds the next package waiting.
+  for (std::size_t k = 0; k < wanted + 2; ++k) {
     slots_[k].package.reset(new (std::nothrow) uint8_t[kRawBufferSize]);
     slots_[k].decoded.reset(new (std::nothrow) uint8_t[kPixelBufferSize]);
     if (!slots_[k].package || !slots_[k].decoded) break;
     slotCount_ = k + 1;
   }
-  // Each decoding thread needs a slot of its own beside the one being taken.
+  // Every thread needs a slot of its own beside the one taken last.
   std::size_t started = 0;
   try {
-    for (; started + 1 < slotCount_; ++started) {
+    for (; started < wanted && started + 1 < slotCount_; ++started) {
       threads_[started] = std::thread(&DecodeAhead::DecodeOnThread, this);
     }
   } catch (const std::system_error&) {
@@ -53,8 +55,6 @@ DecodeAhead::DecodeAhead() {
       slot.package.reset();  // no memory held for nothing
       slot.decoded.reset();
     }
-  } else {
-    slotCount_ = started + 1;
   }
 }
 
@@ -66,6 +66,14 @@ DecodeAhead::~DecodeAhead() {
   begun_.notify_all();
   for (std::thread& thread : threads_) {
     if (thread.joinable()) thread.join();
+  }
+  if (top_ != nullptr) CopyTop(0);
+}
+
+void DecodeAhead::CopyTop(std::size_t offset) {
+  const auto count = static_cast<std::size_t>(top_->result.count);
+  if (count > offset) {
+    std::memcpy(converterState.pixelBuffer + offset, top_->decoded.get() + offset, count - offset);
   }
 }
 
@@ -86,12 +94,13 @@ void DecodeAhead::Begin(std::size_t directoryOffset, std::size_t packageBytes) {
   begun_.notify_one();
 }
 
-DecodeResult DecodeAhead::Take(uint8_t* pixels, const uint8_t** package) {
+DecodeResult DecodeAhead::Take(uint8_t** package) {
   if (slotCount_ == 1) {
     const Slot& slot = slots_[0];
     *package = converterState.rawBuffer;
     return DecodeChunks(converterState.rawBuffer + slot.directoryOffset,
-                        slot.packageBytes - slot.directoryOffset, pixels, kPixelBufferSize);
+                        slot.packageBytes - slot.directoryOffset, converterState.pixelBuffer,
+                        kPixelBufferSize);
   }
   Slot& slot = SlotOf(takenCount_);
   const auto done = [&slot] { return slot.done.load(std::memory_order_acquire); };
@@ -103,12 +112,23 @@ DecodeResult DecodeAhead::Take(uint8_t* pixels, const uint8_t** package) {
     std::unique_lock lock(mutex_);
     decoded_.wait(lock, done);
   }
-  // The chunk list wrote exactly its count of bytes from the start, faults included.
-  std::memcpy(pixels, slot.decoded.get(), static_cast<std::size_t>(slot.result.count));
   slot.done.store(false, std::memory_order_relaxed);
   ++takenCount_;
+  // The new decode covers the top one's bytes up to its own count (a chunk list writes exactly
+  // that many from the start, faults included); those past it stay visible.
+  if (top_ != nullptr) CopyTop(static_cast<std::size_t>(slot.result.count));
+  top_ = &slot;
   *package = slot.package.get();
   return slot.result;
+}
+
+uint8_t* DecodeAhead::Pixels(std::size_t needed) {
+  if (top_ == nullptr) return converterState.pixelBuffer;
+  if (static_cast<std::size_t>(top_->result.count) >= needed) return top_->decoded.get();
+  // A short decode: its picture shows the bytes past it, which are in pixelBuffer.
+  CopyTop(0);
+  top_ = nullptr;
+  return converterState.pixelBuffer;
 }
 
 void DecodeAhead::DecodeOnThread() {

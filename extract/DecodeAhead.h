@@ -4,18 +4,23 @@
 //
 // The job's thread reads each package into a slot's buffer and begins its decode; a decoding thread
 // takes the begun packages one by one and decodes each into the slot's own pixel buffer; the job's
-// thread takes the decodes in the order it began them, copying the bytes each wrote into the pixel
-// buffer. That leaves the pixel buffer exactly as decoding in place would have: a chunk never reads
-// the bytes before its own output, and every byte past the count written keeps what the pictures
-// before left there (which a short or broken decode shows, as it would in place).
+// thread takes the decodes in the order it began them. The pixel buffer then reads, as it would
+// after decoding in place, as the decode just taken laid over what the pictures before left: a
+// chunk never reads the bytes before its own output, so a decode's bytes are the same wherever it
+// is written. The decode taken last stays in its slot as the top of the pixel buffer: a picture it
+// covers is shown from there, and its bytes go into the pixel buffer itself only where they stay
+// visible: those past the next decode's end, all of them for a short decode (whose picture shows
+// the bytes past it), and all of them when the decoder goes. So the pixel buffer ends as decoding
+// in place leaves it, short and broken decodes show what the pictures before left, and a cancel
+// leaves the last picture taken.
 //
 // The decoding threads make no host call, so they do not ask for a cancel between chunks; the job's
 // thread asks before and after each picture, and a package decodes in a fraction of a millisecond.
 //
 // Decoding ahead pays only with processors to spare: the job's thread, each decoding thread and the
 // host's own (writers, a window) need one each. Without them, or when no thread or buffers can be
-// had, there is a single slot, rawBuffer, and each package is decoded in place on the job's thread
-// when it is taken, as it always was.
+// had, each package is read into rawBuffer and decoded in place on the job's thread when it is
+// taken, as it always was.
 #pragma once
 
 #include <atomic>
@@ -29,25 +34,26 @@
 #include "decode/DecodeResult.h"
 
 // How many processors the program may use, which decides how the DecodeAhead objects made from now
-// on decode: in place with fewer than four, on one thread of their own with four, on two with six
-// or more. Until it is set, the machine's number counts; a program that knows better (one limited
+// on decode: in place with one or two, on one thread of their own with three to five, on two with
+// six or more. Until it is set, the machine's number counts; a program that knows better (one limited
 // to some of the processors) sets it at start-up.
 void SetUsableProcessors(unsigned count);
 
 class DecodeAhead {
  public:
   // The most packages any decoder holds begun and not yet taken.
-  static constexpr std::size_t kMaxSlots = 3;
+  static constexpr std::size_t kMaxSlots = 4;
 
   DecodeAhead();
-  // Waits for the decodes still running (a job that returns early leaves some behind) and stops the
-  // decoding threads.
+  // Waits for the decodes still running (a job that returns early leaves some behind), stops the
+  // decoding threads and puts the top decode into pixelBuffer.
   ~DecodeAhead();
   DecodeAhead(const DecodeAhead&) = delete;
   DecodeAhead& operator=(const DecodeAhead&) = delete;
 
-  // How many packages may be begun and not yet taken.
-  std::size_t Slots() const { return slotCount_; }
+  // How many packages may be begun beyond the one taken last: the slot of a package is free again
+  // once the package after it has been taken (in place, once it has been taken itself).
+  std::size_t Ahead() const { return slotCount_ == 1 ? 1 : slotCount_ - 1; }
 
   // The buffer of rawBuffer's size that the next package to begin is to be read into.
   uint8_t* NextPackage();
@@ -56,13 +62,18 @@ class DecodeAhead {
   // directoryOffset bytes into the package, of which packageBytes were read.
   void Begin(std::size_t directoryOffset, std::size_t packageBytes);
 
-  // Waits for the oldest decode not yet taken, copies the bytes it wrote to the start of pixels (a
-  // buffer of the pixel buffer's size) and returns its result, as DecodeChunks into pixels would
-  // have. Its package stays readable at *package until the next Begin.
-  DecodeResult Take(uint8_t* pixels, const uint8_t** package);
+  // Waits for the oldest decode not yet taken and returns its result, as DecodeChunks into the
+  // pixel buffer would have. *package is then its package, the caller's until its slot is handed
+  // out again.
+  DecodeResult Take(uint8_t** package);
+
+  // The pixel buffer as decoding in place would have left it after the decode taken last, of
+  // which the first needed bytes are read: the decode's own buffer when it covers them, else
+  // pixelBuffer. Valid until the next Take.
+  uint8_t* Pixels(std::size_t needed);
 
  private:
-  static constexpr std::size_t kMaxThreads = kMaxSlots - 1;
+  static constexpr std::size_t kMaxThreads = 2;
 
   struct Slot {
     std::unique_ptr<uint8_t[]> package;  // rawBuffer's size
@@ -75,6 +86,8 @@ class DecodeAhead {
 
   void DecodeOnThread();
   Slot& SlotOf(std::size_t count) { return slots_[count % slotCount_]; }
+  // Copies the bytes of the top decode from offset on into pixelBuffer.
+  void CopyTop(std::size_t offset);
 
   Slot slots_[kMaxSlots];
   std::size_t slotCount_ = 1;  // 1: no decoding thread; rawBuffer, decoded in place
@@ -89,4 +102,6 @@ class DecodeAhead {
   std::size_t startedCount_ = 0;
   std::size_t takenCount_ = 0;
   bool stopping_ = false;
+  // The decode taken last, whose bytes read over pixelBuffer; null when pixelBuffer has them all.
+  const Slot* top_ = nullptr;
 };

@@ -38,18 +38,20 @@ Fault BeginEntry(uint32_t k, std::size_t tableRead, int64_t fileSize, DecodeAhea
   return Fault::None;
 }
 
-// Takes the oldest decode begun into pixelBuffer and its colour table into palette. Returns the
-// decode's fault, or None with imageWidth and imageHeight set.
-Fault TakeEntry(DecodeAhead& decoder) {
+// Takes the oldest decode begun and its colour table into palette. Returns the decode's fault, or
+// None with imageWidth and imageHeight set and *pixels the picture.
+Fault TakeEntry(DecodeAhead& decoder, uint8_t** pixels) {
   ConverterState& s = converterState;
-  const uint8_t* package = nullptr;
-  const DecodeResult decoded = decoder.Take(s.pixelBuffer, &package);
+  uint8_t* package = nullptr;
+  const DecodeResult decoded = decoder.Take(&package);
   DecodePalette(package + kPackagePalette, s.palette, kPaletteSwizzled256);
   if (decoded.fault != Fault::None) return decoded.fault;
   // Any total but the wide one is shown as 640 x 448: rows past a short total show what the pixel
   // buffer held before, as the game's own viewer does.
   s.imageWidth = decoded.count == kWideTotal ? 704 : 640;
   s.imageHeight = decoded.count == kWideTotal ? 384 : 448;
+  *pixels = decoder.Pixels(static_cast<std::size_t>(s.imageWidth) *
+                           static_cast<std::size_t>(s.imageHeight));
   return Fault::None;
 }
 
@@ -68,10 +70,10 @@ void ExtractBkAfs(int64_t fileSize) {
   const uint32_t tableEntries = entryCount < kTableCapacity ? entryCount : kTableCapacity;
   const std::size_t tableRead = ReadInput(s.tocBuffer + kHeaderSize, kEntrySize * tableEntries);
 
-  // Entries k to k + ahead - 1 are read (or found faulty) before entry k is shown: ahead is the
-  // decoder's number of slots, so that entry k + ahead is read once entry k's slot is free again.
+  // Entries up to k + ahead are read (or found faulty) once entry k is taken, and before it is
+  // shown: ahead is as many as the decoder can hold beside the entry taken.
   DecodeAhead decoder;
-  const uint32_t ahead = static_cast<uint32_t>(decoder.Slots());
+  const uint32_t ahead = static_cast<uint32_t>(decoder.Ahead());
   Fault readFaults[DecodeAhead::kMaxSlots];
   uint32_t read = 0;
   for (; read < entryCount && read < ahead; ++read) {
@@ -81,14 +83,15 @@ void ExtractBkAfs(int64_t fileSize) {
     if (HostCancelled()) return;
     HostReportProgress(static_cast<int32_t>(k), static_cast<int32_t>(entryCount));
     const Fault readFault = readFaults[k % DecodeAhead::kMaxSlots];
-    const Fault fault = readFault == Fault::None ? TakeEntry(decoder) : readFault;
+    uint8_t* pixels = nullptr;
+    const Fault fault = readFault == Fault::None ? TakeEntry(decoder, &pixels) : readFault;
     if (fault == Fault::Cancelled) return;
     if (read < entryCount) {
       readFaults[read % DecodeAhead::kMaxSlots] = BeginEntry(read, tableRead, fileSize, decoder);
       ++read;
     }
     if (fault == Fault::None) {
-      EmitImage(s.pixelBuffer, kindPrefixTable[KindBK], static_cast<int32_t>(k), 256);
+      EmitImage(pixels, kindPrefixTable[KindBK], static_cast<int32_t>(k), 256);
     } else {
       SkipPicture(KindBK, static_cast<int32_t>(k), fault);
     }

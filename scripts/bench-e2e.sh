@@ -102,6 +102,8 @@ ratio=$(awk -v c="$convert" -v f="$floor" 'BEGIN { printf "%.2f", c / f }')
 peak=$(peak_kb convert)
 
 echo "sample set: $samples ($files files written, $bytes bytes), median of $runs runs"
+# v4conv decodes ahead and writes with more threads the more processors it may use.
+echo "processors: $(nproc) usable"
 printf '%-10s %9s ms   peak %6s KB\n' convert "$convert" "$peak"
 printf '%-10s %9s ms   peak %6s KB\n' floor "$floor" "$(peak_kb floor)"
 printf '%-10s %9s ms   peak %6s KB\n' --view "$(median_ms view)" "$(peak_kb view)"

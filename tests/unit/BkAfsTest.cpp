@@ -133,6 +133,20 @@ TEST_P(BkAfsTest, ABrokenDecodeLeavesWhatItWroteForThePicturesAfter) {
   EXPECT_EQ(TopDownPixels(testHost.files["BK_003.BMP"]), expected);
 }
 
+TEST_P(BkAfsTest, AWidePictureLeavesTheEndOfTheTallerOneBefore) {
+  converterState.runMode = 0;
+  // 704 x 384 is 16,384 bytes shorter than 640 x 448: an empty entry after the wide one shows the
+  // wide picture's bytes, then the last 16,384 of the one before it.
+  const Bytes empty = ImagePackage(StoredPalette256(), {}, ChunkList({}, false));
+  Run(Archive({EntryAt(0x1000, PackageOfTotal(286'720, 5)), EntryAt(0x80000, PackageOfTotal(270'336, 9)),
+               EntryAt(0x100000, empty)}));
+  Bytes expected = CountingPixels(286'720, 5);
+  const Bytes wide = CountingPixels(270'336, 9);
+  std::copy(wide.begin(), wide.end(), expected.begin());
+  EXPECT_EQ(TopDownPixels(testHost.files["BK_002.BMP"]), expected);
+  EXPECT_EQ(Bytes(converterState.pixelBuffer, converterState.pixelBuffer + expected.size()), expected);
+}
+
 TEST_P(BkAfsTest, ACancelKeepsThePixelsOfTheLastPictureTaken) {
   // The entries after the one shown are read and decoded ahead, but a cancel leaves the pixel
   // buffer as the last picture left it, as when the entries are taken one after the other.
@@ -194,7 +208,7 @@ TEST_P(BkAfsTest, EntriesPastTheTableCapacityAreSkipped) {
   EXPECT_EQ(testHost.progress.back(), (std::pair<int32_t, int32_t>{512, 513}));
 }
 
-INSTANTIATE_TEST_SUITE_P(, BkAfsTest, ::testing::Values(1u, 4u, 6u),
+INSTANTIATE_TEST_SUITE_P(, BkAfsTest, ::testing::Values(2u, 3u, 6u),
                          [](const ::testing::TestParamInfo<unsigned>& param) {
                            return "With" + std::to_string(param.param) + "Processors";
                          });
