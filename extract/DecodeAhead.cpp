@@ -134,6 +134,18 @@ uint8_t* DecodeAhead::Pixels(std::size_t needed) {
 void DecodeAhead::DecodeOnThread() {
   std::unique_lock lock(mutex_);
   for (;;) {
+    if (!stopping_ && startedCount_ == begunCount_) {
+      // The job's thread begins a package about as often as one takes to decode: ask a while
+      // before sleeping, since waking a sleeping thread costs it tens of microseconds.
+      const std::size_t seen = startedCount_;
+      lock.unlock();
+      const auto until = std::chrono::steady_clock::now() + kAskBeforeSleeping;
+      while (begunCount_.load(std::memory_order_relaxed) == seen &&
+             std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
+      }
+      lock.lock();
+    }
     begun_.wait(lock, [this] { return stopping_ || startedCount_ < begunCount_; });
     if (startedCount_ == begunCount_) return;  // stopping, with every decode begun done
     Slot& slot = SlotOf(startedCount_++);

@@ -97,8 +97,9 @@ class DecodeAhead {
   std::condition_variable decoded_;  // the job's thread waits for the decode it takes next
   // Packages begun, started by a decoding thread, and taken so far, counted since the first:
   // taken <= started <= begun <= taken + slotCount_. begunCount_, startedCount_ and stopping_ are
-  // guarded by mutex_; takenCount_ is the job's thread's alone.
-  std::size_t begunCount_ = 0;
+  // changed with mutex_ held; a decoding thread also reads begunCount_ without it while it asks for
+  // work before sleeping. takenCount_ is the job's thread's alone.
+  std::atomic<std::size_t> begunCount_{0};
   std::size_t startedCount_ = 0;
   std::size_t takenCount_ = 0;
   bool stopping_ = false;
