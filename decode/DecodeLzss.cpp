@@ -1,5 +1,6 @@
 #include "decode/DecodeLzss.h"
 
+#include <bit>
 #include <cstring>
 
 #include "core/Bytes.h"
@@ -48,6 +49,18 @@ inline void CopyShort(uint8_t* destination, const uint8_t* source, std::size_t l
     destination[0] = source[0];
     destination[1] = source[1];
     destination[2] = source[2];
+  }
+}
+
+// Copies count (1 to 8) literals exactly, in at most two moves.
+inline void CopyLiterals(uint8_t* destination, const uint8_t* source, std::size_t count) {
+  if (count >= 4) {
+    Store32(destination, Load32(source));
+    Store32(destination + count - 4, Load32(source + count - 4));
+  } else {
+    destination[0] = source[0];
+    destination[count / 2] = source[count / 2];
+    destination[count - 1] = source[count - 1];
   }
 }
 
@@ -122,9 +135,17 @@ DecodeResult DecodeLzss(const uint8_t* chunk, std::size_t chunkBytes, uint8_t* o
           written += 8;
           continue;
         }
-        for (int item = 0; item < 8 && written < size; ++item, group >>= 1) {
+        unsigned items = 8;  // flags of the group not yet used, from bit 0 of group on
+        while (items > 0 && written < size) {
           if (group & 1) {
-            out[written++] = chunk[in++];
+            // Literals in a row, as many as the flags give, up to the end of the chunk: one move.
+            std::size_t run = static_cast<std::size_t>(std::countr_one(group));
+            if (run > size - written) run = size - written;
+            CopyLiterals(out + written, chunk + in, run);
+            written += run;
+            in += run;
+            items -= static_cast<unsigned>(run);
+            group >>= run;
             continue;
           }
           const std::size_t b1 = chunk[in];
@@ -133,6 +154,8 @@ DecodeResult DecodeLzss(const uint8_t* chunk, std::size_t chunkBytes, uint8_t* o
           const std::size_t length = (b2 & 0x0F) + 3;
           CopyReference(out, written, DistanceBack(written, b1 | (b2 & 0xF0) << 4), length);
           written += length;
+          --items;
+          group >>= 1;
         }
         continue;  // the next item, if one is needed, starts a new group
       }

@@ -14,9 +14,13 @@ namespace {
 // of microseconds, about what the rest of a decode takes when the job finds it still running.
 constexpr std::chrono::microseconds kAskBeforeSleeping{100};
 
-// The processors wanted for one and for two decoding threads, beside the job's and the host's.
-constexpr unsigned kProcessorsForOneThread = 3;
-constexpr unsigned kProcessorsForTwoThreads = 6;
+// The decoding threads for a number of processors, beside the job's thread and the host's: a
+// picture that decodes slowly (much of it literals) needs several to keep up with the output.
+struct ThreadsFor {
+  unsigned processors;
+  std::size_t threads;
+};
+constexpr ThreadsFor kThreadsFor[] = {{10, 4}, {8, 3}, {6, 2}, {3, 1}};
 
 std::atomic<unsigned>& UsableProcessors() {
   static std::atomic<unsigned> count{std::thread::hardware_concurrency()};
@@ -28,10 +32,15 @@ std::atomic<unsigned>& UsableProcessors() {
 void SetUsableProcessors(unsigned count) { UsableProcessors().store(count); }
 
 DecodeAhead::DecodeAhead() {
+  static_assert(kThreadsFor[0].threads <= kMaxThreads);
   const unsigned processors = UsableProcessors().load();
-  const std::size_t wanted = processors >= kProcessorsForTwoThreads ? 2
-                             : processors >= kProcessorsForOneThread ? 1
-                                                                     : 0;
+  std::size_t wanted = 0;
+  for (const ThreadsFor& row : kThreadsFor) {
+    if (processors >= row.processors) {
+      wanted = row.threads;
+      break;
+    }
+  }
   if (wanted == 0) return;
   // Two slots more than threads: the one taken last, whose picture is being written, and one
   // begun beyond what the threads are decoding, so that a thread finds the next package waiting.

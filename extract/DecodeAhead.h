@@ -34,15 +34,15 @@
 #include "decode/DecodeResult.h"
 
 // How many processors the program may use, which decides how the DecodeAhead objects made from now
-// on decode: in place with one or two, on one thread of their own with three to five, on two with
-// six or more. Until it is set, the machine's number counts; a program that knows better (one limited
+// on decode: in place with one or two; with more, on threads of their own: one with three to five,
+// two with six or seven, three with eight or nine, four with ten or more. Until it is set, the machine's number counts; a program that knows better (one limited
 // to some of the processors) sets it at start-up.
 void SetUsableProcessors(unsigned count);
 
 class DecodeAhead {
  public:
   // The most packages any decoder holds begun and not yet taken.
-  static constexpr std::size_t kMaxSlots = 4;
+  static constexpr std::size_t kMaxSlots = 6;
 
   DecodeAhead();
   // Waits for the decodes still running (a job that returns early leaves some behind), stops the
@@ -73,7 +73,7 @@ class DecodeAhead {
   uint8_t* Pixels(std::size_t needed);
 
  private:
-  static constexpr std::size_t kMaxThreads = 2;
+  static constexpr std::size_t kMaxThreads = kMaxSlots - 2;
 
   struct Slot {
     std::unique_ptr<uint8_t[]> package;  // rawBuffer's size

@@ -42,7 +42,7 @@ Entry EntryAt(uint32_t offset, Bytes package) {
 }
 
 // Every case runs three times, with the processors for decoding each entry in place, for decoding
-// ahead on one thread and on two: all must give the same.
+// ahead on one thread and on four: all must give the same.
 class BkAfsTest : public ::testing::TestWithParam<unsigned> {
  protected:
   void SetUp() override {
@@ -208,7 +208,7 @@ TEST_P(BkAfsTest, EntriesPastTheTableCapacityAreSkipped) {
   EXPECT_EQ(testHost.progress.back(), (std::pair<int32_t, int32_t>{512, 513}));
 }
 
-INSTANTIATE_TEST_SUITE_P(, BkAfsTest, ::testing::Values(2u, 3u, 6u),
+INSTANTIATE_TEST_SUITE_P(, BkAfsTest, ::testing::Values(2u, 3u, 10u),
                          [](const ::testing::TestParamInfo<unsigned>& param) {
                            return "With" + std::to_string(param.param) + "Processors";
                          });
