@@ -35,13 +35,14 @@
 
 // How many processors the program may use, which decides how the DecodeAhead objects made from now
 // on decode: in place with one or two; with more, on threads of their own: one with three to five,
-// two with six or seven, three with eight or nine, four with ten or more. Until it is set, the machine's number counts; a program that knows better (one limited
-// to some of the processors) sets it at start-up.
+// two with six or seven, three with eight or nine, four with ten or more. Until it is set, the
+// machine's number counts; a program that knows better (one limited to some of the processors)
+// sets it at start-up.
 void SetUsableProcessors(unsigned count);
 
 class DecodeAhead {
  public:
-  // The most packages any decoder holds begun and not yet taken.
+  // The most slots a decoder has: for the packages begun and not yet taken, and the one taken last.
   static constexpr std::size_t kMaxSlots = 6;
 
   DecodeAhead();
@@ -96,7 +97,7 @@ class DecodeAhead {
   std::condition_variable begun_;    // a decoding thread waits for a package to decode
   std::condition_variable decoded_;  // the job's thread waits for the decode it takes next
   // Packages begun, started by a decoding thread, and taken so far, counted since the first:
-  // taken <= started <= begun <= taken + slotCount_. begunCount_, startedCount_ and stopping_ are
+  // taken <= started <= begun <= taken + Ahead(). begunCount_, startedCount_ and stopping_ are
   // changed with mutex_ held; a decoding thread also reads begunCount_ without it while it asks for
   // work before sleeping. takenCount_ is the job's thread's alone.
   std::atomic<std::size_t> begunCount_{0};

@@ -12,7 +12,9 @@ DecodeResult DecodeChunks(const uint8_t* base, std::size_t baseBytes, uint8_t* o
 
   std::size_t total = 0;
   for (std::size_t i = 0; i < chunkCount; ++i) {
-    if (between == BetweenChunks::AskHost && HostCancelled()) return {static_cast<int32_t>(total), Fault::Cancelled};
+    if (between == BetweenChunks::AskHost && HostCancelled()) {
+      return {static_cast<int32_t>(total), Fault::Cancelled};
+    }
     const std::size_t offset = ReadLe24(base + kDirectoryEntries + 4 * i);
     if (offset >= baseBytes) return {static_cast<int32_t>(total), Fault::ChunkOffsetOutside};
     const DecodeResult chunk =

@@ -138,13 +138,14 @@ TEST_P(BkAfsTest, AWidePictureLeavesTheEndOfTheTallerOneBefore) {
   // 704 x 384 is 16,384 bytes shorter than 640 x 448: an empty entry after the wide one shows the
   // wide picture's bytes, then the last 16,384 of the one before it.
   const Bytes empty = ImagePackage(StoredPalette256(), {}, ChunkList({}, false));
-  Run(Archive({EntryAt(0x1000, PackageOfTotal(286'720, 5)), EntryAt(0x80000, PackageOfTotal(270'336, 9)),
-               EntryAt(0x100000, empty)}));
+  Run(Archive({EntryAt(0x1000, PackageOfTotal(286'720, 5)),
+               EntryAt(0x80000, PackageOfTotal(270'336, 9)), EntryAt(0x100000, empty)}));
   Bytes expected = CountingPixels(286'720, 5);
   const Bytes wide = CountingPixels(270'336, 9);
   std::copy(wide.begin(), wide.end(), expected.begin());
   EXPECT_EQ(TopDownPixels(testHost.files["BK_002.BMP"]), expected);
-  EXPECT_EQ(Bytes(converterState.pixelBuffer, converterState.pixelBuffer + expected.size()), expected);
+  const uint8_t* pixels = converterState.pixelBuffer;
+  EXPECT_EQ(Bytes(pixels, pixels + expected.size()), expected);
 }
 
 TEST_P(BkAfsTest, ACancelKeepsThePixelsOfTheLastPictureTaken) {
@@ -154,7 +155,8 @@ TEST_P(BkAfsTest, ACancelKeepsThePixelsOfTheLastPictureTaken) {
   Run(Archive({EntryAt(0x1000, PackageOfTotal(64, 5)), EntryAt(0x2000, PackageOfTotal(64, 77)),
                EntryAt(0x3000, PackageOfTotal(64, 99))}));
   EXPECT_EQ(testHost.shown.size(), 1u);
-  EXPECT_EQ(Bytes(converterState.pixelBuffer, converterState.pixelBuffer + 64), CountingPixels(64, 5));
+  const uint8_t* pixels = converterState.pixelBuffer;
+  EXPECT_EQ(Bytes(pixels, pixels + 64), CountingPixels(64, 5));
 }
 
 TEST_P(BkAfsTest, EntriesAreNumberedByTableOrderAndCountedInProgress) {
