@@ -42,14 +42,17 @@ void ClearProgressBar() {
   session.barShown = false;
 }
 
-// Counts and reports the files that the writer could not complete after they were handed over.
-void ReportLateFailures() {
-  for (const LateFailure& failure : OutputWriterTakeFailures()) {
+// Reports the files that the writers could not complete after they were handed over, counts them
+// in the job's tally and returns how many there were.
+int ReportLateFailures() {
+  const std::vector<LateFailure> failures = OutputWriterTakeFailures();
+  for (const LateFailure& failure : failures) {
     ++session.tally.notWritten;
     ClearProgressBar();
     std::fprintf(stderr, "v4conv: cannot write %s: %s\n", failure.path.c_str(),
                  std::strerror(failure.error));
   }
+  return static_cast<int>(failures.size());
 }
 
 }  // namespace
@@ -100,9 +103,7 @@ JobTally RunCliJob(const std::string& path) {
 
 int FinishCliOutput() {
   OutputWriterStop();
-  session.tally = JobTally{};
-  ReportLateFailures();
-  return session.tally.notWritten;
+  return ReportLateFailures();
 }
 
 int64_t HostInputSize() {

@@ -1,11 +1,12 @@
 // Write-behind for v4conv's output files: the job's thread hands the bytes of each file over and goes
-// on decoding the next picture while a writer thread puts them on disk, so that a conversion costs
-// little more than its writes. One writer serves every job of a run: it is started by the first file
-// and stopped, with everything written, after the last job (OutputWriterStop).
+// on decoding the next picture while two writer threads, each taking every other file, put them on
+// disk, so that a conversion costs little more than its writes. The writers serve every job of a
+// run: each is started by its first file and stopped, with everything written, after the last job
+// (OutputWriterStop).
 //
-// The writer creates each file under a hidden temporary name beside its final one, so that the job's
+// A writer creates each file under a hidden temporary name beside its final one, so that the job's
 // thread makes no system call for it. Its bytes are copied into blocks of a small fixed pool (when
-// all are queued, the job waits for the writer). Once the file is finished, the writer closes it and
+// all are queued, the job waits for its writer). Once the file is finished, the writer closes it and
 // renames it to its final name, or removes it when it was abandoned or a write failed: no
 // half-written file is ever left. A creation or write failure is told to the job when it hands over
 // the file's next block or finishes the file; one that the writer meets after the file was finished

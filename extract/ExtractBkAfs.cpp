@@ -2,7 +2,7 @@
 // size of each entry's image package), then the packages. Each entry is one 256-colour picture:
 // 704 x 384 when its chunks decode to exactly 270,336 bytes, else 640 x 448.
 //
-// The job's thread reads the packages of the next few entries ahead and a second thread decodes
+// The job's thread reads the packages of the next few entries ahead and threads of their own decode
 // them (DecodeAhead) while the job's thread shows and writes the entry before. What the host sees,
 // and every byte of the pixel buffer, is as when the entries are taken one after the other.
 #include "core/Bytes.h"
