@@ -1,7 +1,9 @@
 #include "pack/PackGameFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "extract/DecodeChunks.h"
 #include "pack/EncodeChunkList.h"
@@ -39,6 +41,12 @@ struct Packing {
     return PictureStem(catalog.kind, catalog.pictures[static_cast<std::size_t>(picture)].index);
   }
 };
+
+std::string Hex(std::size_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%zX", value);
+  return text;
+}
 
 bool SamePalette(const Palette& a, const Palette& b, int32_t colorCount) {
   return std::memcmp(a.entries, b.entries, 4 * static_cast<std::size_t>(colorCount)) == 0;
@@ -110,16 +118,104 @@ std::vector<std::size_t> PixelChanges(const Packing& packing, int32_t package) {
   return changes;
 }
 
-std::string SizeChange(const PackageSite& site, const ChunkData& data) {
-  return "chunk data of " + std::to_string(data.bytes.size()) + " bytes (was " +
+// What a rebuilt package's report says of its chunks.
+std::string ChunkClause(const PackageSite& site, const ChunkSet& set, const ChunkData& data) {
+  return "pixels stored anew: " + std::to_string(set.compressed) + " of " +
+         std::to_string(set.chunks.size()) + " chunks compressed anew, chunk data of " +
+         std::to_string(data.bytes.size()) + " bytes (was " +
          std::to_string(site.dataEnd - site.dataStart) + ")";
+}
+
+// The ways to store a package's chunks, the preferred first: the kept chunks where they lie, then
+// every chunk one after the other.
+std::vector<ChunkData> ChunkLayouts(const ChunkSet& set, std::span<const uint8_t> file,
+                                    const PackageSite& site) {
+  const std::span<const uint8_t> stored =
+      file.subspan(site.dataStart, site.dataEnd - site.dataStart);
+  std::vector<ChunkData> layouts;
+  for (const ChunkLayout layout : {ChunkLayout::KeepPlaces, ChunkLayout::BackToBack}) {
+    layouts.push_back(LayOutChunks(set, stored, site, layout));
+  }
+  return layouts;
+}
+
+// A BK.AFS package that does not fit where it lies, to be moved once every other has its place.
+struct BkMove {
+  std::size_t package;
+  std::vector<std::size_t> reports;
+  std::vector<uint8_t> image;  // its smallest form
+  std::size_t room;            // what it has in place
+  std::string clause;          // what its report says of its chunks
+};
+
+// Puts a rebuilt BK.AFS package in place when one of its layouts fits there; else gives what it
+// needs to be moved.
+std::optional<BkMove> PlaceInPlace(Packing& packing, BkArchiveSpace& space, std::size_t package,
+                                   const ChunkSet& set, const std::vector<std::size_t>& reports) {
+  const PackageSite& site = packing.catalog.packages[package];
+  const std::size_t room = space.RoomInPlace(site);
+  std::optional<BkMove> move;
+  for (const ChunkData& data : ChunkLayouts(set, packing.original, site)) {
+    std::vector<uint8_t> image = BkPackageImage(packing.file, site, data);
+    const std::string clause = ChunkClause(site, set, data) + ", package of " +
+                               std::to_string(image.size()) + " bytes (was " +
+                               std::to_string(site.end - site.start) + ")";
+    if (image.size() <= room && image.size() <= kRawBufferSize) {
+      space.PutInPlace(site, image);
+      for (const std::size_t r : reports) packing.AddDetail(r, clause + " written in place");
+      return std::nullopt;
+    }
+    if (!move || image.size() < move->image.size()) {
+      move = BkMove{package, reports, std::move(image), room, clause};
+    }
+  }
+  return move;
+}
+
+// Moves the BK.AFS packages that did not fit where they lay into unused space.
+void MoveBkPackages(Packing& packing, BkArchiveSpace& space, const std::vector<BkMove>& moves) {
+  for (const BkMove& move : moves) {
+    const PackageSite& site = packing.catalog.packages[move.package];
+    const std::size_t size = move.image.size();
+    if (size > kRawBufferSize) {
+      for (const std::size_t r : move.reports) {
+        packing.Refuse(r,
+                       "its new package, " + std::to_string(size) + " bytes, is " +
+                           std::to_string(size - kRawBufferSize) +
+                           " bytes over the 579584 bytes that the converter reads for one entry");
+      }
+      continue;
+    }
+    const std::size_t offset = space.Move(site, move.image);
+    if (offset == SIZE_MAX) {
+      const std::size_t largest = space.LargestUnusedSpace();
+      const std::string inPlace = move.room == 0
+                                      ? "another entry shares its place"
+                                      : "is " + std::to_string(size - move.room) +
+                                            " bytes over the " + std::to_string(move.room) +
+                                            " bytes that it has room for where it lies";
+      const std::string why = "its new package, " + std::to_string(size) + " bytes, " + inPlace +
+                              ", and the archive has no unused space that large (the largest "
+                              "holds " +
+                              std::to_string(largest) + " bytes, " +
+                              std::to_string(size - largest) + " too few)";
+      for (const std::size_t r : move.reports) packing.Refuse(r, why);
+      continue;
+    }
+    const char* reason = move.room == 0 ? " (another entry shares its old place)"
+                                        : " (it does not fit before the next entry)";
+    for (const std::size_t r : move.reports) {
+      packing.AddDetail(r, move.clause + " moved to offset " + Hex(offset) + reason);
+    }
+  }
 }
 
 // Puts the changed pixels of every package back into its chunks, and the chunks into the file.
 void StorePixels(Packing& packing) {
   const GameCatalog& catalog = packing.catalog;
-  std::vector<BkRebuild> bkRebuilds;
-  std::vector<std::vector<std::size_t>> bkReports;
+  std::optional<BkArchiveSpace> space;
+  if (catalog.kind == KindBK) space.emplace(packing.file);
+  std::vector<BkMove> moves;
   std::vector<uint8_t> decoded(kPixelBufferSize);
   for (std::size_t package = 0; package < catalog.packages.size(); ++package) {
     const std::vector<std::size_t> changes = PixelChanges(packing, static_cast<int32_t>(package));
@@ -133,7 +229,8 @@ void StorePixels(Packing& packing) {
       for (const std::size_t r : changes) packing.Refuse(r, FaultText(stream.fault));
       continue;
     }
-    std::vector<uint8_t> bytes(decoded.begin(), decoded.begin() + stream.count);
+    const std::span<const uint8_t> original(decoded.data(), static_cast<std::size_t>(stream.count));
+    std::vector<uint8_t> bytes(original.begin(), original.end());
     bool refused = false;
     for (const std::size_t r : changes) {
       const std::string problem = PutPictureIntoStream(
@@ -144,42 +241,44 @@ void StorePixels(Packing& packing) {
       }
     }
     if (refused) continue;
+    if (site.dataStart < site.headEnd) {
+      for (const std::size_t r : changes) {
+        packing.Refuse(r, "its chunks overlap its chunk directory");
+      }
+      continue;
+    }
 
-    ChunkData data = EncodeChunkList(bytes, packing.original, site);
+    const ChunkSet set = EncodeChangedChunks(bytes, original, site);
     if (catalog.kind == KindBK) {
-      bkRebuilds.push_back({static_cast<int32_t>(package), std::move(data), {}, {}, 0});
-      bkReports.push_back(changes);
+      std::optional<BkMove> move = PlaceInPlace(packing, *space, package, set, changes);
+      if (move) moves.push_back(std::move(*move));
       continue;
     }
     const bool sprite = catalog.kind == KindBU || catalog.kind == KindFC;
-    const std::string problem =
-        ReplaceChunkData(packing.file, site, data, sprite,
-                         sprite ? "that the record has room for" : "that its block has room for");
+    const std::size_t room = ChunkRoom(packing.file, site) - site.dataStart;
+    std::optional<ChunkData> fits;
+    std::size_t smallest = SIZE_MAX;
+    for (ChunkData& data : ChunkLayouts(set, packing.original, site)) {
+      smallest = std::min(smallest, data.bytes.size());
+      if (data.bytes.size() <= room) {
+        fits = std::move(data);
+        break;
+      }
+    }
+    if (!fits) {
+      const std::string why =
+          "its new chunk data, " + std::to_string(smallest) + " bytes, are " +
+          std::to_string(smallest - room) + " bytes over the " + std::to_string(room) + " bytes " +
+          (sprite ? "that the record has room for" : "that its block has room for");
+      for (const std::size_t r : changes) packing.Refuse(r, why);
+      continue;
+    }
+    ReplaceChunkData(packing.file, site, *fits, sprite);
     for (const std::size_t r : changes) {
-      if (problem.empty()) {
-        packing.AddDetail(r, "pixels stored anew: " + SizeChange(site, data) + ", in place");
-      } else {
-        packing.Refuse(r, problem);
-      }
+      packing.AddDetail(r, ChunkClause(site, set, *fits) + ", in place");
     }
   }
-
-  if (bkRebuilds.empty()) return;
-  PlaceBkPackages(packing.file, catalog, bkRebuilds);
-  for (std::size_t b = 0; b < bkRebuilds.size(); ++b) {
-    const BkRebuild& rebuild = bkRebuilds[b];
-    const PackageSite& site = catalog.packages[static_cast<std::size_t>(rebuild.package)];
-    for (const std::size_t r : bkReports[b]) {
-      if (rebuild.problem.empty()) {
-        packing.AddDetail(r, "pixels stored anew: " + SizeChange(site, rebuild.data) +
-                                 ", package of " + std::to_string(rebuild.newSize) +
-                                 " bytes (was " + std::to_string(site.end - site.start) + ") " +
-                                 rebuild.placement);
-      } else {
-        packing.Refuse(r, rebuild.problem);
-      }
-    }
-  }
+  if (space) MoveBkPackages(packing, *space, moves);
 }
 
 // TB.BIN keeps its pixels uncompressed at fixed places: they are written straight in.

@@ -41,10 +41,12 @@ struct PackOutcome {
 // Builds the game file with the given pictures put back: each is compared with the picture it
 // replaces (JudgeEdit); an unchanged one keeps its original bytes; a changed palette is stored back
 // into its colour table (EncodePalette) once every picture that shares the table agrees on it;
-// changed pixels go back into their package's decoded bytes (PutPictureIntoStream), which are
-// compressed anew chunk by chunk (EncodeChunkList) and put where the container allows: in place in
-// a sprite record or a PR.BIN slot, in place or moved in BK.AFS (PlaceBkPackages), straight into
-// the file in TB.BIN. Every byte that no rebuilt picture takes stays as it was.
+// changed pixels go back into their package's decoded bytes (PutPictureIntoStream), of which only
+// the chunks whose decoded bytes change are compressed anew (EncodeChangedChunks), the others kept
+// as stored and where they lie when there is room (LayOutChunks); the chunks are put where the
+// container allows: in place in a sprite record or a PR.BIN slot, in place or moved into any
+// unused zero stretch in BK.AFS (BkArchiveSpace), straight into the file in TB.BIN. Every byte that
+// no rebuilt picture takes stays as it was; a refusal for room says by how many bytes.
 //
 // The result is then walked again (CatalogGameFile) and checked picture by picture (VerifyPacked):
 // a file is given back only when every picture comes out as promised.

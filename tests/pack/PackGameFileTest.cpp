@@ -2,9 +2,12 @@
 // and that the converter then gives back exactly the edited pictures and the others as they were.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "core/Bytes.h"
 #include "core/ConverterState.h"
 #include "encode/EncodeLzss.h"
+#include "pack/MeasureLzss.h"
 #include "tests/pack/PackFixtures.h"
 #include "tests/pack/PackTestSupport.h"
 
@@ -30,6 +33,15 @@ bool AllZero(const Bytes& file, std::size_t from, std::size_t to) {
     if (file[i] != 0) return false;
   }
   return true;
+}
+
+// A refusal for room: "<lead>N bytes, are|is M<tail>", where N is M bytes more than room.
+void ExpectOverBy(const std::string& detail, const std::string& lead, const std::string& tail,
+                  std::size_t room) {
+  std::smatch match;
+  const std::regex pattern(lead + "([0-9]+) bytes, (are|is) ([0-9]+)" + tail);
+  ASSERT_TRUE(std::regex_search(detail, match, pattern)) << detail;
+  EXPECT_EQ(std::stoul(match[1]) - std::stoul(match[3]), room) << detail;
 }
 
 // ---- BK.AFS
@@ -89,6 +101,112 @@ TEST(PackBkAfs, APackageThatDoesNotFitBeforeTheNextEntryMovesIntoUnusedSpace) {
   ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
 }
 
+// The stored bytes of chunk i of the BK.AFS package of entry k in file.
+Bytes StoredChunk(const Bytes& file, std::size_t k, std::size_t i) {
+  const std::size_t base = ReadLe32(file.data() + 8 + 8 * k) + 2048;
+  const std::size_t chunk = base + ReadLe24(file.data() + base + 4 + 4 * i);
+  return Bytes(file.begin() + static_cast<long>(chunk),
+               file.begin() +
+                   static_cast<long>(
+                       chunk + MeasureLzss(file.data() + chunk, file.size() - chunk).storedBytes));
+}
+
+uint32_t ChunkOffset(const Bytes& file, std::size_t k, std::size_t i) {
+  const std::size_t base = ReadLe32(file.data() + 8 + 8 * k) + 2048;
+  return ReadLe24(file.data() + base + 4 + 4 * i);
+}
+
+TEST(PackBkAfs, OnlyTheChunkThatChangesIsCompressedAnewAndTheOthersKeepTheirBytesAndPlaces) {
+  // Chunks of 100000, 90000 and 96720 bytes; the edit lies in the second.
+  const Bytes game = BkArchive({{0x800, BkPackage(NoisePixels(kBkPixels, 6))}});
+  EditedPicture edit = Original(game, "BK_000.BMP");
+  for (std::size_t x = 0; x < 16; ++x) edit.indexes[200 * 640 + x] = 9;
+  const FileSet edits = Edit("BK_000.BMP", edit);
+
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "BK_000.BMP").detail;
+  EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, "1 of 3 chunks compressed anew"))
+      << ReportOf(outcome, "BK_000.BMP").detail;
+  for (const std::size_t i : {0u, 2u}) {
+    EXPECT_EQ(ChunkOffset(outcome.packed, 0, i), ChunkOffset(game, 0, i)) << "chunk " << i;
+    EXPECT_TRUE(StoredChunk(outcome.packed, 0, i) == StoredChunk(game, 0, i)) << "chunk " << i;
+  }
+  ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
+}
+
+TEST(PackBkAfs, AChunkThatTheDirectoryListsTwiceStaysOneChunkWhileBothListingsAreUnchanged) {
+  // The picture is A, B, A: a directory of three entries, the first and the last naming one chunk.
+  const Bytes a = NoisePixels(100000, 7);
+  const Bytes b = NoisePixels(kBkPixels - 200000, 8);  // A from pixel 0 and from 186720
+  const Bytes chunkA = EncodeLzss(a);
+  const Bytes chunkB = EncodeLzss(b);
+  Bytes list(16, 0);
+  PutLe16(list, 0, 3);
+  PutLe24(list, 4, 16);
+  PutLe24(list, 8, static_cast<uint32_t>(16 + chunkA.size()));
+  PutLe24(list, 12, 16);
+  list.insert(list.end(), chunkA.begin(), chunkA.end());
+  list.insert(list.end(), chunkB.begin(), chunkB.end());
+  const Bytes game = BkArchive({{0x800, ImagePackage(StoredPalette256(), {}, list)}});
+  const EditedPicture original = Original(game, "BK_000.BMP");
+
+  struct Case {
+    const char* what;
+    std::vector<std::size_t> pixels;  // set to colour 3
+    bool shared;                      // entries 0 and 2 name one chunk afterwards
+    const char* chunks;               // what the report says
+  };
+  const Case cases[] = {
+      {"an edit of B alone", {150000}, true, "1 of 2 chunks"},
+      {"an edit of the first A alone", {10}, false, "1 of 3 chunks"},
+      {"the same edit of both As", {10, 186730}, true, "1 of 2 chunks"},
+  };
+  for (const Case& c : cases) {
+    EditedPicture edit = original;
+    for (const std::size_t pixel : c.pixels) edit.indexes[pixel] = 3;
+    const FileSet edits = Edit("BK_000.BMP", edit);
+    const PackOutcome outcome = Pack(game, edits);
+    ASSERT_FALSE(outcome.refused) << c.what << ": " << ReportOf(outcome, "BK_000.BMP").detail;
+    EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, c.chunks))
+        << c.what << ": " << ReportOf(outcome, "BK_000.BMP").detail;
+    EXPECT_EQ(ChunkOffset(outcome.packed, 0, 0) == ChunkOffset(outcome.packed, 0, 2), c.shared)
+        << c.what;
+    // An unchanged listing keeps the chunk where it was.
+    if (c.pixels.front() >= a.size()) {
+      EXPECT_EQ(ChunkOffset(outcome.packed, 0, 0), 16u) << c.what;
+    }
+    if (c.pixels.back() < a.size()) {
+      EXPECT_EQ(ChunkOffset(outcome.packed, 0, 2), 16u) << c.what;
+    }
+    ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
+  }
+}
+
+TEST(PackBkAfs, APackageMovesIntoAZeroStretchBetweenEntriesWhenTheEndIsTaken) {
+  const Bytes package = BkPackage(CountingPixels(kBkPixels));
+  const std::size_t second = (0x800 + package.size() + 0x7FF) & ~std::size_t{0x7FF};
+  const std::size_t third = 0x2000000;
+  Bytes game = BkArchive({{0x800, package},
+                          {second, BkPackage(CountingPixels(kBkPixels, 5))},
+                          {third, BkPackage(CountingPixels(kBkPixels, 6))}});
+  // After the last entry nothing is free; a stray byte blocks the first 2048 bytes of the stretch.
+  const std::size_t thirdEnd = third + ReadLe32(game.data() + 8 + 8 * 2 + 4);
+  std::fill(game.begin() + static_cast<long>(thirdEnd), game.end(), 0x01);
+  const std::size_t secondEnd = second + ReadLe32(game.data() + 8 + 8 * 1 + 4);
+  const std::size_t stray = (secondEnd + 0x7FF) & ~std::size_t{0x7FF};
+  game[stray + 5] = 0x01;
+  EditedPicture edit = Original(game, "BK_000.BMP");
+  edit.indexes = NoisePixels(kBkPixels, 3);
+  const FileSet edits = Edit("BK_000.BMP", edit);
+
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "BK_000.BMP").detail;
+  const uint32_t offset = ReadLe32(outcome.packed.data() + 8);
+  EXPECT_EQ(offset, stray + 2048);
+  EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, "does not fit before the next"));
+  ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
+}
+
 TEST(PackBkAfs, APackageWithNoRoomAnywhereIsRefused) {
   const Bytes package = BkPackage(CountingPixels(kBkPixels));
   const std::size_t next = (0x800 + package.size() + 0x7FF) & ~std::size_t{0x7FF};
@@ -104,7 +222,12 @@ TEST(PackBkAfs, APackageWithNoRoomAnywhereIsRefused) {
   EXPECT_TRUE(outcome.packed.empty());
   const PictureReport& report = ReportOf(outcome, "BK_000.BMP");
   EXPECT_EQ(report.verdict, PackVerdict::Refused);
-  EXPECT_TRUE(Mentions(report.detail, "no unused space")) << report.detail;
+  ExpectOverBy(report.detail, "its new package, ",
+               " bytes over the " + std::to_string(next - 0x800) +
+                   " bytes that it has room for where it lies, and the archive has no unused "
+                   "space that large \\(the largest holds " +
+                   std::to_string(next - 0x800) + " bytes",
+               next - 0x800);
 }
 
 TEST(PackBkAfs, APackageThatTwoEntriesShareIsMovedAndTheOtherKeepsIt) {
@@ -266,9 +389,8 @@ TEST(PackSpriteFile, NewDataGrowIntoTheRecordsPaddingAndNoFurther) {
   plain.indexes = NoisePixels(plain.indexes.size(), 13);
   const PackOutcome refused = Pack(game, Edit("FC_003.BMP", plain));
   EXPECT_TRUE(refused.refused);
-  EXPECT_TRUE(Mentions(ReportOf(refused, "FC_003.BMP").detail,
-                       "do not fit the 4078 bytes that the record has room for"))
-      << ReportOf(refused, "FC_003.BMP").detail;
+  ExpectOverBy(ReportOf(refused, "FC_003.BMP").detail, "its new chunk data, ",
+               " bytes over the 4078 bytes that the record has room for", 4078);
 }
 
 TEST(PackSpriteFile, TheSpriteAndItsPlainPictureShareOneColourTable) {
