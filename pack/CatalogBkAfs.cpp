@@ -15,17 +15,21 @@ constexpr std::size_t kEntrySize = 8;
 constexpr uint32_t kTableCapacity = (kTocBufferSize - kHeaderSize) / kEntrySize;  // 511
 constexpr int32_t kWideTotal = 0x42000;                                           // 704 x 384
 
-Fault CatalogEntry(std::span<const uint8_t> file, uint32_t k, std::vector<uint8_t>& pixelBuffer,
+// Reads entry k's package into package and decodes it. table: the entries read into tocBuffer.
+Fault CatalogEntry(const GameFileReader& file, const std::vector<uint8_t>& table, uint32_t k,
+                   std::vector<uint8_t>& package, std::vector<uint8_t>& pixelBuffer,
                    GameCatalog& catalog, CatalogPicture& picture) {
-  const uint8_t* record = file.data() + kHeaderSize + kEntrySize * k;
+  const uint8_t* record = table.data() + kEntrySize * k;
   const uint64_t offset = ReadLe32(record);
   const uint32_t size = ReadLe32(record + 4);
   if (size > kRawBufferSize) return Fault::EntryTooLarge;
-  if (offset + size > file.size()) return Fault::EntryPastEnd;
+  if (offset + size > file.Size()) return Fault::EntryPastEnd;
   if (size < kPackageMinimumSize) return Fault::PackageTooShort;
 
   const auto start = static_cast<std::size_t>(offset);
-  DecodePalette(file.data() + start + kPackagePalette, picture.palette, kPaletteSwizzled256);
+  package.resize(size);
+  file.Read(start, package);
+  DecodePalette(package.data() + kPackagePalette, picture.palette, kPaletteSwizzled256);
   picture.paletteSite = AddPaletteSite(catalog, start + kPackagePalette, kPaletteSwizzled256);
 
   PackageSite site{};
@@ -33,10 +37,10 @@ Fault CatalogEntry(std::span<const uint8_t> file, uint32_t k, std::vector<uint8_
   site.end = start + size;
   site.entry = static_cast<int32_t>(k);
   const std::size_t base = start + kPackageDirectory;
-  site.headEnd = base + kDirectoryEntries + 4 * std::size_t{ReadLe16(file.data() + base)};
+  site.headEnd =
+      base + kDirectoryEntries + 4 * std::size_t{ReadLe16(package.data() + kPackageDirectory)};
   site.limit = site.end;
-  const DecodeResult decoded =
-      CatalogChunkList(file, base, size - kPackageDirectory, pixelBuffer.data(), site);
+  const DecodeResult decoded = CatalogChunkList(package, start, base, pixelBuffer.data(), site);
   catalog.packages.push_back(site);
   picture.package = static_cast<int32_t>(catalog.packages.size() - 1);
   if (decoded.fault != Fault::None) return decoded.fault;
@@ -51,30 +55,33 @@ Fault CatalogEntry(std::span<const uint8_t> file, uint32_t k, std::vector<uint8_
 
 }  // namespace
 
-void CatalogBkAfs(std::span<const uint8_t> file, GameCatalog& catalog) {
-  if (file.size() < kHeaderSize) {
-    catalog.pictures.push_back(NewPicture(0, 256, PixelSource::Stream));
-    catalog.pictures.back().fault = Fault::ShortRead;
+void CatalogBkAfs(const GameFileReader& file, GameCatalog& catalog) {
+  if (file.Size() < kHeaderSize) {
+    CatalogPicture picture = NewPicture(0, 256, PixelSource::Stream);
+    picture.fault = Fault::ShortRead;
+    AddPicture(catalog, std::move(picture));
     return;
   }
-  const uint32_t entryCount = ReadLe16(file.data() + 4);
+  const std::vector<uint8_t> header = ReadRange(file, 0, kHeaderSize);
+  const uint32_t entryCount = ReadLe16(header.data() + 4);
   const uint32_t tableEntries = entryCount < kTableCapacity ? entryCount : kTableCapacity;
-  const std::size_t tableRead = std::min(kEntrySize * tableEntries, file.size() - kHeaderSize);
+  const std::vector<uint8_t> table = ReadRange(file, kHeaderSize, kEntrySize * tableEntries);
   std::vector<uint8_t> pixelBuffer(kPixelBufferSize, 0);
+  std::vector<uint8_t> package;
 
   for (uint32_t k = 0; k < entryCount; ++k) {
     CatalogPicture picture = NewPicture(static_cast<int32_t>(k), 256, PixelSource::Stream);
     if (k >= kTableCapacity) {
       picture.fault = Fault::EntryBeyondTable;
-    } else if (kEntrySize * (k + 1) > tableRead) {
+    } else if (kEntrySize * (k + 1) > table.size()) {
       picture.fault = Fault::ShortRead;
     } else {
-      picture.fault = CatalogEntry(file, k, pixelBuffer, catalog, picture);
+      picture.fault = CatalogEntry(file, table, k, package, pixelBuffer, catalog, picture);
     }
     if (picture.fault == Fault::Cancelled) {
       catalog.cancelled = true;
       return;
     }
-    catalog.pictures.push_back(std::move(picture));
+    AddPicture(catalog, std::move(picture));
   }
 }

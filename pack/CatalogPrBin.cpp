@@ -6,11 +6,12 @@
 #include "core/Bytes.h"
 #include "decode/DecodePalette.h"
 #include "extract/DecodeChunks.h"
-#include "pack/CatalogWalkers.h"
 #include "extract/PrBinLayout.h"
+#include "pack/CatalogWalkers.h"
 
 namespace {
 
+// file: the bytes of PR.BIN read into rawBuffer.
 Fault CatalogSlot(std::span<const uint8_t> file, int32_t k, std::size_t fileRead,
                   std::vector<uint8_t>& pixelBuffer, GameCatalog& catalog,
                   CatalogPicture& picture) {
@@ -29,7 +30,7 @@ Fault CatalogSlot(std::span<const uint8_t> file, int32_t k, std::size_t fileRead
       blockStart + kDirectoryEntries + 4 * std::size_t{ReadLe16(file.data() + blockStart)};
   site.limit = PrBlockStart(k + 1);
   const DecodeResult decoded =
-      CatalogChunkList(file, blockStart, fileRead - blockStart, pixelBuffer.data(), site);
+      CatalogChunkList(file.first(fileRead), 0, blockStart, pixelBuffer.data(), site);
   if (decoded.fault != Fault::None) return decoded.fault;
   site.end = site.dataEnd;
   catalog.packages.push_back(site);
@@ -57,8 +58,10 @@ Fault CatalogSlot(std::span<const uint8_t> file, int32_t k, std::size_t fileRead
 
 }  // namespace
 
-void CatalogPrBin(std::span<const uint8_t> file, GameCatalog& catalog) {
-  const std::size_t fileRead = std::min<std::size_t>(file.size(), kRawBufferSize);
+void CatalogPrBin(const GameFileReader& reader, GameCatalog& catalog) {
+  // The whole file is read at once, as the extractor reads it into rawBuffer.
+  const std::vector<uint8_t> file = ReadRange(reader, 0, kRawBufferSize);
+  const std::size_t fileRead = file.size();
   std::vector<uint8_t> pixelBuffer(kPixelBufferSize, 0);
   for (int32_t k = 0; k < kPrSlotCount; ++k) {
     if (k == kPrSkippedSlot) continue;
@@ -71,6 +74,6 @@ void CatalogPrBin(std::span<const uint8_t> file, GameCatalog& catalog) {
       catalog.cancelled = true;
       return;
     }
-    catalog.pictures.push_back(std::move(picture));
+    AddPicture(catalog, std::move(picture));
   }
 }

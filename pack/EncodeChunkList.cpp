@@ -151,31 +151,25 @@ void WriteChunkOffsets(uint8_t* base, const std::vector<std::size_t>& offsets) {
   }
 }
 
-std::size_t FirstNonZero(std::span<const uint8_t> file, std::size_t from, std::size_t to) {
-  to = std::min(to, file.size());
-  if (from >= to) return to;
-  const auto found =
-      std::find_if(file.begin() + static_cast<long>(from), file.begin() + static_cast<long>(to),
-                   [](uint8_t b) { return b != 0; });
-  return static_cast<std::size_t>(found - file.begin());
-}
-
-std::size_t ChunkRoom(std::span<const uint8_t> file, const PackageSite& site) {
+std::size_t ChunkRoom(const GameFileReader& file, const PackageSite& site) {
   return std::max(site.dataEnd, FirstNonZero(file, site.dataEnd, site.limit));
 }
 
-void ReplaceChunkData(std::vector<uint8_t>& file, const PackageSite& site, const ChunkData& data,
+void ReplaceChunkData(ChangedGameFile& file, const PackageSite& site, const ChunkData& data,
                       bool endEntry) {
   const std::size_t newEnd = site.dataStart + data.bytes.size();
-  WriteChunkOffsets(file.data() + site.base, data.offsets);
-  std::copy(data.bytes.begin(), data.bytes.end(), file.begin() + static_cast<long>(site.dataStart));
-  if (newEnd < site.dataEnd) {
-    std::fill(file.begin() + static_cast<long>(newEnd),
-              file.begin() + static_cast<long>(site.dataEnd), 0);
-  }
+  // The directory's entries, and the end entry after them.
+  std::vector<uint8_t> directory =
+      ReadRange(file, site.base, kDirectoryEntries + 4 * (site.chunks.size() + 1));
+  WriteChunkOffsets(directory.data(), data.offsets);
   if (endEntry) {
-    uint8_t* end = file.data() + site.base + kDirectoryEntries + 4 * site.chunks.size();
+    uint8_t* end = directory.data() + kDirectoryEntries + 4 * site.chunks.size();
     const std::size_t newEndOffset = std::max<std::size_t>(ReadLe24(end), newEnd - site.base);
     for (int b = 0; b < 3; ++b) end[b] = static_cast<uint8_t>(newEndOffset >> (8 * b));
+  } else {
+    directory.resize(kDirectoryEntries + 4 * site.chunks.size());
   }
+  file.Write(site.base, directory);
+  file.Write(site.dataStart, data.bytes);
+  if (newEnd < site.dataEnd) file.Zero(newEnd, site.dataEnd - newEnd);
 }

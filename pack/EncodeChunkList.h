@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pack/ChangedGameFile.h"
 #include "pack/GameCatalog.h"
 
 // Where the chunks go in the package's chunk data.
@@ -56,17 +57,14 @@ ChunkData LayOutChunks(const ChunkSet& set, std::span<const uint8_t> storedData,
 // converter does not read.
 void WriteChunkOffsets(uint8_t* base, const std::vector<std::size_t>& offsets);
 
-// The first byte at or after from, and before to, that is not zero; to when there is none.
-std::size_t FirstNonZero(std::span<const uint8_t> file, std::size_t from, std::size_t to);
-
 // How far new chunk data may reach in place, for a container that cannot move its packages (a
 // sprite record, a PR.BIN slot): over the chunks' own bytes and the zero bytes after them, up to
 // site.limit.
-std::size_t ChunkRoom(std::span<const uint8_t> file, const PackageSite& site);
+std::size_t ChunkRoom(const GameFileReader& file, const PackageSite& site);
 
 // Puts new chunk data where the package's chunks lay, for a container that cannot move its
 // packages; the data must end by ChunkRoom. The bytes that the old chunks took and the new ones do
 // not are set to 0. With endEntry, the end entry after the directory is raised to the new end when
 // the data grew past it.
-void ReplaceChunkData(std::vector<uint8_t>& file, const PackageSite& site, const ChunkData& data,
+void ReplaceChunkData(ChangedGameFile& file, const PackageSite& site, const ChunkData& data,
                       bool endEntry);

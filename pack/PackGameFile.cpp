@@ -5,7 +5,9 @@
 #include <cstring>
 #include <optional>
 
+#include "decode/DecodePalette.h"
 #include "extract/DecodeChunks.h"
+#include "extract/ImagePackage.h"
 #include "pack/EncodeChunkList.h"
 #include "pack/EncodePalette.h"
 #include "pack/JudgeEdit.h"
@@ -17,9 +19,9 @@ namespace {
 
 // The pack in progress: the new file, and for each picture of the catalog its report and judgement.
 struct Packing {
-  std::span<const uint8_t> original;
+  const GameFileReader& original;
   const GameCatalog& catalog;
-  std::vector<uint8_t> file;
+  ChangedGameFile file;  // the original with the changes so far
   std::vector<PictureReport> reports;
   std::vector<EditJudgement> judgements;  // parallel to reports
   std::vector<int32_t> reportOf;          // for each catalog picture, its report or -1
@@ -88,8 +90,12 @@ void StorePalettes(Packing& packing) {
     }
     std::string problem = conflict;
     if (problem.empty()) {
-      problem = EncodePalette(target.entries, catalog.palettes[site].formatCode,
-                              packing.file.data() + catalog.palettes[site].offset);
+      const PaletteSite& table = catalog.palettes[site];
+      std::vector<uint8_t> stored = ReadRange(
+          packing.file, table.offset,
+          table.formatCode == kPaletteLinear16 ? kPaletteLinear16Bytes : kPaletteSwizzled256Bytes);
+      problem = EncodePalette(target.entries, table.formatCode, stored.data());
+      if (problem.empty()) packing.file.Write(table.offset, stored);
     }
     for (const int32_t user : users) {
       const int32_t report = packing.reportOf[static_cast<std::size_t>(user)];
@@ -128,10 +134,9 @@ std::string ChunkClause(const PackageSite& site, const ChunkSet& set, const Chun
 
 // The ways to store a package's chunks, the preferred first: the kept chunks where they lie, then
 // every chunk one after the other.
-std::vector<ChunkData> ChunkLayouts(const ChunkSet& set, std::span<const uint8_t> file,
+// stored: the package's chunk data as the game file holds them.
+std::vector<ChunkData> ChunkLayouts(const ChunkSet& set, std::span<const uint8_t> stored,
                                     const PackageSite& site) {
-  const std::span<const uint8_t> stored =
-      file.subspan(site.dataStart, site.dataEnd - site.dataStart);
   std::vector<ChunkData> layouts;
   for (const ChunkLayout layout : {ChunkLayout::KeepPlaces, ChunkLayout::BackToBack}) {
     layouts.push_back(LayOutChunks(set, stored, site, layout));
@@ -151,11 +156,12 @@ struct BkMove {
 // Puts a rebuilt BK.AFS package in place when one of its layouts fits there; else gives what it
 // needs to be moved.
 std::optional<BkMove> PlaceInPlace(Packing& packing, BkArchiveSpace& space, std::size_t package,
-                                   const ChunkSet& set, const std::vector<std::size_t>& reports) {
+                                   const ChunkSet& set, std::span<const uint8_t> stored,
+                                   const std::vector<std::size_t>& reports) {
   const PackageSite& site = packing.catalog.packages[package];
   const std::size_t room = space.RoomInPlace(site);
   std::optional<BkMove> move;
-  for (const ChunkData& data : ChunkLayouts(set, packing.original, site)) {
+  for (const ChunkData& data : ChunkLayouts(set, stored, site)) {
     std::vector<uint8_t> image = BkPackageImage(packing.file, site, data);
     const std::string clause = ChunkClause(site, set, data) + ", package of " +
                                std::to_string(image.size()) + " bytes (was " +
@@ -221,20 +227,28 @@ void StorePixels(Packing& packing) {
     const std::vector<std::size_t> changes = PixelChanges(packing, static_cast<int32_t>(package));
     if (changes.empty()) continue;
     const PackageSite& site = catalog.packages[package];
-    // The package decoded when it was walked, so it decodes the same from the whole file.
+    // The package decoded when it was walked, so it decodes the same from its directory and chunks.
+    const std::vector<uint8_t> chunkList =
+        ReadRange(packing.original, site.base, site.dataEnd - site.base);
+    const std::span<const uint8_t> stored =
+        std::span<const uint8_t>(chunkList).subspan(site.dataStart - site.base);
     const DecodeResult stream =
-        DecodeChunks(packing.original.data() + site.base, packing.original.size() - site.base,
-                     decoded.data(), decoded.size());
+        DecodeChunks(chunkList.data(), chunkList.size(), decoded.data(), decoded.size());
     if (stream.fault != Fault::None) {
       for (const std::size_t r : changes) packing.Refuse(r, FaultText(stream.fault));
       continue;
     }
     const std::span<const uint8_t> original(decoded.data(), static_cast<std::size_t>(stream.count));
     std::vector<uint8_t> bytes(original.begin(), original.end());
+    const std::vector<uint8_t> layout =
+        catalog.kind == KindBU || catalog.kind == KindFC
+            ? ReadRange(packing.original, site.start + kPackageLayout,
+                        kPackageDirectory - kPackageLayout)
+            : std::vector<uint8_t>{};
     bool refused = false;
     for (const std::size_t r : changes) {
-      const std::string problem = PutPictureIntoStream(
-          packing.Picture(r), packing.judgements[r].indexes, packing.original, site, bytes);
+      const std::string problem =
+          PutPictureIntoStream(packing.Picture(r), packing.judgements[r].indexes, layout, bytes);
       if (!problem.empty()) {
         packing.Refuse(r, problem);
         refused = true;
@@ -250,7 +264,7 @@ void StorePixels(Packing& packing) {
 
     const ChunkSet set = EncodeChangedChunks(bytes, original, site);
     if (catalog.kind == KindBK) {
-      std::optional<BkMove> move = PlaceInPlace(packing, *space, package, set, changes);
+      std::optional<BkMove> move = PlaceInPlace(packing, *space, package, set, stored, changes);
       if (move) moves.push_back(std::move(*move));
       continue;
     }
@@ -258,7 +272,7 @@ void StorePixels(Packing& packing) {
     const std::size_t room = ChunkRoom(packing.file, site) - site.dataStart;
     std::optional<ChunkData> fits;
     std::size_t smallest = SIZE_MAX;
-    for (ChunkData& data : ChunkLayouts(set, packing.original, site)) {
+    for (ChunkData& data : ChunkLayouts(set, stored, site)) {
       smallest = std::min(smallest, data.bytes.size());
       if (data.bytes.size() <= room) {
         fits = std::move(data);
@@ -290,17 +304,16 @@ void StoreRawPixels(Packing& packing) {
       continue;
     }
     const std::vector<uint8_t>& indexes = packing.judgements[r].indexes;
-    std::copy(indexes.begin(), indexes.end(),
-              packing.file.begin() + static_cast<long>(picture.rawOffset));
+    packing.file.Write(picture.rawOffset, indexes);
     packing.AddDetail(r, "pixels stored anew, in place");
   }
 }
 
 }  // namespace
 
-PackOutcome PackGameFile(std::span<const uint8_t> file, const GameCatalog& catalog,
+PackOutcome PackGameFile(const GameFileReader& file, const GameCatalog& catalog,
                          std::vector<GivenPicture> given) {
-  Packing packing{file, catalog, std::vector<uint8_t>(file.begin(), file.end()), {}, {}, {}};
+  Packing packing{file, catalog, ChangedGameFile(file), {}, {}, {}};
   packing.reportOf.assign(catalog.pictures.size(), -1);
   for (GivenPicture& edit : given) {
     const std::size_t r = packing.reports.size();
@@ -350,10 +363,17 @@ PackOutcome PackGameFile(std::span<const uint8_t> file, const GameCatalog& catal
         rebuilt[static_cast<std::size_t>(packing.reports[r].picture)] = &packing.judgements[r];
       }
     }
-    outcome.problems = VerifyPacked(catalog, CatalogGameFile(packing.file), rebuilt);
+    outcome.problems = VerifyPacked(catalog, CatalogGameFile(packing.file, {}), rebuilt);
     outcome.refused = !outcome.problems.empty();
   }
-  if (!outcome.refused) outcome.packed = std::move(packing.file);
+  if (!outcome.refused) outcome.changes = packing.file.Changes();
   outcome.reports = std::move(packing.reports);
+  return outcome;
+}
+
+PackOutcome PackGameFile(std::span<const uint8_t> file, const GameCatalog& catalog,
+                         std::vector<GivenPicture> given) {
+  PackOutcome outcome = PackGameFile(GameFileInMemory(file), catalog, std::move(given));
+  if (!outcome.refused) outcome.packed = ApplyChanges(file, outcome.changes);
   return outcome;
 }

@@ -1,4 +1,4 @@
-// Putting edited pictures back into a game file: the whole of it, on memory.
+// Putting edited pictures back into a game file: the whole of it, read a package at a time.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pack/ChangedGameFile.h"
 #include "pack/EditedPicture.h"
 #include "pack/GameCatalog.h"
 
@@ -32,7 +33,10 @@ struct PictureReport {
 };
 
 struct PackOutcome {
-  std::vector<uint8_t> packed;         // the new game file, of the same size; empty when refused
+  std::vector<FileChange> changes;     // the new game file: the game file with these put over it;
+                                       // none when refused
+  std::vector<uint8_t> packed;         // the in-memory form only: the new game file whole, of the
+                                       // same size; empty when refused
   std::vector<PictureReport> reports;  // one for each given picture, in the order given
   std::vector<std::string> problems;   // what the rebuilt file would get wrong beyond the reports
   bool refused = false;                // some picture was refused or a problem found: no file
@@ -48,8 +52,14 @@ struct PackOutcome {
 // unused zero stretch in BK.AFS (BkArchiveSpace), straight into the file in TB.BIN. Every byte that
 // no rebuilt picture takes stays as it was; a refusal for room says by how many bytes.
 //
-// The result is then walked again (CatalogGameFile) and checked picture by picture (VerifyPacked):
-// a file is given back only when every picture comes out as promised.
-// file: the game file; catalog: CatalogGameFile of it; given: at most one edit per picture.
+// The result, the game file with the changes put over it, is then walked again (CatalogGameFile)
+// and checked picture by picture against the digests of what it should give (VerifyPacked): the
+// changes are given back only when every picture comes out as promised.
+// file: the game file; catalog: CatalogGameFile of it, keeping the pixels of every picture given;
+// given: at most one edit per picture. Throws GameFileReadError when the file cannot be read.
+PackOutcome PackGameFile(const GameFileReader& file, const GameCatalog& catalog,
+                         std::vector<GivenPicture> given);
+
+// The same on a game file held in memory, which also gives the new file whole (packed).
 PackOutcome PackGameFile(std::span<const uint8_t> file, const GameCatalog& catalog,
                          std::vector<GivenPicture> given);

@@ -17,7 +17,7 @@ std::size_t AlignUp(std::size_t offset) {
 }
 
 // The lowest 2048-aligned start of size zero bytes inside [from, to), or SIZE_MAX.
-std::size_t ZeroRunIn(const std::vector<uint8_t>& file, std::size_t from, std::size_t to,
+std::size_t ZeroRunIn(const GameFileReader& file, std::size_t from, std::size_t to,
                       std::size_t size) {
   std::size_t start = AlignUp(from);
   while (start + size <= to) {
@@ -29,7 +29,7 @@ std::size_t ZeroRunIn(const std::vector<uint8_t>& file, std::size_t from, std::s
 }
 
 // The longest run of zero bytes inside [from, to) that starts on a 2048-byte boundary.
-std::size_t LongestZeroRunIn(const std::vector<uint8_t>& file, std::size_t from, std::size_t to) {
+std::size_t LongestZeroRunIn(const GameFileReader& file, std::size_t from, std::size_t to) {
   std::size_t longest = 0;
   for (std::size_t start = AlignUp(from); start < to;) {
     const std::size_t blocked = FirstNonZero(file, start, to);
@@ -41,33 +41,32 @@ std::size_t LongestZeroRunIn(const std::vector<uint8_t>& file, std::size_t from,
 
 }  // namespace
 
-std::vector<uint8_t> BkPackageImage(const std::vector<uint8_t>& file, const PackageSite& site,
+std::vector<uint8_t> BkPackageImage(const GameFileReader& file, const PackageSite& site,
                                     const ChunkData& data) {
-  std::vector<uint8_t> image(file.begin() + static_cast<long>(site.start),
-                             file.begin() + static_cast<long>(site.dataStart));
+  std::vector<uint8_t> image = ReadRange(file, site.start, site.dataStart - site.start);
   image.insert(image.end(), data.bytes.begin(), data.bytes.end());
-  image.insert(image.end(), file.begin() + static_cast<long>(site.dataEnd),
-               file.begin() + static_cast<long>(site.end));
+  const std::vector<uint8_t> tail = ReadRange(file, site.dataEnd, site.end - site.dataEnd);
+  image.insert(image.end(), tail.begin(), tail.end());
   WriteChunkOffsets(image.data() + (site.base - site.start), data.offsets);
   return image;
 }
 
-BkArchiveSpace::BkArchiveSpace(std::vector<uint8_t>& file) : file_(file) {
-  const std::size_t entryCount = ReadLe16(file.data() + 4);
-  ranges_.push_back({0, std::min(file.size(), kHeaderSize + kEntrySize * entryCount), -1});
+BkArchiveSpace::BkArchiveSpace(ChangedGameFile& file) : file_(file) {
+  const std::size_t entryCount = ReadLe16(ReadRange(file, 4, 2).data());
+  ranges_.push_back({0, std::min(file.Size(), kHeaderSize + kEntrySize * entryCount), -1});
   const std::size_t tableEntries = std::min(entryCount, kTableCapacity);
-  for (std::size_t k = 0; k < tableEntries && kHeaderSize + kEntrySize * (k + 1) <= file.size();
-       ++k) {
-    const std::size_t offset = ReadLe32(file.data() + kHeaderSize + kEntrySize * k);
-    const std::size_t size = ReadLe32(file.data() + kHeaderSize + kEntrySize * k + 4);
-    if (offset < file.size() && size > 0) {
-      ranges_.push_back({offset, std::min(file.size(), offset + size), static_cast<int32_t>(k)});
+  const std::vector<uint8_t> table = ReadRange(file, kHeaderSize, kEntrySize * tableEntries);
+  for (std::size_t k = 0; kEntrySize * (k + 1) <= table.size(); ++k) {
+    const std::size_t offset = ReadLe32(table.data() + kEntrySize * k);
+    const std::size_t size = ReadLe32(table.data() + kEntrySize * k + 4);
+    if (offset < file.Size() && size > 0) {
+      ranges_.push_back({offset, std::min(file.Size(), offset + size), static_cast<int32_t>(k)});
     }
   }
 }
 
 std::size_t BkArchiveSpace::RoomInPlace(const PackageSite& site) const {
-  std::size_t next = file_.size();
+  std::size_t next = file_.Size();
   for (const OwnedRange& range : ranges_) {
     if (range.entry == site.entry) continue;
     if (range.start < site.end && site.start < range.end) return 0;
@@ -77,10 +76,9 @@ std::size_t BkArchiveSpace::RoomInPlace(const PackageSite& site) const {
 }
 
 void BkArchiveSpace::PutInPlace(const PackageSite& site, const std::vector<uint8_t>& image) {
-  std::copy(image.begin(), image.end(), file_.begin() + static_cast<long>(site.start));
+  file_.Write(site.start, image);
   if (site.start + image.size() < site.end) {
-    std::fill(file_.begin() + static_cast<long>(site.start + image.size()),
-              file_.begin() + static_cast<long>(site.end), 0);
+    file_.Zero(site.start + image.size(), site.end - site.start - image.size());
   }
   SetEntry(site.entry, site.start, image.size());
   for (OwnedRange& range : ranges_) {
@@ -95,7 +93,7 @@ std::size_t BkArchiveSpace::Move(const PackageSite& site, const std::vector<uint
   for (auto gap = gaps.rbegin(); gap != gaps.rend(); ++gap) {
     const std::size_t start = ZeroRunIn(file_, gap->first, gap->second, image.size());
     if (start == SIZE_MAX) continue;
-    std::copy(image.begin(), image.end(), file_.begin() + static_cast<long>(start));
+    file_.Write(start, image);
     SetEntry(site.entry, start, image.size());
     ranges_.push_back({start, start + image.size(), site.entry});
     return start;
@@ -121,7 +119,7 @@ std::vector<std::pair<std::size_t, std::size_t>> BkArchiveSpace::Gaps() const {
     if (range.start > reached) gaps.emplace_back(reached, range.start);
     reached = std::max(reached, range.end);
   }
-  if (reached < file_.size()) gaps.emplace_back(reached, file_.size());
+  if (reached < file_.Size()) gaps.emplace_back(reached, file_.Size());
   return gaps;
 }
 
@@ -136,21 +134,17 @@ void BkArchiveSpace::Release(int32_t entry, std::size_t start, std::size_t end) 
   std::sort(kept.begin(), kept.end());
   std::size_t at = start;
   for (const auto& [keepStart, keepEnd] : kept) {
-    if (keepStart > at) {
-      std::fill(file_.begin() + static_cast<long>(at), file_.begin() + static_cast<long>(keepStart),
-                0);
-    }
+    if (keepStart > at) file_.Zero(at, keepStart - at);
     at = std::max(at, keepEnd);
   }
-  if (at < end) {
-    std::fill(file_.begin() + static_cast<long>(at), file_.begin() + static_cast<long>(end), 0);
-  }
+  if (at < end) file_.Zero(at, end - at);
 }
 
 void BkArchiveSpace::SetEntry(int32_t entry, std::size_t offset, std::size_t size) {
-  uint8_t* record = file_.data() + kHeaderSize + kEntrySize * static_cast<std::size_t>(entry);
+  uint8_t record[kEntrySize];
   for (int b = 0; b < 4; ++b) {
     record[b] = static_cast<uint8_t>(offset >> (8 * b));
     record[4 + b] = static_cast<uint8_t>(size >> (8 * b));
   }
+  file_.Write(kHeaderSize + kEntrySize * static_cast<std::size_t>(entry), record);
 }

@@ -11,14 +11,14 @@
 // A BK.AFS package with new chunk data: its original bytes with the chunk data replaced. The
 // colour table, the layout block, the directory (with the new offsets) and whatever follows the
 // chunks stay as they are.
-std::vector<uint8_t> BkPackageImage(const std::vector<uint8_t>& file, const PackageSite& site,
+std::vector<uint8_t> BkPackageImage(const GameFileReader& file, const PackageSite& site,
                                     const ChunkData& data);
 
 // The room of a BK.AFS archive, for rebuilt packages: where each may go, and putting it there. The
 // archive's other bytes already hold every other change.
 class BkArchiveSpace {
  public:
-  explicit BkArchiveSpace(std::vector<uint8_t>& file);
+  explicit BkArchiveSpace(ChangedGameFile& file);
 
   // How many bytes, from its start, the package may take where it lies: up to the next entry, over
   // zero bytes. 0 when another entry shares its bytes: such a package is always moved.
@@ -48,6 +48,6 @@ class BkArchiveSpace {
   void Release(int32_t entry, std::size_t start, std::size_t end);
   void SetEntry(int32_t entry, std::size_t offset, std::size_t size);
 
-  std::vector<uint8_t>& file_;
+  ChangedGameFile& file_;
   std::vector<OwnedRange> ranges_;  // the bytes that the header, its table and every entry take
 };
