@@ -2,8 +2,6 @@
 // and that the converter then gives back exactly the edited pictures and the others as they were.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "core/Bytes.h"
 #include "core/ConverterState.h"
 #include "encode/EncodeLzss.h"
@@ -38,10 +36,16 @@ bool AllZero(const Bytes& file, std::size_t from, std::size_t to) {
 // A refusal for room: "<lead>N bytes, are|is M<tail>", where N is M bytes more than room.
 void ExpectOverBy(const std::string& detail, const std::string& lead, const std::string& tail,
                   std::size_t room) {
-  std::smatch match;
-  const std::regex pattern(lead + "([0-9]+) bytes, (are|is) ([0-9]+)" + tail);
-  ASSERT_TRUE(std::regex_search(detail, match, pattern)) << detail;
-  EXPECT_EQ(std::stoul(match[1]) - std::stoul(match[3]), room) << detail;
+  const std::size_t at = detail.find(lead);
+  ASSERT_NE(at, std::string::npos) << detail;
+  std::size_t end = 0;
+  const std::size_t size = std::stoul(detail.substr(at + lead.size()), &end);
+  std::string rest = detail.substr(at + lead.size() + end);
+  const std::string verb = rest.rfind(" bytes, are ", 0) == 0 ? " bytes, are " : " bytes, is ";
+  ASSERT_EQ(rest.rfind(verb, 0), 0u) << detail;
+  const std::size_t over = std::stoul(rest.substr(verb.size()), &end);
+  EXPECT_EQ(rest.substr(verb.size() + end, tail.size()), tail) << detail;
+  EXPECT_EQ(size - over, room) << detail;
 }
 
 // ---- BK.AFS
@@ -225,7 +229,7 @@ TEST(PackBkAfs, APackageWithNoRoomAnywhereIsRefused) {
   ExpectOverBy(report.detail, "its new package, ",
                " bytes over the " + std::to_string(next - 0x800) +
                    " bytes that it has room for where it lies, and the archive has no unused "
-                   "space that large \\(the largest holds " +
+                   "space that large (the largest holds " +
                    std::to_string(next - 0x800) + " bytes",
                next - 0x800);
 }
