@@ -43,6 +43,15 @@ GameCatalog CatalogGameFile(const GameFileReader& file, const std::set<int32_t>&
   return Catalog(file, keepPixels, false);
 }
 
+GameCatalog CatalogChangedGameFile(const ChangedGameFile& file, const GameCatalog& before) {
+  if (before.kind == KindBK) {
+    GameCatalog catalog;
+    catalog.kind = KindBK;
+    if (CatalogBkAfsChanged(file, before, catalog)) return catalog;
+  }
+  return Catalog(file, {}, false);
+}
+
 GameCatalog CatalogGameFile(std::span<const uint8_t> file) {
   return Catalog(GameFileInMemory(file), {}, true);
 }
@@ -59,7 +68,7 @@ std::string PictureStem(FileKind kind, int32_t index) {
 }
 
 DecodeResult CatalogChunkList(std::span<const uint8_t> bytes, std::size_t at, std::size_t base,
-                              uint8_t* pixelBuffer, PackageSite& site) {
+                              bool describeChunks, uint8_t* pixelBuffer, PackageSite& site) {
   site.base = base;
   site.chunks.clear();
   site.decodes = false;
@@ -69,6 +78,9 @@ DecodeResult CatalogChunkList(std::span<const uint8_t> bytes, std::size_t at, st
   const std::size_t baseBytes = bytes.size() - (base - at);
   const DecodeResult decoded = DecodeChunks(directory, baseBytes, pixelBuffer, kPixelBufferSize);
   if (decoded.fault != Fault::None) return decoded;
+  site.decodedBytes = static_cast<std::size_t>(decoded.count);
+  site.decodes = true;
+  if (!describeChunks) return decoded;
 
   // Every chunk decoded, so the directory and every chunk lie inside the bytes read.
   const std::size_t chunkCount = ReadLe16(directory + kDirectoryChunkCount);
@@ -86,8 +98,6 @@ DecodeResult CatalogChunkList(std::span<const uint8_t> bytes, std::size_t at, st
       site.dataEnd = std::max(site.dataEnd, base + chunk.offset + chunk.storedBytes);
     }
   }
-  site.decodedBytes = static_cast<std::size_t>(decoded.count);
-  site.decodes = true;
   return decoded;
 }
 
@@ -107,14 +117,16 @@ CatalogPicture NewPicture(int32_t index, int32_t colorCount, PixelSource source)
   picture.source = source;
   picture.package = -1;
   picture.paletteSite = -1;
+  picture.pixelDigest = PixelDigest({});
   return picture;
 }
 
-void AddPicture(GameCatalog& catalog, CatalogPicture picture) {
-  picture.pixelDigest = PixelDigest(picture.indexes);
-  if (!catalog.everyPixelKept && catalog.pixelsKept.count(picture.index) == 0) {
-    picture.indexes.clear();
-    picture.indexes.shrink_to_fit();
-  }
-  catalog.pictures.push_back(std::move(picture));
+bool GameCatalog::KeepsPixelsOf(int32_t index) const {
+  return everyPixelKept || pixelsKept.count(index) > 0;
+}
+
+void SetPixels(const GameCatalog& catalog, CatalogPicture& picture,
+               std::span<const uint8_t> indexes) {
+  picture.pixelDigest = PixelDigest(indexes);
+  if (catalog.KeepsPixelsOf(picture.index)) picture.indexes.assign(indexes.begin(), indexes.end());
 }

@@ -29,8 +29,8 @@ Fault CatalogSlot(std::span<const uint8_t> file, int32_t k, std::size_t fileRead
   site.headEnd =
       blockStart + kDirectoryEntries + 4 * std::size_t{ReadLe16(file.data() + blockStart)};
   site.limit = PrBlockStart(k + 1);
-  const DecodeResult decoded =
-      CatalogChunkList(file.first(fileRead), 0, blockStart, pixelBuffer.data(), site);
+  const DecodeResult decoded = CatalogChunkList(file.first(fileRead), 0, blockStart,
+                                                catalog.KeepsPixelsOf(k), pixelBuffer.data(), site);
   if (decoded.fault != Fault::None) return decoded.fault;
   site.end = site.dataEnd;
   catalog.packages.push_back(site);
@@ -43,13 +43,14 @@ Fault CatalogSlot(std::span<const uint8_t> file, int32_t k, std::size_t fileRead
   const auto bytes = static_cast<std::size_t>(picture.height * rowBytes);
   if (sixteen) {
     // The left pixel of each byte is in its low nibble.
-    picture.indexes.resize(2 * bytes);
+    std::vector<uint8_t> indexes(2 * bytes);
     for (std::size_t i = 0; i < bytes; ++i) {
-      picture.indexes[2 * i] = pixelBuffer[i] & 0x0F;
-      picture.indexes[2 * i + 1] = pixelBuffer[i] >> 4;
+      indexes[2 * i] = pixelBuffer[i] & 0x0F;
+      indexes[2 * i + 1] = pixelBuffer[i] >> 4;
     }
+    SetPixels(catalog, picture, indexes);
   } else {
-    picture.indexes.assign(pixelBuffer.begin(), pixelBuffer.begin() + static_cast<long>(bytes));
+    SetPixels(catalog, picture, std::span<const uint8_t>(pixelBuffer).first(bytes));
   }
   DecodePalette(file.data() + paletteStart, picture.palette, format);
   picture.paletteSite = AddPaletteSite(catalog, paletteStart, format);
@@ -74,6 +75,6 @@ void CatalogPrBin(const GameFileReader& reader, GameCatalog& catalog) {
       catalog.cancelled = true;
       return;
     }
-    AddPicture(catalog, std::move(picture));
+    catalog.pictures.push_back(std::move(picture));
   }
 }

@@ -74,8 +74,9 @@ Fault CatalogRecord(const GameFileReader& file, FileKind kind, uint64_t position
   site.headEnd = start + kPackageDirectory + kDirectoryEntries + 4 * chunkCount + 4;
   site.limit =
       std::min<std::size_t>(start + static_cast<std::size_t>(head.length) - 2, file.Size());
-  const DecodeResult sheet =
-      CatalogChunkList(recordBytes, start, start + kPackageDirectory, pixelBuffer.data(), site);
+  const DecodeResult sheet = CatalogChunkList(
+      recordBytes, start, start + kPackageDirectory,
+      catalog.KeepsPixelsOf(k) || catalog.KeepsPixelsOf(k + 1), pixelBuffer.data(), site);
   if (sheet.fault != Fault::None) return sheet.fault;
   catalog.packages.push_back(site);
   const auto package = static_cast<int32_t>(catalog.packages.size() - 1);
@@ -93,8 +94,8 @@ Fault CatalogRecord(const GameFileReader& file, FileKind kind, uint64_t position
   const DecodeResult tiles = AssembleTiles(pixelBuffer.data(), site.decodedBytes,
                                            record + kPackageLayout, assembled.data());
   sprite.fault = tiles.fault;
-  if (tiles.fault == Fault::None) sprite.indexes = std::move(assembled);
-  AddPicture(catalog, std::move(sprite));
+  if (tiles.fault == Fault::None) SetPixels(catalog, sprite, assembled);
+  catalog.pictures.push_back(std::move(sprite));
 
   const int32_t plainRows = tiles.count;
   if (plainRows > 0) {
@@ -110,9 +111,9 @@ Fault CatalogRecord(const GameFileReader& file, FileKind kind, uint64_t position
       plain.width = static_cast<int32_t>(stride);
       plain.height = plainRows;
       const std::size_t bytes = std::size_t{stride} * static_cast<std::size_t>(plainRows);
-      plain.indexes.assign(pixelBuffer.begin(), pixelBuffer.begin() + static_cast<long>(bytes));
+      SetPixels(catalog, plain, std::span<const uint8_t>(pixelBuffer).first(bytes));
     }
-    AddPicture(catalog, std::move(plain));
+    catalog.pictures.push_back(std::move(plain));
   }
   return Fault::None;
 }
@@ -137,7 +138,7 @@ void CatalogSpriteFile(const GameFileReader& file, FileKind kind, GameCatalog& c
     for (int32_t p = 0; fault != Fault::None && p < head.pictures; ++p) {
       CatalogPicture picture = NewPicture(k + p, 256, PixelSource::Tiles);
       picture.fault = fault;
-      AddPicture(catalog, std::move(picture));
+      catalog.pictures.push_back(std::move(picture));
     }
     k += head.pictures;
     if (head.length == 0) return;

@@ -28,8 +28,8 @@ void CatalogTbBin(const GameFileReader& file, GameCatalog& catalog) {
       DecodePalette(table.data(), picture.palette, kPaletteSwizzled256);
       picture.paletteSite = AddPaletteSite(catalog, paletteOffset, kPaletteSwizzled256);
       picture.rawOffset = pixelOffset;
-      picture.indexes = ReadRange(file, pixelOffset, bytes);
+      SetPixels(catalog, picture, ReadRange(file, pixelOffset, bytes));
     }
-    AddPicture(catalog, std::move(picture));
+    catalog.pictures.push_back(std::move(picture));
   }
 }

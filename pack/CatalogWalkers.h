@@ -12,16 +12,23 @@
 #include "pack/GameCatalog.h"
 
 void CatalogBkAfs(const GameFileReader& file, GameCatalog& catalog);
+
+// CatalogBkAfs of file, the game file of before with changes put over it, taking every entry whose
+// bytes no change touches from before. Returns false, with catalog incomplete, when that cannot be
+// trusted: some picture of before or of file shows what an earlier one left in the pixel buffer.
+bool CatalogBkAfsChanged(const ChangedGameFile& file, const GameCatalog& before,
+                         GameCatalog& catalog);
 void CatalogSpriteFile(const GameFileReader& file, FileKind kind, GameCatalog& catalog);
 void CatalogPrBin(const GameFileReader& file, GameCatalog& catalog);
 void CatalogTbBin(const GameFileReader& file, GameCatalog& catalog);
 
 // Decodes the chunk list whose directory is at file offset base into pixelBuffer through
-// DecodeChunks, and describes it in site: its chunks, the bytes they take, their total and whether
-// they all decode. bytes: what was read of the file from file offset at on, base included; the walk
-// reads nothing past them. site.start, end, headEnd and limit are the caller's.
+// DecodeChunks, and describes it in site: its total, whether every chunk decodes and, with
+// describeChunks, its chunks and the bytes they take. bytes: what was read of the file from file
+// offset at on, base included; the walk reads nothing past them. site.start, end, headEnd and
+// limit are the caller's.
 DecodeResult CatalogChunkList(std::span<const uint8_t> bytes, std::size_t at, std::size_t base,
-                              uint8_t* pixelBuffer, PackageSite& site);
+                              bool describeChunks, uint8_t* pixelBuffer, PackageSite& site);
 
 // The catalog's palette site for the table at offset, added unless a picture already uses it.
 int32_t AddPaletteSite(GameCatalog& catalog, std::size_t offset, uint32_t formatCode);
@@ -29,6 +36,7 @@ int32_t AddPaletteSite(GameCatalog& catalog, std::size_t offset, uint32_t format
 // A picture as the walks start it: its number and colour count, not yet decoded.
 CatalogPicture NewPicture(int32_t index, int32_t colorCount, PixelSource source);
 
-// Adds a walked picture to the catalog with the digest of its colour indexes, which it keeps only
-// when the catalog was asked to.
-void AddPicture(GameCatalog& catalog, CatalogPicture picture);
+// Gives a walked picture its colour indexes: their digest, and the indexes themselves when the
+// catalog was asked to keep them.
+void SetPixels(const GameCatalog& catalog, CatalogPicture& picture,
+               std::span<const uint8_t> indexes);

@@ -51,6 +51,13 @@ void ChangedGameFile::Write(std::size_t offset, std::span<const uint8_t> bytes) 
   changes_.emplace(start, std::move(merged));
 }
 
+bool ChangedGameFile::Changed(std::size_t offset, std::size_t count) const {
+  auto change = changes_.lower_bound(offset + count);
+  if (change == changes_.begin()) return false;
+  --change;  // the last change that starts before the end of the range
+  return count > 0 && change->first + change->second.size() > offset;
+}
+
 void ChangedGameFile::Zero(std::size_t offset, std::size_t count) {
   Write(offset, std::vector<uint8_t>(count, 0));
 }

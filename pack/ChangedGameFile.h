@@ -29,6 +29,9 @@ class ChangedGameFile final : public GameFileReader {
   // Sets count bytes from offset on to zero.
   void Zero(std::size_t offset, std::size_t count);
 
+  // Whether a change lies over any of the bytes [offset, offset + count).
+  bool Changed(std::size_t offset, std::size_t count) const;
+
   // The changes so far, in file order, none overlapping or touching another.
   std::vector<FileChange> Changes() const;
 

@@ -15,6 +15,7 @@
 #include "core/ConverterState.h"
 #include "core/Fault.h"
 #include "extract/FileKind.h"
+#include "pack/ChangedGameFile.h"
 #include "pack/GameFileReader.h"
 
 // How a picture's pixels are reached from the bytes of its file.
@@ -44,7 +45,8 @@ struct PackageSite {
   std::size_t dataEnd;    // ...to the end of the highest
   std::size_t limit;      // how far new chunk data may reach in place (BK.AFS: found when placing)
   std::size_t decodedBytes;       // the chunks' total output
-  std::vector<ChunkSite> chunks;  // in directory order
+  std::vector<ChunkSite> chunks;  // in directory order; only when a picture of the package keeps
+                                  // its pixels (else none, and dataStart = dataEnd = headEnd)
   int32_t entry;                  // BK.AFS: the entry's number in the table; else -1
   bool decodes;                   // every chunk decoded: the package can be rebuilt
 };
@@ -80,7 +82,9 @@ struct GameCatalog {
   std::vector<PaletteSite> palettes;
   std::set<int32_t> pixelsKept;  // the numbers of the pictures whose colour indexes are kept...
   bool everyPixelKept = false;   // ...or every picture's
-  bool cancelled = false;        // the walk was stopped by the host
+
+  bool KeepsPixelsOf(int32_t index) const;  // whether picture number index keeps its pixels
+  bool cancelled = false;                   // the walk was stopped by the host
 };
 
 // Walks a whole game file, recognised by its exact size; an unknown size gives KindUnknown and no
@@ -88,6 +92,12 @@ struct GameCatalog {
 // keepPixels: the numbers (CatalogPicture::index) of the pictures whose colour indexes are kept.
 // Throws GameFileReadError when the file cannot be read.
 GameCatalog CatalogGameFile(const GameFileReader& file, const std::set<int32_t>& keepPixels);
+
+// Walks file, the game file of before with changes put over it, keeping no pixels: to check what
+// packing wrote. A BK.AFS entry whose bytes (its table entry, its package) no change touches comes
+// out as it did before and is taken from before without being decoded again, unless a picture
+// shows what an earlier one left in the pixel buffer: then every entry is decoded.
+GameCatalog CatalogChangedGameFile(const ChangedGameFile& file, const GameCatalog& before);
 
 // The same of a game file held in memory, with every picture's colour indexes kept.
 GameCatalog CatalogGameFile(std::span<const uint8_t> file);

@@ -363,7 +363,8 @@ PackOutcome PackGameFile(const GameFileReader& file, const GameCatalog& catalog,
         rebuilt[static_cast<std::size_t>(packing.reports[r].picture)] = &packing.judgements[r];
       }
     }
-    outcome.problems = VerifyPacked(catalog, CatalogGameFile(packing.file, {}), rebuilt);
+    outcome.problems =
+        VerifyPacked(catalog, CatalogChangedGameFile(packing.file, catalog), rebuilt);
     outcome.refused = !outcome.problems.empty();
   }
   if (!outcome.refused) outcome.changes = packing.file.Changes();

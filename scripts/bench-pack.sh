@@ -8,7 +8,8 @@
 # converted to BMP and retouched as a translator paints over a word: a 16 x 8 patch in its middle
 # painted with the colour of the patch's first pixel. That one picture is then packed alone into a
 # new file, RUNS times (default 9); the median wall time counts, since the machine is shared, and
-# the largest peak resident memory over the runs, from /usr/bin/time -v.
+# the largest peak resident memory over the runs, from /usr/bin/time -v. The median processor time
+# (user and system) is printed beside the wall time: it drifts less when the machine is busy.
 #
 # Targets: BK.AFS at most 32 MB and 0.2 s, every other file at most 16 MB. The exit status is 0 when
 # all are met, 1 when one is missed, 2 when something could not be run.
@@ -82,6 +83,7 @@ for pair in BK.AFS:BK_000 BU.BIN:BU_000 FC.BIN:FC_000 PR.BIN:PR_004 TB.BIN:TB_00
   retouch "$work/edits/$picture.BMP"
   : >"$work/times"
   : >"$work/memory"
+  : >"$work/cpu"
   for ((run = 0; run < runs; ++run)); do
     rm -f "$work/new"
     start=$(date +%s%N)
@@ -94,10 +96,15 @@ for pair in BK.AFS:BK_000 BU.BIN:BU_000 FC.BIN:FC_000 PR.BIN:PR_004 TB.BIN:TB_00
     end=$(date +%s%N)
     echo $(((end - start) / 1000)) >>"$work/times"
     awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.out" >>"$work/memory"
+    awk -F': ' '/User time|System time/ { s += $2 } END { printf "%d\n", s * 1000000 }' \
+      "$work/time.out" >>"$work/cpu"
   done
-  ms=$(sort -n "$work/times" | awk '{ t[NR] = $1 } END { printf "%.1f", t[int((NR + 1) / 2)] / 1000 }')
+  median() { sort -n "$1" | awk '{ t[NR] = $1 } END { printf "%.1f", t[int((NR + 1) / 2)] / 1000 }'; }
+  ms=$(median "$work/times")
+  cpu=$(median "$work/cpu")
   kb=$(sort -n "$work/memory" | tail -1)
-  printf '%-7s %-7s %8s ms   peak %7s KB   %s\n' "$game" "$picture" "$ms" "$kb" \
+  printf '%-7s %-7s %8s ms  (processor %6s ms)  peak %7s KB   %s\n' "$game" "$picture" "$ms" \
+    "$cpu" "$kb" \
     "$(sed -n 1p "$work/stdout")"
 
   limit_kb=16384

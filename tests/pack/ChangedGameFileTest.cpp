@@ -2,6 +2,8 @@
 // and checked picture by picture by digest.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "pack/ChangedGameFile.h"
 #include "pack/VerifyPacked.h"
 #include "tests/pack/PackFixtures.h"
@@ -36,6 +38,57 @@ TEST(ChangedGameFile, ReadsTheGameFileWithEveryChangeOverItAndGivesTheChangesMer
   EXPECT_EQ(changes[0].bytes.size(), 30u);
   EXPECT_TRUE(ApplyChanges(game, changes) == expected);
   EXPECT_TRUE(ApplyChanges(game, ChangedGameFile(original, changes).Changes()) == expected);
+}
+
+TEST(CatalogChangedGameFile, GivesWhatAWholeWalkOfTheChangedFileGives) {
+  const std::size_t pixels = 640 * 448;
+  const Bytes first = BkPackage(CountingPixels(pixels, 1));
+  const std::size_t second = 0x100000;
+  const Bytes full = BkArchive({{0x800, first},
+                                {second, BkPackage(CountingPixels(pixels, 2))},
+                                {0x200000, BkPackage(CountingPixels(pixels, 3))}});
+  // Entry 1 holds 10 rows fewer, which show what entry 0 left in the pixel buffer.
+  const Bytes shortList =
+      EncodedChunkList(CountingPixels(pixels - 6400, 2), {pixels - 6400}, false);
+  const Bytes leftovers = BkArchive({{0x800, first},
+                                     {second, ImagePackage(StoredPalette256(), {}, shortList)},
+                                     {0x200000, BkPackage(CountingPixels(pixels, 3))}});
+  struct Case {
+    const char* what;
+    const Bytes& game;
+    std::vector<FileChange> changes;
+  };
+  const Case cases[] = {
+      {"a pixel of entry 1", full, {{second + 2048 + 40, {0x55}}}},
+      {"entry 1's colour table", full, {{second + 7, {0x01}}}},
+      {"entry 0's table entry, now naming entry 2's package", full, {{8, {0, 0, 0x20, 0}}}},
+      {"the entry count", full, {{4, {2}}}},
+      {"the last bytes of entry 0, which entry 1 shows",
+       leftovers,
+       {{0x800 + first.size() - 2, {0x55, 0x0F}}}},
+  };
+  for (const Case& c : cases) {
+    const GameCatalog before = CatalogGameFile(c.game);
+    const GameFileInMemory original(c.game);
+    const ChangedGameFile changed(original, c.changes);
+    const GameCatalog walked = CatalogChangedGameFile(changed, before);
+    const Bytes after = ApplyChanges(c.game, c.changes);
+    const GameCatalog whole = CatalogGameFile(after);
+    ASSERT_EQ(walked.pictures.size(), whole.pictures.size()) << c.what;
+    for (std::size_t p = 0; p < whole.pictures.size(); ++p) {
+      const CatalogPicture& got = walked.pictures[p];
+      const CatalogPicture& want = whole.pictures[p];
+      EXPECT_EQ(got.fault, want.fault) << c.what << ", picture " << p;
+      EXPECT_EQ(got.pixelDigest, want.pixelDigest) << c.what << ", picture " << p;
+      EXPECT_EQ(std::memcmp(got.palette.entries, want.palette.entries, sizeof got.palette.entries),
+                0)
+          << c.what << ", picture " << p;
+    }
+    EXPECT_TRUE(VerifyPacked(before, walked,
+                             std::vector<const EditJudgement*>(before.pictures.size(), nullptr))
+                    .size() > 0)
+        << c.what << ": the change goes unseen";
+  }
 }
 
 TEST(VerifyPacked, NamesEveryPictureThatWouldNotComeOutAsPromised) {
