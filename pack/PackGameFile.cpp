@@ -236,7 +236,7 @@ PackOutcome PackGameFile(std::span<const uint8_t> file, const GameCatalog& catal
     }
     if (judgement.mappedPixels > 0) {
       packing.AddDetail(r, std::to_string(judgement.mappedPixels) +
-                               " pixels of colours outside the palette mapped to the nearest");
+                               " pixels mapped to the nearest colour of the palette");
     }
   }
 
