@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -16,20 +15,12 @@ constexpr png_uint_32 kAncillaryChunksKept = 64;
 constexpr png_alloc_size_t kLargestChunk = 1u << 20;
 
 struct PngReading {
-  std::span<const uint8_t> bytes;
-  std::size_t position = 0;
   std::string problem;  // set when libpng gives up, or the file is refused
   EditedPicture* picture = nullptr;
   std::vector<png_bytep> rows;
   std::vector<uint8_t> wideSamples;  // a 16-bit file's rows: blue, green, red, alpha, high first
+  bool ended = false;                // libpng reached IEND, every row read
 };
-
-void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
-  auto* reading = static_cast<PngReading*>(png_get_io_ptr(png));
-  if (reading->bytes.size() - reading->position < count) png_error(png, "the file ends too soon");
-  std::memcpy(out, reading->bytes.data() + reading->position, count);
-  reading->position += count;
-}
 
 void OnPngError(png_structp png, png_const_charp message) {
   auto* reading = static_cast<PngReading*>(png_get_error_ptr(png));
@@ -78,27 +69,10 @@ void TakeTruecolour(png_structp png, png_infop info, EditedPicture& picture) {
   png_set_bgr(png);
 }
 
-// Decodes the file through libpng into reading->picture. libpng reports errors by longjmp, so this
-// function keeps its state in *reading and changes no local after setjmp. Returns false when the
-// file was refused, with the reason in reading->problem.
-bool DecodePng(PngReading* reading) {
-  png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, reading, OnPngError, OnPngWarning);
-  if (png == nullptr) {
-    reading->problem = "there is not enough memory to read it";
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_set_read_fn(png, reading, ReadFromMemory);
-  png_set_user_limits(png, kLargestPixelCount, kLargestPixelCount);
-  png_set_chunk_cache_max(png, kAncillaryChunksKept);
-  png_set_chunk_malloc_max(png, kLargestChunk);
-  png_read_info(png, info);
-
+// Called by libpng once it has read the header chunks: chooses the transformations and allocates
+// the rows, once the size has been found to be that of a picture of the game.
+void OnPngInfo(png_structp png, png_infop info) {
+  auto* reading = static_cast<PngReading*>(png_get_progressive_ptr(png));
   EditedPicture& picture = *reading->picture;
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
@@ -131,8 +105,42 @@ bool DecodePng(PngReading* reading) {
   samples.resize(rowBytes * height);
   reading->rows.resize(height);
   for (png_uint_32 row = 0; row < height; ++row) reading->rows[row] = &samples[rowBytes * row];
-  png_read_image(png, reading->rows.data());
-  png_read_end(png, nullptr);
+}
+
+// Called by libpng for each row of each pass; an interlaced pass fills in the pixels it holds.
+void OnPngRow(png_structp png, png_bytep newRow, png_uint_32 row, int) {
+  auto* reading = static_cast<PngReading*>(png_get_progressive_ptr(png));
+  png_progressive_combine_row(png, reading->rows[row], newRow);
+}
+
+void OnPngEnd(png_structp png, png_infop) {
+  static_cast<PngReading*>(png_get_progressive_ptr(png))->ended = true;
+}
+
+// Decodes the file through libpng into reading->picture. The file is given to libpng's
+// progressive reader whole: unlike the sequential one, it stops inflating once the last row is
+// complete, so compressed data after the rows, which a hostile file makes gigabytes of, cost
+// nothing. libpng reports errors by longjmp, so this function keeps its state in *reading and
+// changes no local after setjmp. Returns false when the file was refused, with the reason in
+// reading->problem.
+bool DecodePng(std::span<const uint8_t> bytes, PngReading* reading) {
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, reading, OnPngError, OnPngWarning);
+  if (png == nullptr) {
+    reading->problem = "there is not enough memory to read it";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_progressive_read_fn(png, reading, OnPngInfo, OnPngRow, OnPngEnd);
+  png_set_user_limits(png, kLargestPixelCount, kLargestPixelCount);
+  png_set_chunk_cache_max(png, kAncillaryChunksKept);
+  png_set_chunk_malloc_max(png, kLargestChunk);
+  png_process_data(png, info, const_cast<png_bytep>(bytes.data()), bytes.size());
+  if (!reading->ended) png_error(png, "the file ends too soon");
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
 }
@@ -161,9 +169,8 @@ bool PngReadable() { return true; }
 EditedPictureFile ReadPng(std::span<const uint8_t> bytes) {
   EditedPictureFile read;
   PngReading reading;
-  reading.bytes = bytes;
   reading.picture = &read.picture;
-  if (!DecodePng(&reading)) return {reading.problem, {}};
+  if (!DecodePng(bytes, &reading)) return {reading.problem, {}};
   if (!reading.wideSamples.empty()) {
     std::string problem = NarrowWideSamples(reading.wideSamples, read.picture);
     if (!problem.empty()) return {std::move(problem), {}};
