@@ -19,7 +19,7 @@ struct PngReading {
   EditedPicture* picture = nullptr;
   std::vector<png_bytep> rows;
   std::vector<uint8_t> wideSamples;  // a 16-bit file's rows: blue, green, red, alpha, high first
-  bool ended = false;                // libpng reached IEND, every row read
+  bool ended = false;                // libpng reached IEND with every row read
 };
 
 void OnPngError(png_structp png, png_const_charp message) {
@@ -113,8 +113,14 @@ void OnPngRow(png_structp png, png_bytep newRow, png_uint_32 row, int) {
   png_progressive_combine_row(png, reading->rows[row], newRow);
 }
 
-void OnPngEnd(png_structp png, png_infop) {
-  static_cast<PngReading*>(png_get_progressive_ptr(png))->ended = true;
+// Called by libpng at IEND. A compressed stream that ends before the last row is only a warning
+// to the progressive reader, so the rows are known complete when libpng has gone past the last
+// row (of the last pass, interlaced).
+void OnPngEnd(png_structp png, png_infop info) {
+  auto* reading = static_cast<PngReading*>(png_get_progressive_ptr(png));
+  const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+  reading->ended = interlaced ? png_get_current_pass_number(png) >= 7
+                              : png_get_current_row_number(png) >= png_get_image_height(png, info);
 }
 
 // Decodes the file through libpng into reading->picture. The file is given to libpng's
@@ -140,7 +146,7 @@ bool DecodePng(std::span<const uint8_t> bytes, PngReading* reading) {
   png_set_chunk_cache_max(png, kAncillaryChunksKept);
   png_set_chunk_malloc_max(png, kLargestChunk);
   png_process_data(png, info, const_cast<png_bytep>(bytes.data()), bytes.size());
-  if (!reading->ended) png_error(png, "the file ends too soon");
+  if (!reading->ended) png_error(png, "the file ends before its last row");
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
 }

@@ -2,6 +2,7 @@
 // interlaced, written here with libpng.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 
@@ -137,6 +138,39 @@ TEST(ReadPng, A16BitSampleBetweenThe8BitStepsIsRefusedNamingItsPixel) {
   EXPECT_NE(read.problem.find("16-bit PNG, and its pixel (1, 1) has a colour between"),
             std::string::npos)
       << read.problem;
+}
+
+void AppendBe32(Bytes& file, uLong value) {
+  for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+void AppendChunk(Bytes& file, const char* type, const Bytes& data) {
+  AppendBe32(file, data.size());
+  const std::size_t start = file.size();
+  file.insert(file.end(), type, type + 4);
+  file.insert(file.end(), data.begin(), data.end());
+  AppendBe32(file, crc32(0, file.data() + start, static_cast<uInt>(file.size() - start)));
+}
+
+TEST(ReadPng, AStreamThatEndsBeforeTheLastRowIsRefused) {
+  if (!PngReadable()) GTEST_SKIP() << "built without libpng";
+  for (const bool interlaced : {false, true}) {
+    const PngLayout layout{PNG_COLOR_TYPE_RGBA, 8, interlaced, nullptr};
+    Bytes samples = SamplesOf(layout, 6);
+    const Bytes whole = EncodePng(3, 2, layout, samples);
+    // The same header, and a compressed stream that holds the first row (pass) only.
+    Bytes cut(whole.begin(), whole.begin() + 33);
+    const Bytes firstRow(1 + 3 * 4, 0);
+    Bytes compressed(compressBound(firstRow.size()));
+    uLongf size = compressed.size();
+    ASSERT_EQ(compress(compressed.data(), &size, firstRow.data(), firstRow.size()), Z_OK);
+    compressed.resize(size);
+    AppendChunk(cut, "IDAT", compressed);
+    AppendChunk(cut, "IEND", {});
+    const EditedPictureFile read = ReadPng(cut);
+    EXPECT_NE(read.problem.find("not a readable PNG"), std::string::npos)
+        << "interlaced " << interlaced << ": " << read.problem;
+  }
 }
 
 }  // namespace
