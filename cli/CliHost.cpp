@@ -23,6 +23,7 @@ struct CliSession {
   bool progressBar = false;
   bool barShown = false;      // a bar is on the terminal's last line and must be cleared
   std::string inputPath;
+  std::string outputDirectory;  // what messages put before an output name: DIR/, or empty
   int inputFd = -1;
   uint64_t inputPosition = 0;  // where the next read starts: reads are positioned, not seeked
   int outputErrno = 0;        // why the last output failed
@@ -49,13 +50,21 @@ int ReportLateFailures() {
   for (const LateFailure& failure : failures) {
     ++session.tally.notWritten;
     ClearProgressBar();
-    std::fprintf(stderr, "v4conv: cannot write %s: %s\n", failure.path.c_str(),
-                 std::strerror(failure.error));
+    std::fprintf(stderr, "v4conv: cannot write %s%s: %s\n", session.outputDirectory.c_str(),
+                 failure.path.c_str(), std::strerror(failure.error));
   }
   return static_cast<int>(failures.size());
 }
 
 }  // namespace
+
+int SetCliOutputDirectory(const std::string& directory) {
+  const int error = OutputWriterUseDirectory(directory);
+  if (error != 0) return error;
+  session.outputDirectory = directory;
+  if (!directory.empty() && directory.back() != '/') session.outputDirectory += '/';
+  return 0;
+}
 
 void ConfigureCliHost(PictureAction action, bool progressBar) {
   session.action = action;
@@ -208,10 +217,12 @@ void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
 void HostOutputFailed(const char* path) {
   ++session.tally.notWritten;
   ClearProgressBar();
+  const char* directory = session.outputDirectory.c_str();
   if (session.outputErrno == 0) {
-    std::fprintf(stderr, "v4conv: cannot write %s\n", path);
+    std::fprintf(stderr, "v4conv: cannot write %s%s\n", directory, path);
   } else {
-    std::fprintf(stderr, "v4conv: cannot write %s: %s\n", path, std::strerror(session.outputErrno));
+    std::fprintf(stderr, "v4conv: cannot write %s%s: %s\n", directory, path,
+                 std::strerror(session.outputErrno));
   }
 }
 

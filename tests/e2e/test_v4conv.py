@@ -198,6 +198,29 @@ class CommandLine(unittest.TestCase):
             self.assertTrue(changed, "no translucent picture changed")
             self.assertLessEqual(changed, translucent)
 
+    def test_output_directories_of_any_length(self):
+        """Past the core's fixed 192-byte output path, and past the 4096 bytes the system takes in
+        one path: the tool opens the directory and creates its files by name in it."""
+        expected = sorted(row["name"] for row in MANIFEST if row["file"] == "TB.BIN")
+        with tempfile.TemporaryDirectory() as top:
+            for depth, component in ((2, "d" * 150), (25, "n" * 200)):
+                with self.subTest(depth=depth):
+                    # Made one step at a time, each relative to the last, as no single call takes it.
+                    fd = os.open(top, os.O_RDONLY)
+                    root = component + str(depth)
+                    for step in range(depth):
+                        name = root if step == 0 else component
+                        os.mkdir(name, dir_fd=fd)
+                        next_fd = os.open(name, os.O_RDONLY, dir_fd=fd)
+                        os.close(fd)
+                        fd = next_fd
+                    relative = "/".join([root] + [component] * (depth - 1))
+                    result = run("convert", "-o", relative, sample("TB.BIN"), cwd=top)
+                    written = sorted(os.listdir(fd))
+                    os.close(fd)
+                    self.assertEqual(result.returncode, 0, result.stderr[:300])
+                    self.assertEqual(written, expected)
+
     def test_existing_files_are_replaced_and_no_temporary_files_stay(self):
         with tempfile.TemporaryDirectory() as directory:
             stale = os.path.join(directory, "TB_000.BMP")
