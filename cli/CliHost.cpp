@@ -15,6 +15,7 @@
 #include "extract/ExtractFile.h"
 #include "cli/OutputWriter.h"
 #include "output/OutputName.h"
+#include "output/WritePng.h"
 
 namespace {
 
@@ -191,18 +192,31 @@ void HostReportProgress(int32_t index, int32_t total) {
 
 void HostShowPicture(const PictureFacts& picture) {
   ++session.tally.pictures;
+  const bool pngForm = HasPngForm(picture.width, picture.height);
+  char suffix[4];
+  FormatIndexSuffix(picture.index, suffix);
   if (session.action != PictureAction::List) {
+    if (session.action == PictureAction::Write && converterState.outputFormat == OutputPng &&
+        !pngForm) {
+      // Not a failure: the picture is sound, it only has nothing for a PNG file to hold.
+      ClearProgressBar();
+      std::fprintf(stderr, "v4conv: %s: picture %d (%s%s) has no PNG form: it has no pixels (%d x %d)"
+                   "\n", session.inputPath.c_str(), picture.index, picture.prefix, suffix,
+                   picture.width, picture.height);
+    }
     DrawProgressBar();
     return;
   }
   ClearProgressBar();
-  char suffix[4];
-  FormatIndexSuffix(picture.index, suffix);
   // The BMP form, then the PNG form: PNG keeps alpha that BMP blends or drops.
-  std::printf("%s%s.BMP %d %d %d-bit %s %s%s.png %d-bit %s\n", picture.prefix, suffix,
-              picture.width, picture.height, picture.bmpBitCount,
-              picture.translucent ? "translucent" : "opaque", picture.prefix, suffix,
-              picture.colorCount == 16 ? 4 : 8, picture.pngTranslucent ? "translucent" : "opaque");
+  std::printf("%s%s.BMP %d %d %d-bit %s ", picture.prefix, suffix, picture.width, picture.height,
+              picture.bmpBitCount, picture.translucent ? "translucent" : "opaque");
+  if (pngForm) {
+    std::printf("%s%s.png %d-bit %s\n", picture.prefix, suffix, picture.colorCount == 16 ? 4 : 8,
+                picture.pngTranslucent ? "translucent" : "opaque");
+  } else {
+    std::puts("no PNG: no pixels");
+  }
 }
 
 void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {

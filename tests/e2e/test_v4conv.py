@@ -146,6 +146,59 @@ class Listing(unittest.TestCase):
             self.assertEqual(fields[5], row["name"][:-4] + ".png")
 
 
+def pr_bin_with_a_short_slot(directory):
+    """The sample PR.BIN whose slot 4 decodes to 300 bytes, less than its one row of 512: a picture
+    of 512 x 0 pixels. Its chunk directory is one entry, the chunk stored as literals."""
+    with open(sample("PR.BIN"), "rb") as f:
+        data = bytearray(f.read())
+    decoded = bytes(range(256)) + bytes(44)
+    chunk = struct.pack("<I", len(decoded))
+    for start in range(0, len(decoded), 8):
+        chunk += b"\xff" + decoded[start:start + 8]
+    block = 0x3A800
+    data[block:block + 8 + len(chunk)] = struct.pack("<HHI", 1, 0, 8) + chunk
+    path = os.path.join(directory, "PR.BIN")
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
+
+
+class PictureWithoutPixels(unittest.TestCase):
+    """A sound picture of no pixels: BMP writes its headers and colour table, PNG has no form of it,
+    which is said once and is no failure."""
+
+    def test_png_says_so_and_writes_the_others(self):
+        with tempfile.TemporaryDirectory() as directory:
+            game = pr_bin_with_a_short_slot(directory)
+            out = os.path.join(directory, "out")
+            os.mkdir(out)
+            result = run("convert", "--format", "png", "-o", out, game)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(result.stderr.splitlines(),
+                             ["v4conv: %s: picture 4 (PR_004) has no PNG form: it has no pixels "
+                              "(512 x 0)" % game])
+            self.assertEqual(sorted(os.listdir(out)),
+                             ["PR_00%d.png" % k for k in (0, 1, 3, 5, 6, 7, 8)])
+
+    def test_bmp_holds_the_headers_and_colour_table(self):
+        with tempfile.TemporaryDirectory() as directory:
+            game = pr_bin_with_a_short_slot(directory)
+            result = run("convert", "-o", directory, game)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            with open(os.path.join(directory, "PR_004.BMP"), "rb") as bmp:
+                data = bmp.read()
+            self.assertEqual(len(data), 1078)
+            self.assertEqual(struct.unpack_from("<iiHH", data, 18), (512, 0, 1, 8))
+
+    def test_list_shows_it(self):
+        with tempfile.TemporaryDirectory() as directory:
+            result = run("list", pr_bin_with_a_short_slot(directory))
+            self.assertEqual(result.returncode, 0, result.stderr)
+            slot4 = [line for line in result.stdout.splitlines() if line.startswith("PR_004")]
+            self.assertEqual(len(slot4), 1)
+            self.assertRegex(slot4[0], r"^PR_004\.BMP 512 0 8-bit \w+ no PNG: no pixels$")
+
+
 class CommandLine(unittest.TestCase):
     def test_usage_errors_exit_1(self):
         for arguments in ([], ["convert"], ["frobnicate", "x"], ["convert", "--background", "XYZ", "x"]):
