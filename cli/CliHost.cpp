@@ -30,6 +30,7 @@ struct CliSession {
   int outputErrno = 0;        // why the last output failed
   int32_t index = 0;          // the job's current step, as the core last reported it
   int32_t total = 0;          // the job's number of steps; 0 before the first report
+  PictureCollector* collector = nullptr;  // also gets every picture shown or skipped, when set
   JobTally tally;
 };
 
@@ -71,6 +72,8 @@ void ConfigureCliHost(PictureAction action, bool progressBar) {
   session.action = action;
   session.progressBar = progressBar;
 }
+
+void CollectPictures(PictureCollector* collector) { session.collector = collector; }
 
 void InstallCancelHandlers() {
   struct sigaction handler {};
@@ -192,6 +195,7 @@ void HostReportProgress(int32_t index, int32_t total) {
 
 void HostShowPicture(const PictureFacts& picture) {
   ++session.tally.pictures;
+  if (session.collector != nullptr) session.collector->Shown(picture);
   const bool pngForm = HasPngForm(picture.width, picture.height);
   char suffix[4];
   FormatIndexSuffix(picture.index, suffix);
@@ -221,6 +225,7 @@ void HostShowPicture(const PictureFacts& picture) {
 
 void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
   ++session.tally.skipped;
+  if (session.collector != nullptr) session.collector->Skipped(prefix, index, fault);
   ClearProgressBar();
   char suffix[4];
   FormatIndexSuffix(index, suffix);

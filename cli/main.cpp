@@ -13,6 +13,7 @@
 #include "cli/CliHost.h"
 #include "cli/CliOptions.h"
 #include "cli/PackCommand.h"
+#include "cli/SheetCommand.h"
 #include "core/ConverterState.h"
 #include "extract/DecodeAhead.h"
 #include "output/WritePng.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     return kExitSuccess;
   }
   if (options.command == CliCommand::Pack) return RunPackCommand(options);
+  if (options.command == CliCommand::Sheet) return RunSheetCommand(options);
   if (options.format == OutputFormat::Png && !PngAvailable()) {
     std::fputs("v4conv: PNG output is not available in this build (it was built without libpng)\n",
                stderr);
