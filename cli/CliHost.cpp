@@ -204,9 +204,10 @@ void HostShowPicture(const PictureFacts& picture) {
         !pngForm) {
       // Not a failure: the picture is sound, it only has nothing for a PNG file to hold.
       ClearProgressBar();
-      std::fprintf(stderr, "v4conv: %s: picture %d (%s%s) has no PNG form: it has no pixels (%d x %d)"
-                   "\n", session.inputPath.c_str(), picture.index, picture.prefix, suffix,
-                   picture.width, picture.height);
+      std::fprintf(stderr,
+                   "v4conv: %s: picture %d (%s%s) has no PNG form: it has no pixels (%d x %d)\n",
+                   session.inputPath.c_str(), picture.index, picture.prefix, suffix, picture.width,
+                   picture.height);
     }
     DrawProgressBar();
     return;

@@ -68,8 +68,7 @@ int RunSheetCommand(const CliOptions& options) {
   InstallCancelHandlers();
 
   const std::string& input = options.files[0];
-  const JobTally tally = RunCliJob(input);
-  FinishCliOutput();
+  const JobTally tally = RunCliJob(input);  // a view-only job: it writes no file
   CollectPictures(nullptr);
   if (CliInterrupted()) {
     std::fputs("v4conv: interrupted\n", stderr);
