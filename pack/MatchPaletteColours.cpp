@@ -1,5 +1,6 @@
 #include "pack/MatchPaletteColours.h"
 
+#include <cassert>
 #include <cstdio>
 #include <unordered_map>
 
@@ -32,6 +33,8 @@ std::string ColourText(const uint8_t* pixel, bool withAlpha) {
 
 PaletteMatch MatchPaletteColours(const CatalogPicture& picture, std::span<const uint8_t> truecolour,
                                  bool alphaGiven, bool mapToNearest) {
+  // JudgeEdit has checked the edit's size; the readers give four bytes for each of its pixels.
+  assert(truecolour.size() == 4 * picture.indexes.size());
   const PaletteEntry* entries = picture.palette.entries;
   const auto colorCount = static_cast<uint32_t>(picture.colorCount);
   std::unordered_map<uint32_t, uint8_t> lowestOfColour;
