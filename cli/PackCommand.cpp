@@ -229,6 +229,7 @@ int RunPackCommand(const CliOptions& options) {
     const bool damaged = ReportDamagedPictures(catalog, gamePath);
 
     std::vector<GivenPicture> given = CollectEdits(catalog, options.fromDirectory, names);
+    for (GivenPicture& edit : given) edit.mapToNearest = options.mapToNearest;
     WarnOfUnusedFiles(names, catalog.kind, gamePath);
     if (given.empty()) {
       std::printf("no edited pictures of %s in %s\n", gamePath.c_str(),

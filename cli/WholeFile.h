@@ -39,3 +39,8 @@ std::string OpenFileRanges(const std::string& path, std::unique_ptr<FileRanges>&
 // Returns an empty string, or why it could not be written (a failed read of bytes included); then
 // nothing of it is left behind.
 std::string WriteWholeFile(const std::string& path, const GameFileReader& bytes);
+
+// The same of bytes held in memory.
+inline std::string WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  return WriteWholeFile(path, GameFileInMemory(bytes));
+}
