@@ -1,6 +1,7 @@
 #include "pack/PackGameFile.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -330,6 +331,8 @@ PackOutcome PackGameFile(const GameFileReader& file, const GameCatalog& catalog,
       packing.Refuse(r, edit.file.problem);
       continue;
     }
+    // The catalog keeps the pixels of every picture given, which judging compares.
+    assert(catalog.KeepsPixelsOf(catalog.pictures[static_cast<std::size_t>(edit.picture)].index));
     EditJudgement& judgement = packing.judgements[r];
     judgement = JudgeEdit(catalog.pictures[static_cast<std::size_t>(edit.picture)],
                           std::move(edit.file.picture), edit.mapToNearest);
