@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <map>
 #include <numeric>
 
 #include "core/Bytes.h"
@@ -20,10 +21,10 @@ struct Span {
   std::size_t end;
 };
 
-// The lowest start of size bytes from 0 on that overlaps none of taken.
-std::size_t FirstRoom(std::vector<Span> taken, std::size_t size) {
-  std::sort(taken.begin(), taken.end(),
-            [](const Span& a, const Span& b) { return a.start < b.start; });
+bool StartsBefore(const Span& a, const Span& b) { return a.start < b.start; }
+
+// The lowest start of size bytes from 0 on that overlaps none of taken (sorted by start).
+std::size_t FirstRoom(const std::vector<Span>& taken, std::size_t size) {
   std::size_t at = 0;
   for (const Span& span : taken) {
     if (span.start >= at + size) break;
@@ -51,30 +52,31 @@ ChunkSet EncodeChangedChunks(std::span<const uint8_t> stream, std::span<const ui
 
   // First the chunks that some listing keeps, each once.
   set.chunkOf.assign(site.chunks.size(), SIZE_MAX);
+  std::map<std::size_t, std::size_t> keptAt;  // a kept chunk's index in set by its offset
   for (std::size_t i = 0; i < site.chunks.size(); ++i) {
     const ChunkSite& chunk = site.chunks[i];
     if (changes[i]) continue;
-    for (std::size_t j = 0; j < i && set.chunkOf[i] == SIZE_MAX; ++j) {
-      if (site.chunks[j].offset == chunk.offset) set.chunkOf[i] = set.chunkOf[j];
-    }
-    if (set.chunkOf[i] != SIZE_MAX) continue;
-    set.chunkOf[i] = set.chunks.size();
-    set.chunks.push_back({chunk.offset, chunk.storedBytes, true, {}});
+    const auto [kept, added] = keptAt.try_emplace(chunk.offset, set.chunks.size());
+    set.chunkOf[i] = kept->second;
+    if (added) set.chunks.push_back({chunk.offset, chunk.storedBytes, true, {}});
   }
 
   // Then a new chunk for each listing that changes, shared by listings of the same chunk that
   // change alike.
+  std::map<std::size_t, std::vector<std::size_t>> changedAt;  // the changed listings by offset
   for (std::size_t i = 0; i < site.chunks.size(); ++i) {
     if (set.chunkOf[i] != SIZE_MAX) continue;
     const ChunkSite& chunk = site.chunks[i];
     const std::span<const uint8_t> part = stream.subspan(starts[i], chunk.count);
-    for (std::size_t j = 0; j < i && set.chunkOf[i] == SIZE_MAX; ++j) {
-      if (site.chunks[j].offset == chunk.offset && !set.chunks[set.chunkOf[j]].kept &&
-          SamePart(part, stream.subspan(starts[j], chunk.count))) {
+    std::vector<std::size_t>& alike = changedAt[chunk.offset];
+    for (const std::size_t j : alike) {
+      if (SamePart(part, stream.subspan(starts[j], chunk.count))) {
         set.chunkOf[i] = set.chunkOf[j];
+        break;
       }
     }
     if (set.chunkOf[i] != SIZE_MAX) continue;
+    alike.push_back(i);
     std::vector<uint8_t> bytes = EncodeLzss(part);
     set.chunkOf[i] = set.chunks.size();
     set.chunks.push_back({chunk.offset, bytes.size(), false, std::move(bytes)});
@@ -116,12 +118,15 @@ ChunkData LayOutChunks(const ChunkSet& set, std::span<const uint8_t> storedData,
       std::fill(keeps.begin() + static_cast<long>(taken.back().start),
                 keeps.begin() + static_cast<long>(taken.back().end), true);
     }
-    for (const ChunkSite& chunk : site.chunks) {
-      const std::size_t start = chunk.offset - first;
-      for (std::size_t b = start; b < start + chunk.storedBytes; ++b) {
+    std::map<std::size_t, std::size_t> replaced;  // the old chunks' spans, each once
+    for (const ChunkSite& chunk : site.chunks)
+      replaced.emplace(chunk.offset - first, chunk.storedBytes);
+    for (const auto& [start, bytes] : replaced) {
+      for (std::size_t b = start; b < start + bytes; ++b) {
         if (!keeps[b]) data.bytes[b] = 0;
       }
     }
+    std::sort(taken.begin(), taken.end(), StartsBefore);
     std::size_t end = 0;
     for (const Span& span : taken) end = std::max(end, span.end);
     for (std::size_t c = 0; c < set.chunks.size(); ++c) {
@@ -131,7 +136,8 @@ ChunkData LayOutChunks(const ChunkSet& set, std::span<const uint8_t> storedData,
         continue;
       }
       placed[c] = FirstRoom(taken, chunk.storedBytes);
-      taken.push_back({placed[c], placed[c] + chunk.storedBytes});
+      const Span span{placed[c], placed[c] + chunk.storedBytes};
+      taken.insert(std::upper_bound(taken.begin(), taken.end(), span, StartsBefore), span);
       end = std::max(end, placed[c] + chunk.storedBytes);
       if (data.bytes.size() < end) data.bytes.resize(end, 0);
       std::copy(chunk.bytes.begin(), chunk.bytes.end(),
