@@ -53,9 +53,10 @@ struct PackOutcome {
 // unused zero stretch in BK.AFS (BkArchiveSpace), straight into the file in TB.BIN. Every byte that
 // no rebuilt picture takes stays as it was; a refusal for room says by how many bytes.
 //
-// The result, the game file with the changes put over it, is then walked again (CatalogGameFile)
-// and checked picture by picture against the digests of what it should give (VerifyPacked): the
-// changes are given back only when every picture comes out as promised.
+// The changes are put over the game file's bytes (ChangedGameFile), never over a copy of it; the
+// result is walked again (CatalogChangedGameFile) and checked picture by picture against the
+// digests of what it should give (VerifyPacked): the changes are given back only when every
+// picture comes out as promised.
 // file: the game file; catalog: CatalogGameFile of it, keeping the pixels of every picture given;
 // given: at most one edit per picture. Throws GameFileReadError when the file cannot be read.
 PackOutcome PackGameFile(const GameFileReader& file, const GameCatalog& catalog,
