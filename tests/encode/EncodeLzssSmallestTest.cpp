@@ -234,13 +234,21 @@ TEST(LongestLzssMatches, FindsTheLongestMatchTheDecodersRingHoldsAtEveryPosition
   }
 }
 
-TEST(EncodeLzssSmallest, RoundTripsEveryChunkOfTheSampleSet) {
+TEST(EncodeLzssSmallest, RoundTripsTheSampleSetsChunksAndMostComeOutSmaller) {
   // Set by CTest whenever the build has the sample generator.
   const char* directory = std::getenv("V4_SAMPLES");
   if (directory == nullptr) GTEST_SKIP() << "no sample set in this build (V4_SAMPLES is not set)";
   const SampleSet set = LoadSampleSet(directory);
+  // Every chunk of the sprite files and of PR.BIN, and those of every 16th picture of BK.AFS: its
+  // other pictures are more of the same, and the benchmark encodes them all.
+  std::vector<SampleChunk> chunks;
+  int32_t bkPictures = 0;
+  for (const SampleChunkList& list : set.lists) {
+    if (list.file == "BK.AFS" && bkPictures++ % 16 != 0) continue;
+    chunks.insert(chunks.end(), list.chunks.begin(), list.chunks.end());
+  }
+  ASSERT_GT(chunks.size(), 300u);
   std::size_t smaller = 0;
-  const std::vector<SampleChunk> chunks = AllChunks(set);
   for (std::size_t i = 0; i < chunks.size(); ++i) {
     const auto decodedSize = static_cast<int32_t>(ReadLe32(chunks[i].bytes));
     Bytes decoded(static_cast<std::size_t>(std::max(decodedSize, 0)) + 17);
