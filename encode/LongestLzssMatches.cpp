@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 
 // The ring is laid out flat, as in EncodeLzss: a text of 4096 zero bytes, standing for the ring
 // positions the chunk has not written yet, then the input. Text position w is ring position
@@ -12,13 +13,18 @@
 //
 // So the longest match at w is the largest L for which the L bytes at w occur at a position of the
 // last 4096, and it is enough to know the newest earlier position of the same L bytes. That is
-// worked out for L = 3, 4, ... 18 in turn, one pass over the text each: every position gets a class
-// for its first L bytes, the pair (its class for L - 1 bytes, its L-th byte) for L > 3, and a table
-// holds each class's newest position. A class whose newest position has left the last 4096 is
-// forgotten, and the next position with those bytes starts a new one: two positions less than 4096
-// apart with the same L bytes have every position between them with those bytes less than 4096
-// from the next, so they are always in one class. A class of one position for L - 1 bytes stays
-// one for L, so its position is left out of the later passes.
+// worked out for L = 3, 4, ... 18 in turn, one pass over the text each: every position goes into a
+// class for its first L bytes, found by the key (its class for L - 1 bytes, its L-th byte), and
+// each class knows its newest member. A class whose newest member has left the last 4096 positions
+// is dropped, and the next position with those bytes opens a new one: two positions at most 4096
+// apart with the same L bytes have every position between them with those bytes at most 4096 from
+// the next, so they are always in one class.
+//
+// Two shortcuts keep the passes quick on pictures, where most positions repeat 18 bytes within the
+// ring: a position whose 18 bytes were found at a distance before the passes (the distance of the
+// position before, or of a small hash table) joins that position's class in every pass without a
+// look-up; and a class of one position for L - 1 bytes stays one for L, so its position is left out
+// of the later passes.
 
 namespace {
 
@@ -26,112 +32,129 @@ constexpr uint32_t kRingSize = 0x1000;
 constexpr uint32_t kRingStart = 0xFEE;
 constexpr uint32_t kMinMatch = 3;
 constexpr uint32_t kMaxMatch = 18;
+constexpr uint16_t kNone = 0xFFFF;
 
 // Every text position before this one starts with 18 zero bytes, as it does, and is older: none of
-// them is ever the newest source of anything, so the passes start here.
+// them is ever the newest source of anything, so the passes start here. Positions are counted
+// from it: pass index k is text position kFirstSource + k.
 constexpr uint32_t kFirstSource = kRingSize - kMaxMatch;
 
-// The live classes of one pass: at most one for each of the last 4096 positions, the class whose
-// newest member it is, so each class is kept in the slot of its newest position (modulo 4096) and
-// moves when a newer member comes. A hash of the key leads to the slots, each chain holding only
-// live classes.
-class LiveClasses {
+// For each pass index, a distance (1 to 4096) back to an earlier pass index with the same 18 bytes,
+// or 0 where none was found: that of the position before when it still holds, else the newest
+// position of a hash of the 18 bytes. Not every such distance is found; those that are are exact.
+std::vector<uint16_t> RepeatDistances(const std::vector<uint8_t>& text, std::size_t positions) {
+  constexpr unsigned kHashBits = 14;
+  std::vector<uint32_t> newest(std::size_t{1} << kHashBits, UINT32_MAX);
+  std::vector<uint16_t> distance(positions, 0);
+  for (std::size_t k = 0; k < positions; ++k) {
+    const uint8_t* here = &text[kFirstSource + k];
+    if (k > 0 && distance[k - 1] != 0 && here[17] == here[17 - distance[k - 1]]) {
+      distance[k] = distance[k - 1];  // the 17 bytes before were equal already
+      continue;
+    }
+    uint64_t head;
+    uint64_t middle;
+    std::memcpy(&head, here, 8);
+    std::memcpy(&middle, here + 8, 8);
+    const uint64_t hash = (head * 0x9E3779B97F4A7C15u ^ middle) * 0xC2B2AE3D27D4EB4Fu ^ here[16] ^
+                          uint64_t { here[17] } << 8;
+    uint32_t& slot = newest[(hash * 0x9E3779B97F4A7C15u) >> (64 - kHashBits)];
+    if (slot != UINT32_MAX && k - slot <= kRingSize &&
+        std::memcmp(here, &text[kFirstSource + slot], kMaxMatch) == 0) {
+      distance[k] = static_cast<uint16_t>(k - slot);
+    }
+    slot = static_cast<uint32_t>(k);
+  }
+  return distance;
+}
+
+// The live classes of one pass. A class is named by a handle, which it keeps while it lives and
+// which is then given to new classes: since a class lives until 4096 positions after its newest
+// member, two positions at most 4096 apart with the same handle are of the same class, so handles
+// serve as the class names in the next pass's keys. Each position's handle is kept for 4096
+// positions, and when the position that leaves them was its class's newest member, the class dies.
+class PassClasses {
  public:
-  // For a pass over positions text positions.
-  explicit LiveClasses(std::size_t positions)
-      : slots_(std::min<std::size_t>(positions, kRingSize)),
-        heads_(std::bit_ceil(2 * slots_.size()), kNone),
-        shift_(64 - std::countr_zero(heads_.size())) {
-    for (Slot& slot : slots_) slot.key = kEmpty;
+  explicit PassClasses(std::size_t positions)
+      : records_(std::min<std::size_t>(positions, kRingSize) + 1),
+        buckets_(std::bit_ceil(2 * records_.size()), kNone),
+        shift_(64 - std::countr_zero(buckets_.size())),
+        ring_(kRingSize, kNone) {
+    unused_.reserve(records_.size());
+    for (std::size_t h = records_.size(); h-- > 0;) unused_.push_back(static_cast<uint16_t>(h));
   }
 
-  // What Enter says of the position's class.
-  struct Found {
-    uint32_t distance;  // back to the class's previous newest member, 1 to 4096; 0 for a new class
-    uint32_t label;     // the class's name: the position that opened it
+  struct Entered {
+    uint16_t handle;    // of the position's class
+    uint32_t distance;  // back to the class's newest member before, 1 to 4096; 0 for a new class
+    uint32_t first;     // pass index of the class's first member
   };
 
-  // Enters the position k of the pass (text position kFirstSource + k) with its key: into the
-  // class of that key if it is live, else into a new class named label. guess: a distance back
-  // (0 for none) at which the class's newest member is likely to lie; in repeated bytes, the
-  // distance of the match before.
-  Found Enter(std::size_t k, uint64_t key, uint32_t label, uint32_t guess) {
-    const auto here = static_cast<uint16_t>(k % kRingSize);
-    uint16_t at = kNone;
-    if (guess != 0 && guess <= k && slots_[(k - guess) % kRingSize].key == key) {
-      at = static_cast<uint16_t>((k - guess) % kRingSize);
-    } else {
-      for (uint16_t s = heads_[Bucket(key)]; s != kNone; s = slots_[s].next) {
-        if (slots_[s].key == key) {
-          at = s;
-          break;
-        }
+  // Enters pass index k with its key into the live class of that key, or a new one.
+  Entered Enter(std::size_t k, uint32_t key) {
+    const std::size_t bucket = Bucket(key);
+    const auto index = static_cast<uint32_t>(k);
+    for (uint16_t h = buckets_[bucket]; h != kNone; h = records_[h].next) {
+      Record& record = records_[h];
+      if (record.key == key) {
+        const uint32_t distance = index - record.newest;
+        record.newest = index;
+        return {h, distance, record.first};
       }
     }
-    if (at == kNone) {
-      Leave(k);
-      const std::size_t bucket = Bucket(key);
-      slots_[here] = {key, label, kNone, heads_[bucket]};
-      if (heads_[bucket] != kNone) slots_[heads_[bucket]].previous = here;
-      heads_[bucket] = here;
-      return {0, label};
-    }
-    const uint32_t back = (uint32_t{here} - at) % kRingSize;
-    const Found found{back == 0 ? kRingSize : back, slots_[at].label};
-    if (at != here) {
-      Leave(k);
-      Move(at, here);
-    }
-    return found;
+    const uint16_t h = unused_.back();
+    unused_.pop_back();
+    records_[h] = {key, index, index, kNone, buckets_[bucket]};
+    if (buckets_[bucket] != kNone) records_[buckets_[bucket]].previous = h;
+    buckets_[bucket] = h;
+    return {h, 0, index};
   }
 
-  // Position k is not entered: the class whose newest member lies 4096 before it leaves the ring.
-  void Leave(std::size_t k) {
-    const std::size_t here = k % kRingSize;
-    if (slots_[here].key != kEmpty) Unlink(here);
+  // Enters pass index k into the class of the pass index distance (1 to 4096) before it, which has
+  // the same bytes; returns the class's handle and its first member.
+  Entered Join(std::size_t k, uint32_t distance) {
+    const uint16_t h = ring_[(k - distance) % kRingSize];
+    records_[h].newest = static_cast<uint32_t>(k);
+    return {h, distance, records_[h].first};
+  }
+
+  // Ends pass index k, entered into the class handle (kNone when it was left out): the position
+  // 4096 before it leaves the ring, and its class with it if that was the newest member.
+  void Close(std::size_t k, uint16_t handle) {
+    uint16_t& leaving = ring_[k % kRingSize];
+    if (leaving != kNone && k >= kRingSize && records_[leaving].newest == k - kRingSize) {
+      Drop(leaving);
+    }
+    leaving = handle;
   }
 
  private:
-  static constexpr uint64_t kEmpty = ~uint64_t{0};
-  static constexpr uint16_t kNone = 0xFFFF;
-
-  struct Slot {
-    uint64_t key;       // of the class whose newest member this position is; kEmpty when none
-    uint32_t label;     // the class's name
-    uint16_t previous;  // the slots of the other classes in the bucket's chain, or kNone
+  struct Record {
+    uint32_t key;       // (the handle of the previous pass, the next byte), or the first 3 bytes
+    uint32_t newest;    // pass index of the newest member
+    uint32_t first;     // pass index of the first member
+    uint16_t previous;  // the other classes of the bucket, newest first; kNone at either end
     uint16_t next;
   };
 
-  std::size_t Bucket(uint64_t key) const { return (key * 0x9E3779B97F4A7C15u) >> shift_; }
+  std::size_t Bucket(uint32_t key) const { return (key * 0x9E3779B97F4A7C15u) >> shift_; }
 
-  // Moves the class in slot from to the empty slot to, in its place in its bucket's chain.
-  void Move(std::size_t from, std::size_t to) {
-    const Slot slot = slots_[from];
-    slots_[from].key = kEmpty;
-    slots_[to] = slot;
-    const auto moved = static_cast<uint16_t>(to);
-    if (slot.previous != kNone) {
-      slots_[slot.previous].next = moved;
+  void Drop(uint16_t h) {
+    const Record& record = records_[h];
+    if (record.previous != kNone) {
+      records_[record.previous].next = record.next;
     } else {
-      heads_[Bucket(slot.key)] = moved;
+      buckets_[Bucket(record.key)] = record.next;
     }
-    if (slot.next != kNone) slots_[slot.next].previous = moved;
+    if (record.next != kNone) records_[record.next].previous = record.previous;
+    unused_.push_back(h);
   }
 
-  void Unlink(std::size_t s) {
-    Slot& slot = slots_[s];
-    if (slot.previous != kNone) {
-      slots_[slot.previous].next = slot.next;
-    } else {
-      heads_[Bucket(slot.key)] = slot.next;
-    }
-    if (slot.next != kNone) slots_[slot.next].previous = slot.previous;
-    slot.key = kEmpty;
-  }
-
-  std::vector<Slot> slots_;
-  std::vector<uint16_t> heads_;  // per bucket: the slot of its newest class, or kNone
-  int shift_;                    // of a 64-bit hash down to a bucket
+  std::vector<Record> records_;    // by handle
+  std::vector<uint16_t> buckets_;  // the newest class of each bucket, or kNone
+  int shift_;                      // of a 64-bit hash down to a bucket
+  std::vector<uint16_t> ring_;     // the handle of each of the last 4096 positions, by k mod 4096
+  std::vector<uint16_t> unused_;   // handles free to give
 };
 
 }  // namespace
@@ -148,35 +171,49 @@ LzssMatches LongestLzssMatches(std::span<const uint8_t> bytes) {
   const std::size_t positions = kRingSize + size - kFirstSource;
   const std::size_t firstInput = kRingSize - kFirstSource;  // the pass index of input byte 0
 
-  std::vector<uint32_t> classOf(positions);  // per position of the pass: its class's label
-  std::vector<uint8_t> joined(positions);    // per position: its class has a later member
-  std::vector<uint32_t> sourceOf(size);      // per input byte: text position of its longest match
+  const std::vector<uint16_t> repeat = RepeatDistances(text, positions);
+  std::vector<uint32_t> sourceOf(size);  // per input byte: pass index of its longest match
+  for (std::size_t k = firstInput; k < positions; ++k) {
+    if (repeat[k] != 0) {
+      matches.length[k - firstInput] = kMaxMatch;
+      sourceOf[k - firstInput] = static_cast<uint32_t>(k - repeat[k]);
+    }
+  }
+
+  std::vector<uint16_t> handleOf(positions);  // per pass index: its class's handle in the pass
+  std::vector<uint8_t> shared(positions, 1);  // per pass index: its class has another member
   for (uint32_t length = kMinMatch; length <= kMaxMatch; ++length) {
-    LiveClasses live(positions);
+    PassClasses classes(positions);
     bool anyMatch = false;
-    uint32_t lastDistance = 0;
     for (std::size_t k = 0; k < positions; ++k) {
-      const auto w = static_cast<uint32_t>(kFirstSource + k);
-      if (length > kMinMatch && classOf[k] == w && joined[k] == 0) {
-        live.Leave(k);
+      if (shared[k] == 0) {  // alone in its class for length - 1 bytes, so for length too
+        classes.Close(k, kNone);
         continue;
       }
-      joined[k] = 0;
-      const uint64_t key = length == kMinMatch
-                               ? uint64_t{text[w]} << 16 | uint64_t{text[w + 1]} << 8 | text[w + 2]
-                               : uint64_t{classOf[k]} << 8 | text[w + length - 1];
-      const LiveClasses::Found found = live.Enter(k, key, w, lastDistance);
-      classOf[k] = found.label;
-      if (found.distance == 0) continue;
-      lastDistance = found.distance;
-      joined[found.label - kFirstSource] = 1;
-      if (k >= firstInput) {
+      const uint32_t w = static_cast<uint32_t>(kFirstSource + k);
+      if (repeat[k] != 0) {
+        // Joins without a look-up; its own key and flag are never needed, since it joins in
+        // every pass.
+        const PassClasses::Entered entered = classes.Join(k, repeat[k]);
+        shared[entered.first] = 1;
+        classes.Close(k, entered.handle);
+        continue;
+      }
+      const uint32_t key = length == kMinMatch
+                               ? uint32_t{text[w]} << 16 | uint32_t{text[w + 1]} << 8 | text[w + 2]
+                               : uint32_t{handleOf[k]} << 8 | text[w + length - 1];
+      const PassClasses::Entered entered = classes.Enter(k, key);
+      if (entered.distance != 0 && k >= firstInput) {
         matches.length[k - firstInput] = static_cast<uint8_t>(length);
-        sourceOf[k - firstInput] = w - found.distance;
+        sourceOf[k - firstInput] = static_cast<uint32_t>(k - entered.distance);
         anyMatch = true;
       }
+      handleOf[k] = entered.handle;
+      shared[k] = entered.distance != 0;
+      if (entered.distance != 0) shared[entered.first] = 1;
+      classes.Close(k, entered.handle);
     }
-    if (!anyMatch) break;  // no L bytes repeat within the ring, so no longer ones do
+    if (!anyMatch) break;  // none of length bytes but the repeats of 18, so none longer either
   }
 
   for (std::size_t i = 0; i < size; ++i) {
@@ -185,7 +222,8 @@ LzssMatches LongestLzssMatches(std::span<const uint8_t> bytes) {
       matches.length[i] = left >= kMinMatch ? static_cast<uint8_t>(left) : 0;
     }
     if (matches.length[i] != 0) {
-      matches.source[i] = static_cast<uint16_t>((sourceOf[i] + kRingStart) % kRingSize);
+      matches.source[i] =
+          static_cast<uint16_t>((kFirstSource + sourceOf[i] + kRingStart) % kRingSize);
     }
   }
   return matches;
