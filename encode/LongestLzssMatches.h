@@ -5,8 +5,8 @@
 #include <vector>
 
 // The longest reference the decoder's ring offers at every position of a chunk, found exactly: the
-// encoders that search for the smallest parse need every match, where a hash chain with a limit
-// would miss some.
+// smallest parse (EncodeLzssSmallest) needs every match, where a hash chain with a limit, as
+// EncodeLzss searches, would miss some.
 struct LzssMatches {
   std::vector<uint8_t> length;   // per input byte: 0 when no match of 3, else 3 to 18, never
                                  // past the end of the input
@@ -20,5 +20,6 @@ struct LzssMatches {
 // reach i itself, since the decoder copies byte by byte and so repeats what it has just written.
 // Every shorter length 3 to L is then a match from the same source too.
 //
-// Time and memory grow linearly with the input, about 16 table look-ups and 18 bytes per byte.
+// Time and memory grow linearly with the input: at most 16 table look-ups and about 13 bytes of
+// working memory per input byte.
 LzssMatches LongestLzssMatches(std::span<const uint8_t> bytes);
