@@ -56,8 +56,8 @@ std::vector<uint16_t> RepeatDistances(const std::vector<uint8_t>& text, std::siz
     uint64_t middle;
     std::memcpy(&head, here, 8);
     std::memcpy(&middle, here + 8, 8);
-    const uint64_t hash = (head * 0x9E3779B97F4A7C15u ^ middle) * 0xC2B2AE3D27D4EB4Fu ^ here[16] ^
-                          uint64_t { here[17] } << 8;
+    const uint64_t tail = here[16] | uint64_t{here[17]} << 8;
+    const uint64_t hash = (head * 0x9E3779B97F4A7C15u ^ middle) * 0xC2B2AE3D27D4EB4Fu ^ tail;
     uint32_t& slot = newest[(hash * 0x9E3779B97F4A7C15u) >> (64 - kHashBits)];
     if (slot != UINT32_MAX && k - slot <= kRingSize &&
         std::memcmp(here, &text[kFirstSource + slot], kMaxMatch) == 0) {
