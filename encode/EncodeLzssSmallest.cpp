@@ -60,14 +60,12 @@ std::vector<RestCosts> SmallestCosts(const std::vector<uint8_t>& longest) {
         more &= referenceMore;
       }
     }
-    // The flag byte of an item after a multiple of 8: count 0 costs one more. Were it the dearer
-    // already, every other count would be too, since the eight differ by one at most.
-    if (more == 0xFF) {
-      cost[i] = {least + 1, 1};
-    } else if (more == 0xFE) {
+    // The flag byte of an item after a multiple of 8: count 0 costs one more. It was not the
+    // dearer already: the eight differ by one at most, and more never has all eight bits.
+    assert((more & 1) == 0);
+    if (more == 0xFE) {
       cost[i] = {least + 1, 0};
     } else {
-      assert((more & 1) == 0);
       cost[i] = {least, static_cast<uint8_t>(more | 1)};
     }
   }

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -37,14 +39,15 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
   return all;
 }
 
-// Rows that each repeat the row above with a few bytes changed, over 16 colours, after a few
-// zeros: references at the row's distance, of every length, and short runs.
-Bytes RetouchedRows(std::size_t n, std::size_t width, uint64_t seed) {
+// Rows that each repeat the row above with some bytes changed (kept: of 256, how many are kept),
+// over 16 colours, after a few zeros: references at the row's distance, of every length, and short
+// runs.
+Bytes RetouchedRows(std::size_t n, std::size_t width, uint64_t seed, unsigned kept = 200) {
   Bytes bytes = RandomBytes(n, seed, 16);
   const Bytes changes = RandomBytes(n, seed + 1);
   for (std::size_t i = 0; i < std::min<std::size_t>(n, 37); ++i) bytes[i] = 0;
   for (std::size_t i = width; i < n; ++i) {
-    if (changes[i] < 200) bytes[i] = bytes[i - width];
+    if (changes[i] < kept) bytes[i] = bytes[i - width];
     if (changes[i] >= 250) bytes[i] = bytes[i - 1];
   }
   return bytes;
@@ -145,6 +148,25 @@ class ExhaustiveSearch {
   std::vector<std::vector<std::size_t>> lengths_;  // the reference lengths at each position
 };
 
+// The fewest bytes for inputs too long to try every parse: the plain dynamic program over
+// (position, items before it modulo 8), each item its bytes and a flag byte after a multiple of 8
+// items, with the longest matches that LongestLzssMatches finds (checked against the ring below).
+std::size_t SmallestByPlainProgram(const Bytes& bytes) {
+  const std::vector<uint8_t> longest = LongestLzssMatches(bytes).length;
+  std::vector<std::array<std::size_t, 8>> cost(bytes.size() + 1);  // the rest from each position
+  for (std::size_t i = bytes.size(); i-- > 0;) {
+    for (std::size_t m = 0; m < 8; ++m) {
+      const std::size_t flagByte = m == 0 ? 1 : 0;
+      std::size_t best = flagByte + 1 + cost[i + 1][(m + 1) % 8];
+      for (std::size_t length = 3; length <= longest[i]; ++length) {
+        best = std::min(best, flagByte + 2 + cost[i + length][(m + 1) % 8]);
+      }
+      cost[i][m] = best;
+    }
+  }
+  return 4 + cost[0][0];
+}
+
 }  // namespace
 
 TEST(EncodeLzssSmallest, RoundTripsAwkwardInputsExactly) {
@@ -206,12 +228,27 @@ TEST(EncodeLzssSmallest, IsAsSmallAsAnExhaustiveSearchOverEveryParse) {
   }
 }
 
+TEST(EncodeLzssSmallest, IsAsSmallAsThePlainDynamicProgramOnLongerInputs) {
+  std::vector<Bytes> inputs;
+  for (uint64_t seed = 0; seed < 40; ++seed) {
+    inputs.push_back(RandomBytes(100 + seed * 97, seed, 2 + seed % 4));
+  }
+  inputs.push_back(RetouchedRows(9000, 97, 31, 240));
+  inputs.push_back(Concat({Bytes(50, 0), RandomBytes(500, 32, 3), Bytes(300, 1)}));
+  for (std::size_t n = 0; n < inputs.size(); ++n) {
+    EXPECT_EQ(EncodeLzssSmallest(inputs[n]).size(), SmallestByPlainProgram(inputs[n]))
+        << "input " << n << " of " << inputs[n].size() << " bytes";
+  }
+}
+
 TEST(LongestLzssMatches, FindsTheLongestMatchTheDecodersRingHoldsAtEveryPosition) {
   const Bytes ring = RandomBytes(4096, 21, 64);
   const Bytes block = RandomBytes(200, 22);
   const Bytes inputs[] = {
-      // Long enough that the finder forgets the classes that left the ring, more than once.
+      // Long enough that the finder drops the classes that left the ring, many times over.
       RetouchedRows(30000, 301, 23),
+      // Mostly rows repeated whole, as in a picture, where most positions repeat 18 bytes.
+      RetouchedRows(12000, 257, 25, 252),
       Concat({Bytes(30, 0), ring, ring, block, RandomBytes(4097 - 200, 24), block}),
   };
   for (const Bytes& bytes : inputs) {
