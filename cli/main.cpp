@@ -1,21 +1,17 @@
 // v4conv: the command-line converter. Runs each named file as one job after the other in this one
-// process, as the desktop program works through its command-line queue.
-#include <sched.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstring>
+// process, as the desktop program works through its command-line queue. The same on every system:
+// what touches the system is behind cli/CliFiles.h, cli/CliProcess.h and the host.
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "cli/CliFiles.h"
 #include "cli/CliHost.h"
+#include "cli/CliMain.h"
 #include "cli/CliOptions.h"
+#include "cli/CliProcess.h"
 #include "cli/PackCommand.h"
 #include "core/ConverterState.h"
 #include "extract/DecodeAhead.h"
-#include "output/OutputName.h"
 #include "output/WritePng.h"
 
 namespace {
@@ -25,61 +21,39 @@ constexpr int kExitUsage = 1;
 constexpr int kExitFailure = 2;
 constexpr int kExitInterrupted = 130;
 
-// The longest output name, "BK_000.BMP", that follows the directory in a path.
-constexpr std::size_t kLongestName = 10;
-
-// Stores the output directory, with its separator, where every output path starts. Returns false
-// (and says why) when it is not a directory or too long for the output paths.
+// Checks the output directory and hands it to the host, which puts the output files in it: only
+// their names go through the core's output path, so the directory may be as long as the system
+// allows. Returns false (and says why) when it is not a directory.
 bool SetOutputDirectory(const std::string& directory) {
   if (directory.empty()) return true;  // the current directory: plain names
-  struct stat info {};
-  if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    std::fprintf(stderr, "v4conv: output directory %s does not exist\n", directory.c_str());
+  if (!IsDirectory(directory)) {
+    PrintError("v4conv: output directory %s does not exist\n", directory.c_str());
     return false;
   }
-  std::string withSeparator = directory;
-  if (withSeparator.back() != '/') withSeparator += '/';
-  if (withSeparator.size() + kLongestName >= kOutputPathSize) {
-    std::fprintf(stderr,
-                 "v4conv: output directory %s is too long: output paths hold at most %zu "
-                 "characters, so the directory may have at most %zu\n",
-                 directory.c_str(), kOutputPathSize - 1, kOutputPathSize - 1 - kLongestName - 1);
-    return false;
-  }
-  std::memcpy(converterState.programDirectory, withSeparator.c_str(), withSeparator.size() + 1);
+  SetCliOutputDirectory(directory);
   return true;
-}
-
-// The processors this process may run on, which a CPU affinity mask or a container's cpuset may make
-// fewer than the machine has.
-unsigned ProcessorsAvailable() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return std::thread::hardware_concurrency();
-  return static_cast<unsigned>(CPU_COUNT(&set));
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+int CliMain(const std::vector<std::string>& arguments) {
   CliOptions options;
   const std::string problem = ParseCliArguments(arguments, options);
   if (!problem.empty()) {
-    std::fprintf(stderr, "v4conv: %s\n%s", problem.c_str(), kUsageText);
+    PrintError("v4conv: %s\n%s", problem.c_str(), kUsageText);
     return kExitUsage;
   }
   if (options.command == CliCommand::Help) {
-    std::fputs(kUsageText, stdout);
+    PrintOut("%s", kUsageText);
     return kExitSuccess;
   }
   if (options.command == CliCommand::Version) {
-    std::puts("v4conv 0.10");
+    PrintOut("v4conv 0.10\n");
     return kExitSuccess;
   }
   if (options.command == CliCommand::Pack) return RunPackCommand(options);
   if (options.format == OutputFormat::Png && !PngAvailable()) {
-    std::fputs("v4conv: PNG output is not available in this build (it was built without libpng)\n",
-               stderr);
+    PrintError("v4conv: PNG output is not available in this build (it was built without libpng)\n");
     return kExitFailure;
   }
 
@@ -95,7 +69,7 @@ int main(int argc, char** argv) {
 
   const PictureAction action =
       listing ? PictureAction::List : writing ? PictureAction::Write : PictureAction::View;
-  ConfigureCliHost(action, isatty(STDERR_FILENO) != 0);
+  ConfigureCliHost(action, StandardErrorIsTerminal());
   SetUsableProcessors(ProcessorsAvailable());
   InstallCancelHandlers();
 
@@ -104,7 +78,7 @@ int main(int argc, char** argv) {
     const JobTally tally = RunCliJob(file);
     if (CliInterrupted()) {
       FinishCliOutput();
-      std::fputs("v4conv: interrupted\n", stderr);
+      PrintError("v4conv: interrupted\n");
       return kExitInterrupted;
     }
     anyFailure = anyFailure || tally.inputFailed || tally.skipped > 0 || tally.notWritten > 0;
