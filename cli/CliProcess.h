@@ -3,8 +3,10 @@
 // CliProcessWin32.cpp).
 #pragma once
 
+// mingw's C++ runtime formats as C99 does (%zu, %lld), which is gnu_printf, not the ms_printf that
+// printf means there.
 #if defined(__MINGW32__)
-#define V4_PRINTF_FORMAT(position) __attribute__((format(__MINGW_PRINTF_FORMAT, position, position + 1)))
+#define V4_PRINTF_FORMAT(position) __attribute__((format(gnu_printf, position, position + 1)))
 #else
 #define V4_PRINTF_FORMAT(position) __attribute__((format(printf, position, position + 1)))
 #endif
