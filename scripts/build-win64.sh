@@ -62,7 +62,9 @@ EOF
   echo "$libpng_source $zlib_source" >"$sources/.fetched"
 }
 
-# Unpacks one fetched source package, with Debian's patches, into a fresh directory.
+# Unpacks one fetched source package, with Debian's patches, into a fresh directory. apt has checked
+# its files against the signed index they were fetched by; the maintainer's signature of the .dsc
+# would need keys that a build machine does not have.
 unpack() {
   local dsc=$1 directory=$2
   rm -rf "$directory"
@@ -91,6 +93,9 @@ build_libpng() {
   cmake --install "$src/build" >/dev/null
 }
 
+for tool in dpkg-source "$triplet-gcc-posix" "$triplet-g++-posix" cmake make; do
+  command -v "$tool" >/dev/null || { echo "build-win64.sh: $tool is missing" >&2; exit 1; }
+done
 fetch_sources
 if [ ! -f "$stamp" ]; then
   rm -rf "$prefix" "$deps/build"
