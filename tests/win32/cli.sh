@@ -69,6 +69,15 @@ same_run() {  # NAME STATUS ARGUMENT... (OUT is replaced by each build's output 
   [ -z "$(find "$win" -name '.*' -type f)" ]
 }
 
+# One file to ship: the runtimes are linked in, and only the system's own DLLs are imported.
+only_system_dlls() {
+  local others
+  others=$(x86_64-w64-mingw32-objdump -p "$windows" | awk '/DLL Name:/ { print $3 }' |
+    grep -viE '^(kernel32|msvcrt|user32|advapi32|shell32|ole32|ws2_32|bcrypt|ntdll)\.dll$')
+  [ -z "$others" ] || { echo "imports $others"; return 1; }
+}
+check "v4conv.exe imports only the system's DLLs" only_system_dlls
+
 check "convert to BMP, from ゲーム into 画像: the Linux build's files" \
   same_run bmp 0 convert -o OUT "${games[@]}"
 check "convert to PNG, from ゲーム into 画像: the Linux build's files" \
