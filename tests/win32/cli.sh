@@ -99,7 +99,7 @@ check "pack an edit from 編集: the Linux build's game file and report" \
   same_run pack 0 pack "${games[4]}" --from 編集 -o OUT/TB.BIN
 
 check "a usage error: exit status 1 as on Linux" same_run usage 1 convert --format gif "${games[4]}"
-check "an unknown option of pack: exit status 1 as on Linux" same_run pack-usage 1 pack --from 編集
+check "pack without its game file: exit status 1 as on Linux" same_run pack-usage 1 pack --from 編集
 # PR.BIN with the offsets of its first picture's chunks broken: that picture is skipped, the rest
 # are written.
 cp "${games[3]}" ゲーム/PR-damaged.BIN
