@@ -41,5 +41,10 @@ std::set<std::string> RegularFilesIn(const std::string& directory);
 // alone when directory is empty (the current directory).
 std::string JoinPath(const std::string& directory, const std::string& name);
 
+// What a failure to open a path as a directory was, from its error code, for the message that says
+// it in the tool's own words.
+enum class DirectoryFailure { Missing, NotADirectory, Other };
+DirectoryFailure KindOfDirectoryFailure(int error);
+
 // The system's text for an error code of the calls above, of OutputWriter and of WholeFile.
 std::string SystemErrorText(int error);

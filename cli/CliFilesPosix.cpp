@@ -70,4 +70,10 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
   return directory.back() == '/' ? directory + name : directory + '/' + name;
 }
 
+DirectoryFailure KindOfDirectoryFailure(int error) {
+  if (error == ENOENT) return DirectoryFailure::Missing;
+  if (error == ENOTDIR) return DirectoryFailure::NotADirectory;
+  return DirectoryFailure::Other;
+}
+
 std::string SystemErrorText(int error) { return std::strerror(error); }

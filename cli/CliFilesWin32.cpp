@@ -104,6 +104,14 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
   return directory + '\\' + name;
 }
 
+DirectoryFailure KindOfDirectoryFailure(int error) {
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+    return DirectoryFailure::Missing;
+  }
+  if (error == ERROR_DIRECTORY) return DirectoryFailure::NotADirectory;
+  return DirectoryFailure::Other;
+}
+
 std::string SystemErrorText(int error) {
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(

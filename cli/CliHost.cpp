@@ -5,9 +5,11 @@
 #include "cli/CliFiles.h"
 #include "cli/CliProcess.h"
 #include "cli/OutputWriter.h"
+#include "core/ConverterState.h"
 #include "core/Host.h"
 #include "extract/ExtractFile.h"
 #include "output/OutputName.h"
+#include "output/WritePng.h"
 
 namespace {
 
@@ -16,12 +18,13 @@ struct CliSession {
   bool progressBar = false;
   bool barShown = false;      // a bar is on the terminal's last line and must be cleared
   std::string inputPath;
-  std::string outputDirectory;  // what output names are joined to; empty for the current directory
+  std::string outputDirectory;  // what messages put before an output name: DIR/, or empty
   SystemFile inputFile = kNoFile;
   uint64_t inputPosition = 0;  // where the next read starts: reads are positioned, not seeked
   int outputError = 0;        // why the last output failed: a code of the system, or 0
   int32_t index = 0;          // the job's current step, as the core last reported it
   int32_t total = 0;          // the job's number of steps; 0 before the first report
+  PictureCollector* collector = nullptr;  // also gets every picture shown or skipped, when set
   JobTally tally;
 };
 
@@ -40,20 +43,27 @@ int ReportLateFailures() {
   for (const LateFailure& failure : failures) {
     ++session.tally.notWritten;
     ClearProgressBar();
-    PrintError("v4conv: cannot write %s: %s\n", failure.path.c_str(),
-               SystemErrorText(failure.error).c_str());
+    PrintError("v4conv: cannot write %s%s: %s\n", session.outputDirectory.c_str(),
+               failure.path.c_str(), SystemErrorText(failure.error).c_str());
   }
   return static_cast<int>(failures.size());
 }
 
 }  // namespace
 
+int SetCliOutputDirectory(const std::string& directory) {
+  const int error = OutputWriterUseDirectory(directory);
+  if (error != 0) return error;
+  session.outputDirectory = JoinPath(directory, "");
+  return 0;
+}
+
 void ConfigureCliHost(PictureAction action, bool progressBar) {
   session.action = action;
   session.progressBar = progressBar;
 }
 
-void SetCliOutputDirectory(const std::string& directory) { session.outputDirectory = directory; }
+void CollectPictures(PictureCollector* collector) { session.collector = collector; }
 
 JobTally RunCliJob(const std::string& path) {
   session.tally = JobTally{};
@@ -100,13 +110,13 @@ std::size_t HostInputRead(void* destination, std::size_t count) {
   return done;
 }
 
-// The writer creates the file in the output directory, under a temporary name until it is
-// complete: a file that cannot be created is told like one whose writes fail, at a later write, at
-// the close, or as a late failure.
+// The writer thread creates the file, in the output directory and under a temporary name until it
+// is complete: a file that cannot be created is told like one whose writes fail, at a later write,
+// at the close, or as a late failure.
 int HostOutputCreate(const char* name) {
   ReportLateFailures();
   session.outputError = 0;
-  OutputWriterOpen(JoinPath(session.outputDirectory, name));
+  OutputWriterOpen(name);
   return 0;
 }
 
@@ -153,22 +163,37 @@ void HostReportProgress(int32_t index, int32_t total) {
 
 void HostShowPicture(const PictureFacts& picture) {
   ++session.tally.pictures;
+  if (session.collector != nullptr) session.collector->Shown(picture);
+  const bool pngForm = HasPngForm(picture.width, picture.height);
+  char suffix[4];
+  FormatIndexSuffix(picture.index, suffix);
   if (session.action != PictureAction::List) {
+    if (session.action == PictureAction::Write && converterState.outputFormat == OutputPng &&
+        !pngForm) {
+      // Not a failure: the picture is sound, it only has nothing for a PNG file to hold.
+      ClearProgressBar();
+      PrintError("v4conv: %s: picture %d (%s%s) has no PNG form: it has no pixels (%d x %d)\n",
+                 session.inputPath.c_str(), picture.index, picture.prefix, suffix, picture.width,
+                 picture.height);
+    }
     DrawProgressBar();
     return;
   }
   ClearProgressBar();
-  char suffix[4];
-  FormatIndexSuffix(picture.index, suffix);
   // The BMP form, then the PNG form: PNG keeps alpha that BMP blends or drops.
-  PrintOut("%s%s.BMP %d %d %d-bit %s %s%s.png %d-bit %s\n", picture.prefix, suffix, picture.width,
-           picture.height, picture.bmpBitCount, picture.translucent ? "translucent" : "opaque",
-           picture.prefix, suffix, picture.colorCount == 16 ? 4 : 8,
-           picture.pngTranslucent ? "translucent" : "opaque");
+  PrintOut("%s%s.BMP %d %d %d-bit %s ", picture.prefix, suffix, picture.width, picture.height,
+           picture.bmpBitCount, picture.translucent ? "translucent" : "opaque");
+  if (pngForm) {
+    PrintOut("%s%s.png %d-bit %s\n", picture.prefix, suffix, picture.colorCount == 16 ? 4 : 8,
+             picture.pngTranslucent ? "translucent" : "opaque");
+  } else {
+    PrintOut("no PNG: no pixels\n");
+  }
 }
 
 void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
   ++session.tally.skipped;
+  if (session.collector != nullptr) session.collector->Skipped(prefix, index, fault);
   ClearProgressBar();
   char suffix[4];
   FormatIndexSuffix(index, suffix);
@@ -179,11 +204,11 @@ void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
 void HostOutputFailed(const char* name) {
   ++session.tally.notWritten;
   ClearProgressBar();
-  const std::string path = JoinPath(session.outputDirectory, name);
+  const char* directory = session.outputDirectory.c_str();
   if (session.outputError == 0) {
-    PrintError("v4conv: cannot write %s\n", path.c_str());
+    PrintError("v4conv: cannot write %s%s\n", directory, name);
   } else {
-    PrintError("v4conv: cannot write %s: %s\n", path.c_str(),
+    PrintError("v4conv: cannot write %s%s: %s\n", directory, name,
                SystemErrorText(session.outputError).c_str());
   }
 }

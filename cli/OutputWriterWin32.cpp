@@ -1,5 +1,7 @@
 // OutputWriter on Windows: the same contract as the POSIX writer's, served on the job's own thread.
-// Each file is created under a temporary name beside its final one, its bytes are gathered in one
+// Each file is created in the output directory, its path given to the system in full (and in the
+// "\\?\" form when it is long, so that the directory may be as long as the system takes), under a
+// temporary name beside its final one, its bytes are gathered in one
 // block and written a block at a time, and once it is finished it is moved to its final name, or
 // removed when it was abandoned or a write failed: no half-written file is ever left. Every failure
 // is told to the job at the append or finish it belongs to, so there are never late failures. The
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cli/CliFiles.h"
 #include "cli/WidePath.h"
 
 namespace {
@@ -27,6 +30,7 @@ struct FileUnderWay {
   std::size_t filled = 0;  // bytes waiting in block
 };
 
+std::string directory;  // what the files' names are joined to; empty for the current directory
 FileUnderWay current;
 std::unique_ptr<uint8_t[]> block;
 
@@ -68,8 +72,19 @@ int WriteBlock() {
 
 }  // namespace
 
-void OutputWriterOpen(const std::string& finalPath) {
+int OutputWriterUseDirectory(const std::string& path) {
+  if (!path.empty()) {
+    const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return static_cast<int>(GetLastError());
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return ERROR_DIRECTORY;
+  }
+  directory = path;
+  return 0;
+}
+
+void OutputWriterOpen(const std::string& name) {
   if (!block) block = std::make_unique<uint8_t[]>(kBlockSize);
+  const std::string finalPath = JoinPath(directory, name);
   current = FileUnderWay{};
   current.open = true;
   current.finalPath = SystemPath(finalPath);

@@ -10,6 +10,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliProcess.h"
 #include "cli/PackCommand.h"
+#include "cli/SheetCommand.h"
 #include "core/ConverterState.h"
 #include "extract/DecodeAhead.h"
 #include "output/WritePng.h"
@@ -21,17 +22,24 @@ constexpr int kExitUsage = 1;
 constexpr int kExitFailure = 2;
 constexpr int kExitInterrupted = 130;
 
-// Checks the output directory and hands it to the host, which puts the output files in it: only
-// their names go through the core's output path, so the directory may be as long as the system
-// allows. Returns false (and says why) when it is not a directory.
+// Opens the output directory, where every output file is created by its name alone, so that the
+// directory may be as long as the system allows. Returns false (and says why) when it cannot be used.
 bool SetOutputDirectory(const std::string& directory) {
-  if (directory.empty()) return true;  // the current directory: plain names
-  if (!IsDirectory(directory)) {
-    PrintError("v4conv: output directory %s does not exist\n", directory.c_str());
-    return false;
+  const int error = SetCliOutputDirectory(directory);
+  if (error == 0) return true;
+  switch (KindOfDirectoryFailure(error)) {
+    case DirectoryFailure::Missing:
+      PrintError("v4conv: output directory %s does not exist\n", directory.c_str());
+      break;
+    case DirectoryFailure::NotADirectory:
+      PrintError("v4conv: output directory %s is not a directory\n", directory.c_str());
+      break;
+    case DirectoryFailure::Other:
+      PrintError("v4conv: cannot open output directory %s: %s\n", directory.c_str(),
+                 SystemErrorText(error).c_str());
+      break;
   }
-  SetCliOutputDirectory(directory);
-  return true;
+  return false;
 }
 
 }  // namespace
@@ -52,6 +60,7 @@ int CliMain(const std::vector<std::string>& arguments) {
     return kExitSuccess;
   }
   if (options.command == CliCommand::Pack) return RunPackCommand(options);
+  if (options.command == CliCommand::Sheet) return RunSheetCommand(options);
   if (options.format == OutputFormat::Png && !PngAvailable()) {
     PrintError("v4conv: PNG output is not available in this build (it was built without libpng)\n");
     return kExitFailure;

@@ -84,6 +84,8 @@ check "convert to PNG, from ゲーム into 画像: the Linux build's files" \
   same_run png 0 convert --format png -o OUT "${games[@]}"
 check "list: the Linux build's lines, with its line ends" same_run list 0 list "${games[@]}"
 
+check "sheet of BU.BIN: the Linux build's PNG" same_run sheet 0 sheet "${games[1]}" -o OUT/BU.png
+
 # An edit of TB_002.BMP: a band of its pixels moved to the next colour of its 256.
 "$linux" convert -o linux "${games[4]}" >/dev/null
 mkdir -p 編集
