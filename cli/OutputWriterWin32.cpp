@@ -1,11 +1,16 @@
 // OutputWriter on Windows: the same contract as the POSIX writer's, served on the job's own thread.
-// Each file is created in the output directory, its path given to the system in full (and in the
-// "\\?\" form when it is long, so that the directory may be as long as the system takes), under a
-// temporary name beside its final one, its bytes are gathered in one
-// block and written a block at a time, and once it is finished it is moved to its final name, or
-// removed when it was abandoned or a write failed: no half-written file is ever left. Every failure
-// is told to the job at the append or finish it belongs to, so there are never late failures. The
-// errors are the system's codes (GetLastError), which SystemErrorText puts into words.
+// Each file is created in the output directory under a temporary name beside its final one, its
+// path given to the system in full (in the "\\?\" form when it is long, so that the directory may
+// be as long as the system takes). Its bytes are gathered in one block and written a block at a
+// time; once it is finished it is moved to its final name, or removed when it was abandoned or a
+// write failed: no half-written file is ever left. Every failure is told to the job at the append
+// or finish it belongs to, so there are never late failures. The errors are the system's codes
+// (GetLastError), which SystemErrorText puts into words.
+//
+// One thread, not the POSIX writer's two, to keep this file to the system calls: the threads'
+// hand-over would be a second copy of the POSIX writer's. The job waits for its writes (under wine,
+// 1.6 s of the 2.4 s that the BMP files of the sample set take), while the core still decodes
+// BK.AFS ahead on threads of its own.
 #include "cli/OutputWriter.h"
 
 #include <windows.h>
