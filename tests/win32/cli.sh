@@ -86,9 +86,12 @@ check "list: the Linux build's lines, with its line ends" same_run list 0 list "
 
 check "sheet of BU.BIN: the Linux build's PNG" same_run sheet 0 sheet "${games[1]}" -o OUT/BU.png
 
-# An edit of TB_002.BMP: a band of its pixels moved to the next colour of its 256.
+# An edit of TB_002.BMP: a band of its pixels moved to the next colour of its 256; and TB_004.png
+# as convert writes it, which pack reads with libpng and finds unchanged.
 "$linux" convert -o linux "${games[4]}" >/dev/null
 mkdir -p 編集
+"$linux" convert --format png -o linux "${games[4]}" >/dev/null
+cp linux/TB_004.png 編集/
 python3 - linux/TB_002.BMP 編集/TB_002.BMP <<'EOF'
 import sys
 bmp = bytearray(open(sys.argv[1], "rb").read())
@@ -97,7 +100,7 @@ for i in range(start + 600, start + 4200):
     bmp[i] = (bmp[i] + 1) % 256
 open(sys.argv[2], "wb").write(bmp)
 EOF
-check "pack an edit from 編集: the Linux build's game file and report" \
+check "pack edits from 編集, BMP and PNG: the Linux build's game file and report" \
   same_run pack 0 pack "${games[4]}" --from 編集 -o OUT/TB.BIN
 
 check "a usage error: exit status 1 as on Linux" same_run usage 1 convert --format gif "${games[4]}"
