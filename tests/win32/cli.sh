@@ -18,6 +18,12 @@ run_windows() { LANG=C.UTF-8 LC_ALL=C.UTF-8 wine "$windows" "$@"; }
 stop() { wineserver -k >/dev/null 2>&1 || true; }
 trap stop EXIT
 
+# A 64-bit program needs wine's 64-bit half, Debian's wine64.
+if ! dpkg-query -W -f='${Status}' wine64 2>/dev/null | grep -q 'install ok installed'; then
+  echo "cli.sh: wine64 is not installed, and v4conv.exe cannot run without it"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
 if [ ! -f "$WINEPREFIX/.v4conv-ready" ]; then
   echo "== creating the 64-bit wine prefix"
   rm -rf "$WINEPREFIX"
