@@ -22,8 +22,8 @@ std::string WideToUtf8(std::wstring_view text) {
 
 std::wstring SystemPath(const std::string& path) {
   std::wstring wide = Utf8ToWide(path);
-  // Below the limit, and a directory of it below the 248 that creating one allows, as it is: the
-  // system resolves "." and ".." and takes '/' for '\'.
+  // A path within the classic limit goes as it is, and the system resolves "." and ".." and takes
+  // '/' for '\'. The limit taken is the 248 characters of a directory, a little below a file's 260.
   constexpr std::size_t kClassicLimit = MAX_PATH - 12;
   if (wide.size() < kClassicLimit || wide.rfind(L"\\\\?\\", 0) == 0) return wide;
   // The prefixed form is taken literally, so it is built from the full path, where the system has
