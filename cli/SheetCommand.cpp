@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliFiles.h"
 #include "cli/CliHost.h"
 #include "cli/CliProcess.h"
 #include "cli/WholeFile.h"
@@ -55,6 +56,12 @@ class SheetCollector final : public PictureCollector {
 int RunSheetCommand(const CliOptions& options) {
   if (!PngAvailable()) {
     PrintError("v4conv: the sheet is not available in this build (it was built without libpng)\n");
+    return kExitFailure;
+  }
+  // The sheet replaces whatever SHEET.png names: never the game file it is drawn from.
+  if (AreSameFile(options.files[0], options.outputFile)) {
+    PrintError("v4conv: %s is the game file itself: name a new file for the sheet\n",
+               options.outputFile.c_str());
     return kExitFailure;
   }
   ResetConverterState();
