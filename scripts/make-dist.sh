@@ -4,7 +4,8 @@
 #                                           Japanese and English, the licences
 #   v4conv_VERSION_ARCH.deb                 the Debian package of v4conv (CPack)
 # and checks both: the package is unpacked into a scratch root and its v4conv converts the sample
-# set; the zip is listed. Installs nothing (make deps-dist does).
+# set; the Windows programs import only system DLLs; the zip is listed. Installs nothing (make
+# deps-dist does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -93,6 +94,19 @@ mkdir -p "$scratch/converted"
 "$package_root/usr/bin/v4conv" convert -o "$scratch/converted" \
   "$scratch/samples"/{BK.AFS,BU.BIN,FC.BIN,PR.BIN,TB.BIN}
 echo "the packaged v4conv converted the sample set: $(ls "$scratch/converted" | wc -l) files"
+
+step "checking that the Windows programs need no DLL beside them"
+for program in "${programs[@]}"; do
+  # The system's DLLs are all a Windows has; a runtime or library DLL (libstdc++-6.dll,
+  # libwinpthread-1.dll, libpng16.dll, zlib1.dll...) would have to ship beside the program.
+  name=$(basename "${program%%:*}")
+  dlls=$("${program##*:}-objdump" -p "$stage/$name" | sed -n 's/^\tDLL Name: //p')
+  echo "$name:" $dlls
+  if grep -Eiq '^(lib|zlib)' <<<"$dlls"; then
+    echo "make-dist: $name needs a DLL that Windows does not have" >&2
+    exit 1
+  fi
+done
 
 step "the zip"
 cmake -E tar tf "$zip"
