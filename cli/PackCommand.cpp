@@ -217,6 +217,7 @@ int RunPackCommand(const CliOptions& options) {
 
   std::set<std::string> names = FilesIn(options.fromDirectory);
   std::vector<GivenPicture> given = CollectEdits(catalog, options.fromDirectory, names);
+  for (GivenPicture& edit : given) edit.mapToNearest = options.mapToNearest;
   WarnOfUnusedFiles(names, catalog.kind, gamePath);
   if (given.empty()) {
     std::printf("no edited pictures of %s in %s\n", gamePath.c_str(),
