@@ -25,7 +25,7 @@ case "$1" in
       python3 python3-pil imagemagick              # third-party readers in the tests
       clang libclang-rt-14-dev llvm                # fuzzing and the sanitizer build
       time                                         # peak memory in the end-to-end benchmark
-      mingw-w64 wine wine32 xvfb x11-apps          # the Windows programs, built and tested under wine
+      mingw-w64 wine wine32 wine64 xvfb x11-apps   # the Windows programs, built and tested under wine
       locales fonts-ipafont-gothic                 # its Japanese locale (code page 932) and texts
       dpkg-dev                                     # apt-get source, for the Windows builds' libraries
     )

@@ -37,14 +37,9 @@ if [ ! -f build-win32/CMakeCache.txt ]; then
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DV4_WARNINGS_AS_ERRORS=ON >/dev/null
 fi
 cmake --build build-win32 --target V4Conv -j "$jobs" >/dev/null
-programs=("build-win32/V4Conv.exe:i686-w64-mingw32")
-if [ -x scripts/build-win64.sh ]; then
-  step "building v4conv.exe (scripts/build-win64.sh)"
-  scripts/build-win64.sh
-  programs+=("build-win64/v4conv.exe:x86_64-w64-mingw32")
-else
-  echo "make-dist: WARNING: scripts/build-win64.sh is not in this tree: the zip has no v4conv.exe" >&2
-fi
+step "building v4conv.exe (scripts/build-win64.sh)"
+scripts/build-win64.sh
+programs=("build-win32/V4Conv.exe:i686-w64-mingw32" "build-win64/v4conv.exe:x86_64-w64-mingw32")
 
 # ---- The zip: the programs without their debugging symbols, and the texts as Windows users read
 # them: CRLF line ends and UTF-8 with a byte order mark, so that Notepad shows the Japanese.

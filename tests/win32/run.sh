@@ -4,7 +4,7 @@
 # tool, makes the inputs and what the command-line tool writes from them, and runs the driver under
 # wine in an Xvfb display of its own with LANG=ja_JP.UTF-8, so that wine's ANSI code page is 932.
 # Screenshots land in build-win32/wine-tests/shots as PNG files. Then cli.sh runs v4conv.exe
-# against the Linux build. Installs nothing (make deps does); ends with the line "N passed, M
+# against the Linux build. Installs nothing (make deps-test does); ends with the line "N passed, M
 # failed" of both together.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
