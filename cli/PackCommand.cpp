@@ -1,15 +1,13 @@
 #include "cli/PackCommand.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "cli/CliFiles.h"
 #include "cli/CliHost.h"
+#include "cli/FileRanges.h"
 #include "cli/WholeFile.h"
 #include "core/ConverterState.h"
 #include "pack/ChangedGameFile.h"
@@ -27,31 +25,21 @@ constexpr int kExitInterrupted = 130;
 constexpr std::size_t kLargestPictureFile = 64u << 20;
 
 void ReportUnknownSize(const std::string& path, uint64_t size) {
-  std::fprintf(stderr,
-               "v4conv: %s: not a known game file: its size, %llu bytes, is that of none of "
-               "BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
-               path.c_str(), static_cast<unsigned long long>(size));
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat first {};
-  struct stat second {};
-  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  PrintError(
+      "v4conv: %s: not a known game file: its size, %llu bytes, is that of none of "
+      "BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
+      path.c_str(), static_cast<unsigned long long>(size));
 }
 
 // Checks the directory of edits and that the new file is not the game file. Says what is wrong.
 bool CheckPaths(const CliOptions& options) {
-  struct stat info {};
-  if (stat(options.fromDirectory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    std::fprintf(stderr, "v4conv: %s is not a directory of edited pictures\n",
-                 options.fromDirectory.c_str());
+  if (!IsDirectory(options.fromDirectory)) {
+    PrintError("v4conv: %s is not a directory of edited pictures\n", options.fromDirectory.c_str());
     return false;
   }
-  if (!options.dryRun && SameFile(options.files[0], options.outputFile)) {
-    std::fprintf(stderr,
-                 "v4conv: %s is the game file itself, which pack never changes: name a new file\n",
-                 options.outputFile.c_str());
+  if (!options.dryRun && AreSameFile(options.files[0], options.outputFile)) {
+    PrintError("v4conv: %s is the game file itself, which pack never changes: name a new file\n",
+               options.outputFile.c_str());
     return false;
   }
   return true;
@@ -62,7 +50,7 @@ bool CheckPaths(const CliOptions& options) {
 bool OpenGameFile(const std::string& path, std::unique_ptr<FileRanges>& game) {
   const std::string problem = OpenFileRanges(path, game);
   if (!problem.empty()) {
-    std::fprintf(stderr, "v4conv: cannot read %s: %s\n", path.c_str(), problem.c_str());
+    PrintError("v4conv: cannot read %s: %s\n", path.c_str(), problem.c_str());
     return false;
   }
   if (KindOfSize(static_cast<int64_t>(game->Size())) == KindUnknown) {
@@ -78,9 +66,9 @@ bool ReportDamagedPictures(const GameCatalog& catalog, const std::string& path) 
   for (const CatalogPicture& picture : catalog.pictures) {
     if (picture.fault == Fault::None) continue;
     damaged = true;
-    std::fprintf(stderr, "v4conv: %s: picture %d (%s) skipped: %s; it is kept as it was\n",
-                 path.c_str(), picture.index, PictureStem(catalog.kind, picture.index).c_str(),
-                 FaultText(picture.fault));
+    PrintError("v4conv: %s: picture %d (%s) skipped: %s; it is kept as it was\n", path.c_str(),
+               picture.index, PictureStem(catalog.kind, picture.index).c_str(),
+               FaultText(picture.fault));
   }
   return damaged;
 }
@@ -99,16 +87,6 @@ std::set<int32_t> PicturesNamed(const std::set<std::string>& names, FileKind kin
   return numbers;
 }
 
-// The regular files of directory, by name.
-std::set<std::string> FilesIn(const std::string& directory) {
-  std::set<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-    if (entry.is_regular_file(error)) names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 // The edited pictures in directory for the pictures of catalog, taken out of names. A picture
 // given both as .BMP and as .png is refused: which one is meant cannot be told.
 std::vector<GivenPicture> CollectEdits(const GameCatalog& catalog, const std::string& directory,
@@ -125,7 +103,7 @@ std::vector<GivenPicture> CollectEdits(const GameCatalog& catalog, const std::st
       edit.file.problem = "both are in " + directory + ": keep the one to put back";
     } else {
       std::vector<uint8_t> bytes;
-      const std::string path = (std::filesystem::path(directory) / edit.fileName).string();
+      const std::string path = JoinPath(directory, edit.fileName);
       const std::string problem = ReadWholeFile(path, kLargestPictureFile, bytes);
       edit.file = problem.empty() ? ReadEditedPicture(edit.fileName, bytes)
                                   : EditedPictureFile{"it cannot be read: " + problem, {}};
@@ -140,10 +118,10 @@ void WarnOfUnusedFiles(const std::set<std::string>& names, FileKind kind, const 
   const std::string prefix = kindPrefixTable[kind];
   for (const std::string& name : names) {
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    std::fprintf(stderr,
-                 "v4conv: %s: not used: no picture of %s has that name (convert names them like "
-                 "%s000.BMP and %s000.png)\n",
-                 name.c_str(), path.c_str(), prefix.c_str(), prefix.c_str());
+    PrintError(
+        "v4conv: %s: not used: no picture of %s has that name (convert names them like "
+        "%s000.BMP and %s000.png)\n",
+        name.c_str(), path.c_str(), prefix.c_str(), prefix.c_str());
   }
 }
 
@@ -162,20 +140,20 @@ Tally PrintReports(const PackOutcome& outcome, bool dryRun) {
     switch (report.verdict) {
       case PackVerdict::Unchanged:
         ++tally.unchanged;
-        std::printf("%s: unchanged: %s\n", name, detail);
+        PrintOut("%s: unchanged: %s\n", name, detail);
         break;
       case PackVerdict::Rebuilt:
         ++tally.rebuilt;
-        std::printf("%s: %s: %s\n", name, dryRun ? "would be rebuilt" : "rebuilt", detail);
+        PrintOut("%s: %s: %s\n", name, dryRun ? "would be rebuilt" : "rebuilt", detail);
         break;
       case PackVerdict::Refused:
         ++tally.refused;
-        std::printf("%s: refused: %s\n", name, detail);
+        PrintOut("%s: refused: %s\n", name, detail);
         break;
     }
   }
   for (const std::string& problem : outcome.problems) {
-    std::fprintf(stderr, "v4conv: %s\n", problem.c_str());
+    PrintError("v4conv: %s\n", problem.c_str());
   }
   return tally;
 }
@@ -185,30 +163,29 @@ int Finish(const GameFileReader& game, const PackOutcome& outcome, const CliOpti
            const Tally& tally, bool damaged) {
   const int success = damaged ? kExitFailure : kExitSuccess;
   if (outcome.refused) {
-    std::fprintf(stderr, "v4conv: nothing written: %d of %zu pictures cannot be put back%s\n",
-                 tally.refused, outcome.reports.size(),
-                 outcome.problems.empty() ? "" : ", and the rebuilt file would be wrong");
+    PrintError("v4conv: nothing written: %d of %zu pictures cannot be put back%s\n", tally.refused,
+               outcome.reports.size(),
+               outcome.problems.empty() ? "" : ", and the rebuilt file would be wrong");
     return kExitFailure;
   }
   if (options.dryRun) {
-    std::printf("dry run: %d pictures would be rebuilt, %d are unchanged; nothing written\n",
-                tally.rebuilt, tally.unchanged);
+    PrintOut("dry run: %d pictures would be rebuilt, %d are unchanged; nothing written\n",
+             tally.rebuilt, tally.unchanged);
     return success;
   }
   const std::string problem =
       WriteWholeFile(options.outputFile, ChangedGameFile(game, outcome.changes));
   if (!problem.empty()) {
-    std::fprintf(stderr, "v4conv: cannot write %s: %s\n", options.outputFile.c_str(),
-                 problem.c_str());
+    PrintError("v4conv: cannot write %s: %s\n", options.outputFile.c_str(), problem.c_str());
     return kExitFailure;
   }
-  std::printf("wrote %s: %d pictures rebuilt, %d unchanged\n", options.outputFile.c_str(),
-              tally.rebuilt, tally.unchanged);
+  PrintOut("wrote %s: %d pictures rebuilt, %d unchanged\n", options.outputFile.c_str(),
+           tally.rebuilt, tally.unchanged);
   return success;
 }
 
 int Interrupted() {
-  std::fputs("v4conv: interrupted; nothing written\n", stderr);
+  PrintError("v4conv: interrupted; nothing written\n");
   return kExitInterrupted;
 }
 
@@ -221,7 +198,7 @@ int RunPackCommand(const CliOptions& options) {
 
   ResetConverterState();
   InstallCancelHandlers();
-  std::set<std::string> names = FilesIn(options.fromDirectory);
+  std::set<std::string> names = RegularFilesIn(options.fromDirectory);
   try {
     const FileKind kind = KindOfSize(static_cast<int64_t>(game->Size()));
     const GameCatalog catalog = CatalogGameFile(*game, PicturesNamed(names, kind));
@@ -232,15 +209,14 @@ int RunPackCommand(const CliOptions& options) {
     for (GivenPicture& edit : given) edit.mapToNearest = options.mapToNearest;
     WarnOfUnusedFiles(names, catalog.kind, gamePath);
     if (given.empty()) {
-      std::printf("no edited pictures of %s in %s\n", gamePath.c_str(),
-                  options.fromDirectory.c_str());
+      PrintOut("no edited pictures of %s in %s\n", gamePath.c_str(), options.fromDirectory.c_str());
     }
     const PackOutcome outcome = PackGameFile(*game, catalog, std::move(given));
     if (CliInterrupted()) return Interrupted();
     const Tally tally = PrintReports(outcome, options.dryRun);
     return Finish(*game, outcome, options, tally, damaged);
   } catch (const GameFileReadError& error) {
-    std::fprintf(stderr, "v4conv: cannot read %s: %s\n", gamePath.c_str(), error.what());
+    PrintError("v4conv: cannot read %s: %s\n", gamePath.c_str(), error.what());
     return kExitFailure;
   }
 }

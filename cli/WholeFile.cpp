@@ -38,39 +38,6 @@ std::string ReadWholeFile(const std::string& path, std::size_t largest,
   return problem;
 }
 
-FileRanges::~FileRanges() { close(static_cast<int>(handle_)); }
-
-void FileRanges::Read(std::size_t offset, std::span<uint8_t> out) const {
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t part = pread(static_cast<int>(handle_), out.data() + done, out.size() - done,
-                               static_cast<off_t>(offset + done));
-    if (part < 0 && errno == EINTR) continue;
-    if (part <= 0) {
-      throw GameFileReadError(part < 0 ? std::strerror(errno) : "it ended while it was read");
-    }
-    done += static_cast<std::size_t>(part);
-  }
-}
-
-std::string OpenFileRanges(const std::string& path, std::unique_ptr<FileRanges>& file) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
-  struct stat info {};
-  std::string problem;
-  if (fstat(fd, &info) != 0) {
-    problem = std::strerror(errno);
-  } else if (!S_ISREG(info.st_mode)) {
-    problem = "it is not a regular file";
-  }
-  if (!problem.empty()) {
-    close(fd);
-    return problem;
-  }
-  file.reset(new FileRanges(fd, static_cast<std::size_t>(info.st_size)));
-  return {};
-}
-
 namespace {
 
 // Writes all of bytes to fd. Returns an empty string, or why not.
