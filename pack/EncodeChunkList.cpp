@@ -7,6 +7,7 @@
 
 #include "core/Bytes.h"
 #include "encode/EncodeLzss.h"
+#include "encode/EncodeLzssSmallest.h"
 #include "extract/DecodeChunks.h"
 
 namespace {
@@ -36,9 +37,13 @@ std::size_t FirstRoom(const std::vector<Span>& taken, std::size_t size) {
 }  // namespace
 
 ChunkSet EncodeChangedChunks(std::span<const uint8_t> stream, std::span<const uint8_t> original,
-                             const PackageSite& site) {
+                             const PackageSite& site, ChunkEncoding encoding) {
   assert(stream.size() == original.size());
   ChunkSet set;
+  set.encoding = encoding;
+  const auto encode = [encoding](std::span<const uint8_t> part) {
+    return encoding == ChunkEncoding::Changed ? EncodeLzss(part) : EncodeLzssSmallest(part);
+  };
   // Where each entry's output starts, and whether it changes.
   std::vector<std::size_t> starts;
   std::vector<bool> changes;
@@ -52,13 +57,22 @@ ChunkSet EncodeChangedChunks(std::span<const uint8_t> stream, std::span<const ui
 
   // First the chunks that some listing keeps, each once.
   set.chunkOf.assign(site.chunks.size(), SIZE_MAX);
-  std::map<std::size_t, std::size_t> keptAt;  // a kept chunk's index in set by its offset
+  std::map<std::size_t, std::size_t> keptAt;  // by offset: the chunk its unchanged listings share
   for (std::size_t i = 0; i < site.chunks.size(); ++i) {
     const ChunkSite& chunk = site.chunks[i];
     if (changes[i]) continue;
     const auto [kept, added] = keptAt.try_emplace(chunk.offset, set.chunks.size());
     set.chunkOf[i] = kept->second;
-    if (added) set.chunks.push_back({chunk.offset, chunk.storedBytes, true, {}});
+    if (!added) continue;
+    if (encoding == ChunkEncoding::AllSmallest && !chunk.empty) {
+      std::vector<uint8_t> bytes = encode(stream.subspan(starts[i], chunk.count));
+      if (bytes.size() < chunk.storedBytes) {
+        set.chunks.push_back({chunk.offset, bytes.size(), false, std::move(bytes)});
+        ++set.compressed;
+        continue;
+      }
+    }
+    set.chunks.push_back({chunk.offset, chunk.storedBytes, true, {}});
   }
 
   // Then a new chunk for each listing that changes, shared by listings of the same chunk that
@@ -77,7 +91,7 @@ ChunkSet EncodeChangedChunks(std::span<const uint8_t> stream, std::span<const ui
     }
     if (set.chunkOf[i] != SIZE_MAX) continue;
     alike.push_back(i);
-    std::vector<uint8_t> bytes = EncodeLzss(part);
+    std::vector<uint8_t> bytes = encode(part);
     set.chunkOf[i] = set.chunks.size();
     set.chunks.push_back({chunk.offset, bytes.size(), false, std::move(bytes)});
     ++set.compressed;

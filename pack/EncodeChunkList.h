@@ -9,6 +9,16 @@
 #include "pack/ChangedGameFile.h"
 #include "pack/GameCatalog.h"
 
+// How a package's chunks are compressed anew, from the quickest to the smallest: each is tried
+// when the one before does not fit.
+enum class ChunkEncoding {
+  Changed,          // the chunks whose decoded bytes change, with EncodeLzss
+  ChangedSmallest,  // the same with EncodeLzssSmallest, the fewest bytes the format allows
+  AllSmallest,      // ...and every other chunk too, where that is smaller than its stored form
+};
+constexpr ChunkEncoding kChunkEncodings[] = {ChunkEncoding::Changed, ChunkEncoding::ChangedSmallest,
+                                             ChunkEncoding::AllSmallest};
+
 // Where the chunks go in the package's chunk data.
 enum class ChunkLayout {
   KeepPlaces,  // a kept chunk stays where it lies; a new one goes into the first room large
@@ -28,6 +38,7 @@ struct ChunkSet {
   std::vector<Stored> chunks;
   std::vector<std::size_t> chunkOf;  // for each entry of the directory, its chunk in chunks
   std::size_t compressed = 0;        // how many chunks were compressed anew
+  ChunkEncoding encoding = ChunkEncoding::Changed;
 };
 
 // Works out which chunks of a package must be stored anew for its decoded bytes to become stream:
@@ -36,10 +47,12 @@ struct ChunkSet {
 // every later chunk's output starts where it did; the encoder never runs a reference past a
 // chunk's size), shared by the entries of one chunk that change alike. An entry whose part is
 // unchanged keeps its chunk's stored bytes, so entries that list one chunk keep sharing it while
-// they are unchanged. An empty chunk is always kept.
+// they are unchanged; with AllSmallest such a chunk is compressed anew too when that makes it
+// smaller (its decoded bytes stay as they were, only its stored form moves). An empty chunk is
+// always kept.
 // stream, original: the package's decoded bytes after and before the edit, of the same length.
 ChunkSet EncodeChangedChunks(std::span<const uint8_t> stream, std::span<const uint8_t> original,
-                             const PackageSite& site);
+                             const PackageSite& site, ChunkEncoding encoding);
 
 // A package's chunk data laid out anew.
 struct ChunkData {

@@ -45,6 +45,11 @@ struct Packing {
   }
 };
 
+// "1 byte", "2 bytes".
+std::string ByteCount(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
 std::string Hex(std::size_t value) {
   char text[24];
   std::snprintf(text, sizeof text, "0x%zX", value);
@@ -128,8 +133,9 @@ std::vector<std::size_t> PixelChanges(const Packing& packing, int32_t package) {
 // What a rebuilt package's report says of its chunks.
 std::string ChunkClause(const PackageSite& site, const ChunkSet& set, const ChunkData& data) {
   return "pixels stored anew: " + std::to_string(set.compressed) + " of " +
-         std::to_string(set.chunks.size()) + " chunks compressed anew, chunk data of " +
-         std::to_string(data.bytes.size()) + " bytes (was " +
+         std::to_string(set.chunks.size()) + " chunks compressed anew" +
+         (set.encoding == ChunkEncoding::Changed ? "" : " in the fewest bytes") +
+         ", chunk data of " + std::to_string(data.bytes.size()) + " bytes (was " +
          std::to_string(site.dataEnd - site.dataStart) + ")";
 }
 
@@ -154,29 +160,66 @@ struct BkMove {
   std::string clause;          // what its report says of its chunks
 };
 
-// Puts a rebuilt BK.AFS package in place when one of its layouts fits there; else gives what it
-// needs to be moved.
+// The decoded bytes of a package before and after its edit, and its chunk data as stored.
+struct PackageBytes {
+  std::span<const uint8_t> stream;
+  std::span<const uint8_t> original;
+  std::span<const uint8_t> stored;
+};
+
+// Puts a rebuilt BK.AFS package in place when one of its encodings and layouts fits there, the
+// quickest first; else gives its smallest form, to be moved.
 std::optional<BkMove> PlaceInPlace(Packing& packing, BkArchiveSpace& space, std::size_t package,
-                                   const ChunkSet& set, std::span<const uint8_t> stored,
+                                   const PackageBytes& bytes,
                                    const std::vector<std::size_t>& reports) {
   const PackageSite& site = packing.catalog.packages[package];
   const std::size_t room = space.RoomInPlace(site);
   std::optional<BkMove> move;
-  for (const ChunkData& data : ChunkLayouts(set, stored, site)) {
-    std::vector<uint8_t> image = BkPackageImage(packing.file, site, data);
-    const std::string clause = ChunkClause(site, set, data) + ", package of " +
-                               std::to_string(image.size()) + " bytes (was " +
-                               std::to_string(site.end - site.start) + ")";
-    if (image.size() <= room && image.size() <= kRawBufferSize) {
-      space.PutInPlace(site, image);
-      for (const std::size_t r : reports) packing.AddDetail(r, clause + " written in place");
-      return std::nullopt;
-    }
-    if (!move || image.size() < move->image.size()) {
-      move = BkMove{package, reports, std::move(image), room, clause};
+  for (const ChunkEncoding encoding : kChunkEncodings) {
+    const ChunkSet set = EncodeChangedChunks(bytes.stream, bytes.original, site, encoding);
+    for (const ChunkData& data : ChunkLayouts(set, bytes.stored, site)) {
+      std::vector<uint8_t> image = BkPackageImage(packing.file, site, data);
+      const std::string clause = ChunkClause(site, set, data) + ", package of " +
+                                 std::to_string(image.size()) + " bytes (was " +
+                                 std::to_string(site.end - site.start) + ")";
+      if (image.size() <= room && image.size() <= kRawBufferSize) {
+        space.PutInPlace(site, image);
+        for (const std::size_t r : reports) packing.AddDetail(r, clause + " written in place");
+        return std::nullopt;
+      }
+      if (!move || image.size() < move->image.size()) {
+        move = BkMove{package, reports, std::move(image), room, clause};
+      }
     }
   }
   return move;
+}
+
+// Puts a rebuilt package of a sprite record or a PR.BIN slot where its chunks lay, with the
+// quickest encoding and layout that fit there; else refuses its pictures.
+void ReplaceInPlace(Packing& packing, std::size_t package, const PackageBytes& bytes,
+                    const std::vector<std::size_t>& reports) {
+  const PackageSite& site = packing.catalog.packages[package];
+  const bool sprite = packing.catalog.kind == KindBU || packing.catalog.kind == KindFC;
+  const std::size_t room = ChunkRoom(packing.file, site) - site.dataStart;
+  std::size_t smallest = SIZE_MAX;
+  for (const ChunkEncoding encoding : kChunkEncodings) {
+    const ChunkSet set = EncodeChangedChunks(bytes.stream, bytes.original, site, encoding);
+    for (const ChunkData& data : ChunkLayouts(set, bytes.stored, site)) {
+      smallest = std::min(smallest, data.bytes.size());
+      if (data.bytes.size() > room) continue;
+      ReplaceChunkData(packing.file, site, data, sprite);
+      for (const std::size_t r : reports) {
+        packing.AddDetail(r, ChunkClause(site, set, data) + ", in place");
+      }
+      return;
+    }
+  }
+  const std::string why = "its new chunk data, " + std::to_string(smallest) + " bytes, are " +
+                          ByteCount(smallest - room) + " over the " + std::to_string(room) +
+                          " bytes " +
+                          (sprite ? "that the record has room for" : "that its block has room for");
+  for (const std::size_t r : reports) packing.Refuse(r, why);
 }
 
 // Moves the BK.AFS packages that did not fit where they lay into unused space.
@@ -186,26 +229,24 @@ void MoveBkPackages(Packing& packing, BkArchiveSpace& space, const std::vector<B
     const std::size_t size = move.image.size();
     if (size > kRawBufferSize) {
       for (const std::size_t r : move.reports) {
-        packing.Refuse(r,
-                       "its new package, " + std::to_string(size) + " bytes, is " +
-                           std::to_string(size - kRawBufferSize) +
-                           " bytes over the 579584 bytes that the converter reads for one entry");
+        packing.Refuse(r, "its new package, " + std::to_string(size) + " bytes, is " +
+                              ByteCount(size - kRawBufferSize) +
+                              " over the 579584 bytes that the converter reads for one entry");
       }
       continue;
     }
     const std::size_t offset = space.Move(site, move.image);
     if (offset == SIZE_MAX) {
       const std::size_t largest = space.LargestUnusedSpace();
-      const std::string inPlace = move.room == 0
-                                      ? "another entry shares its place"
-                                      : "is " + std::to_string(size - move.room) +
-                                            " bytes over the " + std::to_string(move.room) +
-                                            " bytes that it has room for where it lies";
+      const std::string inPlace = move.room == 0 ? "another entry shares its place"
+                                                 : "is " + ByteCount(size - move.room) +
+                                                       " over the " + std::to_string(move.room) +
+                                                       " bytes that it has room for where it lies";
       const std::string why = "its new package, " + std::to_string(size) + " bytes, " + inPlace +
                               ", and the archive has no unused space that large (the largest "
                               "holds " +
-                              std::to_string(largest) + " bytes, " +
-                              std::to_string(size - largest) + " too few)";
+                              std::to_string(largest) + " bytes, " + ByteCount(size - largest) +
+                              " too few)";
       for (const std::size_t r : move.reports) packing.Refuse(r, why);
       continue;
     }
@@ -263,34 +304,12 @@ void StorePixels(Packing& packing) {
       continue;
     }
 
-    const ChunkSet set = EncodeChangedChunks(bytes, original, site);
+    const PackageBytes packageBytes{bytes, original, stored};
     if (catalog.kind == KindBK) {
-      std::optional<BkMove> move = PlaceInPlace(packing, *space, package, set, stored, changes);
+      std::optional<BkMove> move = PlaceInPlace(packing, *space, package, packageBytes, changes);
       if (move) moves.push_back(std::move(*move));
-      continue;
-    }
-    const bool sprite = catalog.kind == KindBU || catalog.kind == KindFC;
-    const std::size_t room = ChunkRoom(packing.file, site) - site.dataStart;
-    std::optional<ChunkData> fits;
-    std::size_t smallest = SIZE_MAX;
-    for (ChunkData& data : ChunkLayouts(set, stored, site)) {
-      smallest = std::min(smallest, data.bytes.size());
-      if (data.bytes.size() <= room) {
-        fits = std::move(data);
-        break;
-      }
-    }
-    if (!fits) {
-      const std::string why =
-          "its new chunk data, " + std::to_string(smallest) + " bytes, are " +
-          std::to_string(smallest - room) + " bytes over the " + std::to_string(room) + " bytes " +
-          (sprite ? "that the record has room for" : "that its block has room for");
-      for (const std::size_t r : changes) packing.Refuse(r, why);
-      continue;
-    }
-    ReplaceChunkData(packing.file, site, *fits, sprite);
-    for (const std::size_t r : changes) {
-      packing.AddDetail(r, ChunkClause(site, set, *fits) + ", in place");
+    } else {
+      ReplaceInPlace(packing, package, packageBytes, changes);
     }
   }
   if (space) MoveBkPackages(packing, *space, moves);

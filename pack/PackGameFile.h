@@ -48,7 +48,8 @@ struct PackOutcome {
 // into its colour table (EncodePalette) once every picture that shares the table agrees on it;
 // changed pixels go back into their package's decoded bytes (PutPictureIntoStream), of which only
 // the chunks whose decoded bytes change are compressed anew (EncodeChangedChunks), the others kept
-// as stored and where they lie when there is room (LayOutChunks); the chunks are put where the
+// as stored and where they lie when there is room (LayOutChunks), and where room is short those
+// chunks and then all of them in the fewest bytes (EncodeLzssSmallest); the chunks are put where the
 // container allows: in place in a sprite record or a PR.BIN slot, in place or moved into any
 // unused zero stretch in BK.AFS (BkArchiveSpace), straight into the file in TB.BIN. Every byte that
 // no rebuilt picture takes stays as it was; a refusal for room says by how many bytes.

@@ -5,6 +5,8 @@
 #include "core/Bytes.h"
 #include "core/ConverterState.h"
 #include "encode/EncodeLzss.h"
+#include "encode/EncodeLzssSmallest.h"
+#include "extract/PrBinLayout.h"
 #include "pack/MeasureLzss.h"
 #include "tests/pack/PackFixtures.h"
 #include "tests/pack/PackTestSupport.h"
@@ -460,6 +462,62 @@ TEST(PackPrBin, SlotsZeroAndOneShareTheirColourTable) {
   // Only the 16-entry table of block 9 changed.
   for (const auto& [first_, last] : DifferingRanges(game, outcome.packed)) {
     EXPECT_TRUE(first_ >= 0x8B000 && last < 0x8B000 + 64) << first_;
+  }
+}
+
+// Pixels of three colours in no order: they give many short matches, where parsing each match as
+// it comes leaves bytes that the fewest-bytes parse saves.
+Bytes ThreeColourPixels(std::size_t count, uint32_t seed) {
+  Bytes pixels = NoisePixels(count, seed);
+  for (uint8_t& pixel : pixels) pixel = static_cast<uint8_t>(pixel % 3);
+  return pixels;
+}
+
+TEST(PackPrBin, WhereRoomIsShortTheChunksAreStoredInTheFewestBytes) {
+  // Slot 3 in two chunks, A and B; the edit recolours all of B. Each case puts a byte that is not
+  // zero where the room of the block ends.
+  const Bytes a = ThreeColourPixels(5120, 21);
+  const Bytes b = CountingPixels(5120, 1);
+  const Bytes newB = ThreeColourPixels(5120, 22);
+  const std::size_t storedA = EncodeLzss(a).size();
+  const std::size_t plainB = EncodeLzss(newB).size();
+  const std::size_t smallestA = EncodeLzssSmallest(a).size();
+  const std::size_t smallestB = EncodeLzssSmallest(newB).size();
+  ASSERT_LT(smallestA, storedA);
+  ASSERT_LT(smallestB, plainB);
+  Bytes pixels = a;
+  pixels.insert(pixels.end(), b.begin(), b.end());
+  const Bytes list = EncodedChunkList(pixels, {5120, 5120}, false);
+  const std::size_t dataStart = 4 + 4 * 2;
+  ASSERT_LT(list.size(), dataStart + smallestA + smallestB);  // the edit makes the data grow
+
+  struct Case {
+    const char* what;
+    std::size_t room;    // bytes of chunk data the block has room for
+    const char* detail;  // what the report says, or the refusal
+  };
+  const Case cases[] = {
+      {"room for A as stored and B as EncodeLzss gives it", storedA + plainB,
+       "1 of 2 chunks compressed anew, chunk data of"},
+      {"room for A as stored and B in the fewest bytes", storedA + smallestB,
+       "1 of 2 chunks compressed anew in the fewest bytes"},
+      {"room for both in the fewest bytes", smallestA + smallestB,
+       "2 of 2 chunks compressed anew in the fewest bytes"},
+      {"a byte less", smallestA + smallestB - 1, "are 1 byte over the"},
+  };
+  for (const Case& c : cases) {
+    Bytes game = PrFile({{3, list}});
+    game[PrBlockStart(3) + dataStart + c.room] = 0x01;
+    EditedPicture edit = Original(game, "PR_003.BMP");
+    ASSERT_EQ(edit.indexes.size(), pixels.size());
+    std::copy(newB.begin(), newB.end(), edit.indexes.begin() + 5120);
+    const FileSet edits = Edit("PR_003.BMP", edit);
+    const PackOutcome outcome = Pack(game, edits);
+    const std::string& detail = ReportOf(outcome, "PR_003.BMP").detail;
+    EXPECT_TRUE(Mentions(detail, c.detail)) << c.what << ": " << detail;
+    if (outcome.refused) continue;
+    // Chunk A is unchanged: whatever its stored form, it decodes as before.
+    ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
   }
 }
 
