@@ -12,6 +12,8 @@
 namespace {
 
 constexpr std::size_t kBmpHeadBytes = 54 + 1024;  // headers and the largest colour table
+constexpr uint64_t kDigestStart = 0xCBF29CE484222325;  // the FNV-1a offset basis
+constexpr uint64_t kDigestPrime = 0x100000001B3;
 
 struct FuzzJob {
   FuzzInput input;
@@ -175,6 +177,10 @@ int HostOutputWrite(const void* bytes, std::size_t count) {
                 std::min(count, kBmpHeadBytes - job.outputBytes));
   }
   job.outputBytes += count;
+  uint64_t& digest = job.pictures.back().digest;
+  for (std::size_t i = 0; i < count; ++i) {
+    digest = (digest ^ static_cast<const uint8_t*>(bytes)[i]) * kDigestPrime;
+  }
   return 0;
 }
 
@@ -206,7 +212,7 @@ void HostShowPicture(const PictureFacts& facts) {
              facts.bmpBitCount);
   CheckDisplayOutside(facts);
   job.pictures.push_back({PictureName(facts.prefix, facts.index), facts.index, true, false, facts,
-                          Fault::None});
+                          Fault::None, kDigestStart});
 }
 
 void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
@@ -222,7 +228,8 @@ void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
              index, static_cast<int>(fault));
   FUZZ_CHECK(std::strcmp(FaultText(fault), "unknown fault") != 0, "fault %d has no text",
              static_cast<int>(fault));
-  job.pictures.push_back({PictureName(prefix, index), index, false, false, PictureFacts{}, fault});
+  job.pictures.push_back(
+      {PictureName(prefix, index), index, false, false, PictureFacts{}, fault, kDigestStart});
 }
 
 void HostOutputFailed(const char* path) {

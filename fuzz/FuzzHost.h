@@ -36,6 +36,7 @@ struct FuzzPicture {
   bool written;           // its BMP file was completed
   PictureFacts facts;     // when shown
   Fault fault;            // when skipped
+  uint64_t digest;        // FNV-1a of every byte written to its file
 };
 
 // Starts a job on input whose pictures belong to kind: forgets the previous job.

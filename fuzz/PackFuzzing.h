@@ -1,0 +1,20 @@
+// One edited picture put back into the small game file of a kind (PackFuzzGame), as the pack
+// harnesses run it, and the checks made on the outcome.
+//
+// The input: its first byte picks the picture (modulo the number of pictures of the file, skipped
+// ones included), the rest is the edited picture file, named as convert names its files: .png when
+// it begins with the PNG signature, else .BMP.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "extract/FileKind.h"
+
+// Reads the edit, packs it alone through CatalogGameFile and PackGameFile, and checks: a refusal
+// packs nothing and gives its reason; a file the readers refuse is refused with their reason; a
+// packed file has the game file's size, is the game file itself when the edit changes nothing, and
+// else converts (ExtractFile, through the fuzz host) to the original for every other picture,
+// byte for byte, while the edited picture gets the colour of every pixel of the edit. A failed
+// check aborts.
+void RunPackEdit(FileKind kind, const uint8_t* data, std::size_t size);
