@@ -1,8 +1,8 @@
 // Writes the seeds of the pack harnesses into DIR/pack_<kind>/ (usage: make_pack_corpus DIR, DIR
 // being fuzz/corpus): for some pictures of each small game file (PackFuzzGame), edits as editors
-// save them. Each seed is the picture-choosing byte, then the file; its name and, in a PNG, a tEXt
-// comment say what it tests. BMP seeds are written only for pictures of at most 50,000 pixels, to
-// keep the corpus small: the larger ones get PNG seeds, which compress.
+// save them. Each seed is the picture-choosing byte, then the file; its name, and a line in the
+// file (a PNG's tEXt comment, after a BMP's pixel data), say what it tests. BMP seeds are written only for small pictures, to keep the corpus
+// small: the larger ones get PNG seeds, which compress.
 #include <png.h>
 
 #include <algorithm>
@@ -155,9 +155,10 @@ void WriteSeed(const std::filesystem::path& folder, const std::string& name, uin
   }
 }
 
-// The seeds of one picture: a retouch in one of its own colours as indexed PNG, and as RGBA PNG with one pixel off the palette; the picture unchanged. With
-// every form, also: the retouch interlaced and as RGBA on the palette, a colour of the table
-// changed, and the picture one column wider.
+// The seeds of one picture: a retouch in one of its own colours as indexed PNG, and as RGBA PNG
+// with one pixel off the palette; the picture unchanged. With everyForm, also: the retouch
+// interlaced and as RGBA on the palette, a colour of its table changed, and the picture one
+// column wider. Pictures of at most 10,000 pixels get BMP seeds where the others get PNG.
 void WriteSeedsOf(const std::filesystem::path& folder, const std::string& stem, uint8_t choice,
                   const CatalogPicture& original, bool everyForm) {
   SeedPicture picture{original.width, original.height, original.colorCount, original.indexes,

@@ -345,6 +345,12 @@ def png_seeds():
     at = chunk_at(lying, b"IDAT")
     lying[at:at + 4] = struct.pack(">I", 0x7FFFFFF0)
     seed("idat-length-2-gb", lying)
+    # Regression: a chunk of text whose length said 989,855,784 made libpng allocate that much for
+    # a file of 200 bytes; no chunk may now be longer than the file.
+    seed("regress-text-chunk-length-2-gb",
+         png_file("a tEXt chunk after this one says it is 2 GiB long", 4, 2, 8, 3,
+                  packed_rows(4, 2, 8, odd), palette=rgb_palette(7),
+                  chunks_before_idat=[struct.pack(">I", 0x7FFFFFF0) + b"tEXtComment\0"]))
     bad_crc = bytearray(png_file("the CRC of PLTE is wrong", 4, 2, 8, 3,
                                  packed_rows(4, 2, 8, odd), palette=rgb_palette(7)))
     at = chunk_at(bad_crc, b"PLTE") + 8 + 21

@@ -53,6 +53,10 @@ bool DecodePng(PngReading* reading) {
   }
   png_set_read_fn(png, reading, ReadFromMemory);
   png_set_user_limits(png, kLargestPixelCount, kLargestPixelCount);
+  // Every chunk but IHDR, PLTE, tRNS, IDAT and IEND is passed over unkept. libpng would allocate a
+  // text or profile chunk whole, by the length its header gives, before reading it (a length
+  // that lies beyond the end of the file only warns), and inflate a compressed one.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
 
   EditedPicture& picture = *reading->picture;
