@@ -15,6 +15,7 @@
 #include "extract/ExtractFile.h"
 #include "cli/OutputWriter.h"
 #include "output/OutputName.h"
+#include "output/WritePng.h"
 
 namespace {
 
@@ -23,11 +24,13 @@ struct CliSession {
   bool progressBar = false;
   bool barShown = false;      // a bar is on the terminal's last line and must be cleared
   std::string inputPath;
+  std::string outputDirectory;  // what messages put before an output name: DIR/, or empty
   int inputFd = -1;
   uint64_t inputPosition = 0;  // where the next read starts: reads are positioned, not seeked
   int outputErrno = 0;        // why the last output failed
   int32_t index = 0;          // the job's current step, as the core last reported it
   int32_t total = 0;          // the job's number of steps; 0 before the first report
+  PictureCollector* collector = nullptr;  // also gets every picture shown or skipped, when set
   JobTally tally;
 };
 
@@ -49,18 +52,28 @@ int ReportLateFailures() {
   for (const LateFailure& failure : failures) {
     ++session.tally.notWritten;
     ClearProgressBar();
-    std::fprintf(stderr, "v4conv: cannot write %s: %s\n", failure.path.c_str(),
-                 std::strerror(failure.error));
+    std::fprintf(stderr, "v4conv: cannot write %s%s: %s\n", session.outputDirectory.c_str(),
+                 failure.path.c_str(), std::strerror(failure.error));
   }
   return static_cast<int>(failures.size());
 }
 
 }  // namespace
 
+int SetCliOutputDirectory(const std::string& directory) {
+  const int error = OutputWriterUseDirectory(directory);
+  if (error != 0) return error;
+  session.outputDirectory = directory;
+  if (!directory.empty() && directory.back() != '/') session.outputDirectory += '/';
+  return 0;
+}
+
 void ConfigureCliHost(PictureAction action, bool progressBar) {
   session.action = action;
   session.progressBar = progressBar;
 }
+
+void CollectPictures(PictureCollector* collector) { session.collector = collector; }
 
 void InstallCancelHandlers() {
   struct sigaction handler {};
@@ -182,22 +195,38 @@ void HostReportProgress(int32_t index, int32_t total) {
 
 void HostShowPicture(const PictureFacts& picture) {
   ++session.tally.pictures;
+  if (session.collector != nullptr) session.collector->Shown(picture);
+  const bool pngForm = HasPngForm(picture.width, picture.height);
+  char suffix[4];
+  FormatIndexSuffix(picture.index, suffix);
   if (session.action != PictureAction::List) {
+    if (session.action == PictureAction::Write && converterState.outputFormat == OutputPng &&
+        !pngForm) {
+      // Not a failure: the picture is sound, it only has nothing for a PNG file to hold.
+      ClearProgressBar();
+      std::fprintf(stderr,
+                   "v4conv: %s: picture %d (%s%s) has no PNG form: it has no pixels (%d x %d)\n",
+                   session.inputPath.c_str(), picture.index, picture.prefix, suffix, picture.width,
+                   picture.height);
+    }
     DrawProgressBar();
     return;
   }
   ClearProgressBar();
-  char suffix[4];
-  FormatIndexSuffix(picture.index, suffix);
   // The BMP form, then the PNG form: PNG keeps alpha that BMP blends or drops.
-  std::printf("%s%s.BMP %d %d %d-bit %s %s%s.png %d-bit %s\n", picture.prefix, suffix,
-              picture.width, picture.height, picture.bmpBitCount,
-              picture.translucent ? "translucent" : "opaque", picture.prefix, suffix,
-              picture.colorCount == 16 ? 4 : 8, picture.pngTranslucent ? "translucent" : "opaque");
+  std::printf("%s%s.BMP %d %d %d-bit %s ", picture.prefix, suffix, picture.width, picture.height,
+              picture.bmpBitCount, picture.translucent ? "translucent" : "opaque");
+  if (pngForm) {
+    std::printf("%s%s.png %d-bit %s\n", picture.prefix, suffix, picture.colorCount == 16 ? 4 : 8,
+                picture.pngTranslucent ? "translucent" : "opaque");
+  } else {
+    std::puts("no PNG: no pixels");
+  }
 }
 
 void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
   ++session.tally.skipped;
+  if (session.collector != nullptr) session.collector->Skipped(prefix, index, fault);
   ClearProgressBar();
   char suffix[4];
   FormatIndexSuffix(index, suffix);
@@ -208,10 +237,12 @@ void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
 void HostOutputFailed(const char* path) {
   ++session.tally.notWritten;
   ClearProgressBar();
+  const char* directory = session.outputDirectory.c_str();
   if (session.outputErrno == 0) {
-    std::fprintf(stderr, "v4conv: cannot write %s\n", path);
+    std::fprintf(stderr, "v4conv: cannot write %s%s\n", directory, path);
   } else {
-    std::fprintf(stderr, "v4conv: cannot write %s: %s\n", path, std::strerror(session.outputErrno));
+    std::fprintf(stderr, "v4conv: cannot write %s%s: %s\n", directory, path,
+                 std::strerror(session.outputErrno));
   }
 }
 

@@ -3,7 +3,11 @@
 // standard error, and progress is a bar on standard error when it is a terminal.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "core/Fault.h"
+#include "core/Host.h"
 
 // What the tool does with each picture that the core shows.
 enum class PictureAction { Write, View, List };
@@ -15,8 +19,29 @@ struct JobTally {
   bool inputFailed = false;  // the input could not be opened or is of no known size
 };
 
+// Makes directory the one every output file of the run is created in. It is opened once, and its
+// files are created, renamed and removed relative to it, so that the core's output paths hold only
+// the names, whatever the length of the directory's path. Empty: the current directory. Returns 0,
+// or the errno of the failure to open it as a directory.
+int SetCliOutputDirectory(const std::string& directory);
+
 // Settings for the jobs that follow. progressBar: draw the bar on standard error.
 void ConfigureCliHost(PictureAction action, bool progressBar);
+
+// Receives every picture of the jobs that follow, shown or skipped, in the converter's order, as
+// well as the tool's own handling of it: the contact sheet collects its cells so.
+class PictureCollector {
+ public:
+  // picture.pixels and converterState.palette hold the picture during the call.
+  virtual void Shown(const PictureFacts& picture) = 0;
+  virtual void Skipped(const char* prefix, int32_t index, Fault fault) = 0;
+
+ protected:
+  ~PictureCollector() = default;
+};
+
+// Hands the pictures of the jobs that follow to collector as well; null for none (the default).
+void CollectPictures(PictureCollector* collector);
 
 // Runs one job on the file at path: opens it, extracts every picture, closes it. Returns the job's
 // tally; a failure to open the file is reported and counted there. The job's last files may still

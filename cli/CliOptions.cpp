@@ -6,6 +6,7 @@ const char* const kUsageText =
     "usage: v4conv convert [-o DIR] [--format bmp|png] [--background RRGGBB] [--view] FILE...\n"
     "       v4conv list FILE...\n"
     "       v4conv pack GAMEFILE --from DIR -o NEWFILE [--dry-run]\n"
+    "       v4conv sheet FILE -o SHEET.png\n"
     "       v4conv --help | --version\n"
     "\n"
     "Converts the pictures of the game files BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN, which are\n"
@@ -32,6 +33,10 @@ const char* const kUsageText =
     "  -o NEWFILE         the game file to write\n"
     "  --dry-run          say for each picture what would change and what would not fit,\n"
     "                     write nothing\n"
+    "\n"
+    "  sheet              draw every picture of FILE as a thumbnail captioned with its name and\n"
+    "                     size, in one PNG file, SHEET.png; translucent pictures show over a\n"
+    "                     checkerboard\n"
     "\n"
     "Exit status: 0 when every picture was written, 1 for a usage error, 2 when an input could not\n"
     "be read or recognised, or a picture was skipped, could not be written or could not be put\n"
@@ -82,6 +87,15 @@ std::string CheckPackOptions(const CliOptions& options) {
   return {};
 }
 
+std::string CheckSheetOptions(const CliOptions& options) {
+  if (options.files.empty()) return "sheet needs the game file to draw";
+  if (options.files.size() > 1) {
+    return "sheet takes one game file, not " + std::to_string(options.files.size());
+  }
+  if (options.outputFile.empty()) return "sheet needs -o SHEET.png, the file to write";
+  return {};
+}
+
 }  // namespace
 
 std::string ParseCliArguments(const std::vector<std::string>& arguments, CliOptions& options) {
@@ -102,6 +116,8 @@ std::string ParseCliArguments(const std::vector<std::string>& arguments, CliOpti
     options.command = CliCommand::List;
   } else if (command == "pack") {
     options.command = CliCommand::Pack;
+  } else if (command == "sheet") {
+    options.command = CliCommand::Sheet;
   } else {
     return "unknown command '" + command + "'";
   }
@@ -122,6 +138,12 @@ std::string ParseCliArguments(const std::vector<std::string>& arguments, CliOpti
     if (options.command == CliCommand::Pack) {
       const std::string problem = ParsePackOption(arguments, i, options);
       if (!problem.empty()) return problem;
+      continue;
+    }
+    if (options.command == CliCommand::Sheet) {
+      if (argument != "-o") return "unknown option '" + argument + "'";
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) return "option -o needs a file";
+      options.outputFile = arguments[++i];
       continue;
     }
     const bool takesValue = argument == "-o" || argument == "--format" || argument == "--background";
@@ -150,6 +172,7 @@ std::string ParseCliArguments(const std::vector<std::string>& arguments, CliOpti
     }
   }
   if (options.command == CliCommand::Pack) return CheckPackOptions(options);
+  if (options.command == CliCommand::Sheet) return CheckSheetOptions(options);
   if (options.files.empty()) return "no input file given";
   return {};
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-enum class CliCommand { Convert, List, Pack, Help, Version };
+enum class CliCommand { Convert, List, Pack, Sheet, Help, Version };
 enum class OutputFormat { Bmp, Png };
 
 struct CliOptions {
@@ -13,9 +13,9 @@ struct CliOptions {
   int background[3] = {255, 255, 255};  // --background RRGGBB: red, green, blue
   bool viewOnly = false;                // --view: decode and check, write nothing
   std::string fromDirectory;            // pack --from DIR: the edited pictures
-  std::string outputFile;               // pack -o NEWFILE: the game file to write
+  std::string outputFile;               // pack -o NEWFILE, the game file to write; sheet -o FILE
   bool dryRun = false;                  // pack --dry-run: say what would change, write nothing
-  std::vector<std::string> files;       // convert and list: the inputs; pack: the one GAMEFILE
+  std::vector<std::string> files;       // convert and list: the inputs; pack, sheet: the one FILE
 };
 
 // Reads the command line (without the program name). Returns an empty string and fills options, or

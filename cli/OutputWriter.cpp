@@ -59,6 +59,10 @@ struct Writer {
 
 Writer writers[kWriterCount];
 
+// The output directory, which the writers create, rename and remove their files in. Set before the
+// first file, while no writer runs.
+int directoryFd = AT_FDCWD;
+
 // The job's side, touched by the job's thread only.
 struct Handover {
   Writer* writer = nullptr;     // the open file's writer
@@ -96,7 +100,8 @@ int CreateFile(PendingFile& file) {
     file.temporaryPath += process;
     file.temporaryPath += '-';
     file.temporaryPath += std::to_string(attempt);
-    file.fd = open(file.temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    file.fd = openat(directoryFd, file.temporaryPath.c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (file.fd >= 0) return 0;
     if (errno != EEXIST || attempt == 99) return errno;
   }
@@ -107,10 +112,11 @@ int CreateFile(PendingFile& file) {
 int CloseFile(const PendingFile& file, int error) {
   if (file.fd < 0) return error;
   if (close(file.fd) != 0 && error == 0) error = errno;
-  if (file.keep && error == 0 && rename(file.temporaryPath.c_str(), file.finalPath.c_str()) != 0) {
+  if (file.keep && error == 0 &&
+      renameat(directoryFd, file.temporaryPath.c_str(), directoryFd, file.finalPath.c_str()) != 0) {
     error = errno;
   }
-  if (!file.keep || error != 0) unlink(file.temporaryPath.c_str());
+  if (!file.keep || error != 0) unlinkat(directoryFd, file.temporaryPath.c_str(), 0);
   return error;
 }
 
@@ -191,7 +197,41 @@ void StartWriter(Writer& writer) {
   writer.thread = std::thread(WriterLoop, std::ref(writer));
 }
 
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// Opens the directory at path one component at a time, each relative to the one before: for a
+// path longer than the system takes in one call. Returns the descriptor, or -1 with errno set.
+int OpenDirectoryStepwise(const std::string& path) {
+  int at = open(path[0] == '/' ? "/" : ".", kDirectoryFlags);
+  std::size_t start = 0;
+  while (at >= 0 && start < path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) {
+      const int next = openat(at, path.substr(start, end - start).c_str(), kDirectoryFlags);
+      const int error = errno;
+      close(at);
+      errno = error;
+      at = next;
+    }
+    start = end + 1;
+  }
+  return at;
+}
+
 }  // namespace
+
+int OutputWriterUseDirectory(const std::string& directory) {
+  int fd = AT_FDCWD;
+  if (!directory.empty()) {
+    fd = open(directory.c_str(), kDirectoryFlags);
+    if (fd < 0 && errno == ENAMETOOLONG) fd = OpenDirectoryStepwise(directory);
+    if (fd < 0) return errno;
+  }
+  if (directoryFd != AT_FDCWD) close(directoryFd);
+  directoryFd = fd;
+  return 0;
+}
 
 void OutputWriterOpen(const std::string& finalPath) {
   const uint64_t sequence = job.filesOpened++;

@@ -5,7 +5,8 @@
 // (OutputWriterStop).
 //
 // A writer creates each file under a hidden temporary name beside its final one, so that the job's
-// thread makes no system call for it. Its bytes are copied into blocks of a small fixed pool (when
+// thread makes no system call for it. Names are taken relative to the output directory, which is
+// opened once (OutputWriterUseDirectory), so that a path of any length reaches its files. Its bytes are copied into blocks of a small fixed pool (when
 // all are queued, the job waits for its writer). Once the file is finished, the writer closes it and
 // renames it to its final name, or removes it when it was abandoned or a write failed: no
 // half-written file is ever left. A creation or write failure is told to the job when it hands over
@@ -21,6 +22,13 @@ struct LateFailure {
   std::string path;  // the file's final name
   int error;         // errno of the write, close or rename that failed
 };
+
+// Makes directory the one that the names of the files that follow are relative to (absolute names
+// stay absolute): it is opened here, once, and its files are created, renamed and removed relative
+// to it, so that only their names go through the system's limit on a path. A directory longer than
+// the system takes in one call is opened a component at a time. Called before the first file; an
+// empty directory, or no call, is the current directory. Returns 0, or the errno of the failure.
+int OutputWriterUseDirectory(const std::string& directory);
 
 // Opens the next output file, to become finalPath. The writer creates it; a failure to do so is
 // told like a failed write.

@@ -1,9 +1,9 @@
 // v4conv: the command-line converter. Runs each named file as one job after the other in this one
 // process, as the desktop program works through its command-line queue.
 #include <sched.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,9 +13,9 @@
 #include "cli/CliHost.h"
 #include "cli/CliOptions.h"
 #include "cli/PackCommand.h"
+#include "cli/SheetCommand.h"
 #include "core/ConverterState.h"
 #include "extract/DecodeAhead.h"
-#include "output/OutputName.h"
 #include "output/WritePng.h"
 
 namespace {
@@ -25,29 +25,20 @@ constexpr int kExitUsage = 1;
 constexpr int kExitFailure = 2;
 constexpr int kExitInterrupted = 130;
 
-// The longest output name, "BK_000.BMP", that follows the directory in a path.
-constexpr std::size_t kLongestName = 10;
-
-// Stores the output directory, with its separator, where every output path starts. Returns false
-// (and says why) when it is not a directory or too long for the output paths.
+// Opens the output directory, where every output file is created by its name alone, so that the
+// directory may be as long as the system allows. Returns false (and says why) when it cannot be used.
 bool SetOutputDirectory(const std::string& directory) {
-  if (directory.empty()) return true;  // the current directory: plain names
-  struct stat info {};
-  if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+  const int error = SetCliOutputDirectory(directory);
+  if (error == 0) return true;
+  if (error == ENOENT) {
     std::fprintf(stderr, "v4conv: output directory %s does not exist\n", directory.c_str());
-    return false;
+  } else if (error == ENOTDIR) {
+    std::fprintf(stderr, "v4conv: output directory %s is not a directory\n", directory.c_str());
+  } else {
+    std::fprintf(stderr, "v4conv: cannot open output directory %s: %s\n", directory.c_str(),
+                 std::strerror(error));
   }
-  std::string withSeparator = directory;
-  if (withSeparator.back() != '/') withSeparator += '/';
-  if (withSeparator.size() + kLongestName >= kOutputPathSize) {
-    std::fprintf(stderr,
-                 "v4conv: output directory %s is too long: output paths hold at most %zu "
-                 "characters, so the directory may have at most %zu\n",
-                 directory.c_str(), kOutputPathSize - 1, kOutputPathSize - 1 - kLongestName - 1);
-    return false;
-  }
-  std::memcpy(converterState.programDirectory, withSeparator.c_str(), withSeparator.size() + 1);
-  return true;
+  return false;
 }
 
 // The processors this process may run on, which a CPU affinity mask or a container's cpuset may make
@@ -77,6 +68,7 @@ int main(int argc, char** argv) {
     return kExitSuccess;
   }
   if (options.command == CliCommand::Pack) return RunPackCommand(options);
+  if (options.command == CliCommand::Sheet) return RunSheetCommand(options);
   if (options.format == OutputFormat::Png && !PngAvailable()) {
     std::fputs("v4conv: PNG output is not available in this build (it was built without libpng)\n",
                stderr);

@@ -25,7 +25,6 @@ const char* FaultText(Fault fault) {
     case Fault::ShortRead: return "the file delivered fewer bytes than the picture needs";
     case Fault::OutputPathTooLong: return "the output path does not fit 191 characters";
     case Fault::OutOfMemory: return "there is not enough memory to blend the translucent picture";
-    case Fault::EmptyPicture: return "the picture has no pixels, which a PNG file cannot hold";
     case Fault::PngUnavailable: return "this build of the program cannot write PNG";
   }
   return "unknown fault";

@@ -22,7 +22,6 @@ enum class Fault {
   ShortRead,               // the file delivered fewer bytes than the picture needs
   OutputPathTooLong,       // the output file name does not fit its 192-byte path
   OutOfMemory,             // no memory to blend a translucent picture
-  EmptyPicture,            // PNG: a picture of no pixels, which PNG cannot hold
   PngUnavailable,          // PNG: this build has no PNG writer
 };
 

@@ -55,6 +55,9 @@ struct PictureFacts {
   int32_t bmpBitCount;   // the written BMP's bits per pixel: 8, 4, or 24 for a blended picture
   bool translucent;      // the palette has an entry with alpha below 254: blended in BMP
   bool pngTranslucent;   // the palette has an entry with alpha below 255: kept as alpha in PNG
+  const uint8_t* pixels; // its colour indexes, rows from the top, valid during the call: one byte
+                         // per pixel, or for 16 colours two per byte, the left one in the high
+                         // nibble; converterState.palette holds the colours they name
 };
 
 // Show the picture. When displayCreated is set, the picture is now in displayPixels (640 x 448,

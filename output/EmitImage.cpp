@@ -226,7 +226,8 @@ int EmitImage(uint8_t* pixels, const char* prefix, int32_t index, int32_t colorC
   const PictureFacts facts{prefix,      index,
                            s.imageWidth, s.imageHeight,
                            colorCount,  translucent ? 24 : (sixteen ? 4 : 8),
-                           translucent, AnyAlphaBelow(s.palette, colorCount, 255)};
+                           translucent, AnyAlphaBelow(s.palette, colorCount, 255),
+                           pixels};
   HostShowPicture(facts);
   if (viewOnly) return 0;
   if (HostCancelled()) return 1;

@@ -73,10 +73,7 @@ int WritePng(const uint8_t* pixels, const char* prefix, int32_t index, int32_t c
     HostPictureSkipped(prefix, index, Fault::OutputPathTooLong);
     return -1;
   }
-  if (converterState.imageWidth <= 0 || converterState.imageHeight <= 0) {
-    HostPictureSkipped(prefix, index, Fault::EmptyPicture);
-    return -1;
-  }
+  if (!HasPngForm(converterState.imageWidth, converterState.imageHeight)) return 0;
   if (OutputFileBegin(path) != 0) return -1;
   if (HostCancelled()) return OutputFileEnd(false);
   // A failure of libpng itself (it ran out of memory) counts as a file that could not be written.

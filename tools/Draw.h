@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "font/Font5x7.h"
 #include "tools/IndexImage.h"
 #include "tools/SampleRandom.h"
 
@@ -44,9 +45,6 @@ void Speckle(IndexImage& image, Rect area, SampleRandom& random, uint8_t first, 
 void FillGlyphBlocks(IndexImage& image, Rect area, int32_t scale, SampleRandom& random,
                      uint8_t index);
 
-// Writes text in a 5 x 7 font, each dot scale x scale pixels, one dot column between letters.
-// Knows the digits, A to F, K, P, R, T, U and the underscore; other characters leave a gap.
+// Writes text in our 5 x 7 font (font/Font5x7.h, which also gives TextWidth), each dot
+// scale x scale pixels, one dot column between letters.
 void DrawText(IndexImage& image, Point at, int32_t scale, std::string_view text, uint8_t index);
-
-// Width in pixels of text drawn at scale.
-int32_t TextWidth(std::string_view text, int32_t scale);

@@ -146,6 +146,164 @@ class Listing(unittest.TestCase):
             self.assertEqual(fields[5], row["name"][:-4] + ".png")
 
 
+def pr_bin(directory, patches):
+    """The sample PR.BIN with patches, a list of (offset, bytes), written over it."""
+    with open(sample("PR.BIN"), "rb") as f:
+        data = bytearray(f.read())
+    for offset, part in patches:
+        data[offset:offset + len(part)] = part
+    path = os.path.join(directory, "PR.BIN")
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
+
+
+def short_slot_4():
+    """Slot 4 decoding to 300 bytes, less than its one row of 512: a picture of 512 x 0 pixels. Its
+    chunk directory becomes one entry, the chunk stored as literals."""
+    decoded = bytes(range(256)) + bytes(44)
+    chunk = struct.pack("<I", len(decoded))
+    for start in range(0, len(decoded), 8):
+        chunk += b"\xff" + decoded[start:start + 8]
+    return [(0x3A800, struct.pack("<HHI", 1, 0, 8) + chunk)]
+
+
+class PictureWithoutPixels(unittest.TestCase):
+    """A sound picture of no pixels: BMP writes its headers and colour table, PNG has no form of it,
+    which is said once and is no failure."""
+
+    def test_png_says_so_and_writes_the_others(self):
+        with tempfile.TemporaryDirectory() as directory:
+            game = pr_bin(directory, short_slot_4())
+            out = os.path.join(directory, "out")
+            os.mkdir(out)
+            result = run("convert", "--format", "png", "-o", out, game)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(result.stderr.splitlines(),
+                             ["v4conv: %s: picture 4 (PR_004) has no PNG form: it has no pixels "
+                              "(512 x 0)" % game])
+            self.assertEqual(sorted(os.listdir(out)),
+                             ["PR_00%d.png" % k for k in (0, 1, 3, 5, 6, 7, 8)])
+
+    def test_bmp_holds_the_headers_and_colour_table(self):
+        with tempfile.TemporaryDirectory() as directory:
+            game = pr_bin(directory, short_slot_4())
+            result = run("convert", "-o", directory, game)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            with open(os.path.join(directory, "PR_004.BMP"), "rb") as bmp:
+                data = bmp.read()
+            self.assertEqual(len(data), 1078)
+            self.assertEqual(struct.unpack_from("<iiHH", data, 18), (512, 0, 1, 8))
+
+    def test_list_shows_it(self):
+        with tempfile.TemporaryDirectory() as directory:
+            result = run("list", pr_bin(directory, short_slot_4()))
+            self.assertEqual(result.returncode, 0, result.stderr)
+            slot4 = [line for line in result.stdout.splitlines() if line.startswith("PR_004")]
+            self.assertEqual(len(slot4), 1)
+            self.assertRegex(slot4[0], r"^PR_004\.BMP 512 0 8-bit \w+ no PNG: no pixels$")
+
+
+SHEET_CELL_WIDTH = 184  # a thumbnail of at most 160 pixels and 12 on each side
+SHEET_MARGIN = 12
+EMPTY_CELL = (0x58, 0x58, 0x58)
+
+
+def expected_thumbnail(png_path):
+    """The thumbnail of a picture that convert wrote as PNG, worked out here from its indexes and
+    palette: the smallest whole factor that fits 160 x 240, each box of factor x factor pixels
+    (fewer at the edges) averaged with its alpha over 8-pixel squares of white and C8C8C8."""
+    with Image.open(png_path) as image:
+        width, height = image.size
+        indexes = image.tobytes()
+        count = len(image.getpalette()) // 3
+        rgba = png_palette_rgba(image, count)
+    factor = max(-(-width // 160), -(-height // 240), 1)
+    tw, th = -(-width // factor), -(-height // factor)
+    out = bytearray()
+    for ty in range(th):
+        sums = [[0, 0, 0, 0, 0] for _ in range(tw)]
+        for y in range(ty * factor, min((ty + 1) * factor, height)):
+            row = indexes[y * width:(y + 1) * width]
+            for x, index in enumerate(row):
+                r, g, b, a = rgba[4 * index:4 * index + 4]
+                box = sums[x // factor]
+                box[0] += r * a
+                box[1] += g * a
+                box[2] += b * a
+                box[3] += a
+                box[4] += 1
+        for tx, (r, g, b, a, n) in enumerate(sums):
+            under = 255 if (tx // 8 + ty // 8) % 2 == 0 else 0xC8
+            whole = 255 * n
+            out += bytes((c + (whole - a) * under + whole // 2) // whole for c in (r, g, b))
+    return tw, th, bytes(out)
+
+
+class Sheet(unittest.TestCase):
+    """v4conv sheet: the thumbnails are the pictures convert writes, scaled down, their alpha over a
+    checkerboard, in a grid of eight columns."""
+
+    def test_thumbnails_are_the_pictures_scaled_down(self):
+        with tempfile.TemporaryDirectory() as directory:
+            sheet_path = os.path.join(directory, "sheet.png")
+            result = run("sheet", sample("PR.BIN"), "-o", sheet_path)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(result.stdout, "")
+            pngs = os.path.join(directory, "png")
+            os.mkdir(pngs)
+            self.assertEqual(convert(pngs, ["PR.BIN"], "--format", "png").returncode, 0)
+            names = sorted(os.listdir(pngs))
+            self.assertEqual(len(names), 8)
+            with Image.open(sheet_path) as sheet:
+                self.assertEqual(sheet.mode, "RGB")
+                self.assertEqual(sheet.width, 8 * SHEET_CELL_WIDTH)
+                # 16 colours, 256 wide, translucent twice: every way a thumbnail is made.
+                for cell, name in enumerate(names):
+                    if name not in ("PR_000.png", "PR_003.png", "PR_005.png", "PR_007.png"):
+                        continue
+                    with self.subTest(name):
+                        tw, th, pixels = expected_thumbnail(os.path.join(pngs, name))
+                        x = cell * SHEET_CELL_WIDTH + (SHEET_CELL_WIDTH - tw) // 2
+                        got = sheet.crop((x, SHEET_MARGIN, x + tw, SHEET_MARGIN + th)).tobytes()
+                        self.assertEqual(got, pixels)
+
+    def test_skipped_and_pixel_less_pictures_get_empty_cells(self):
+        with tempfile.TemporaryDirectory() as directory:
+            # Slot 4 has no pixels; slot 5's chunk lies outside the file, so it is skipped.
+            game = pr_bin(directory, short_slot_4() + [(0x49000 + 4, b"\xff\xff\xff")])
+            sheet_path = os.path.join(directory, "sheet.png")
+            result = run("sheet", game, "-o", sheet_path)
+            self.assertEqual(result.returncode, 2, result.stderr)
+            self.assertRegex(result.stderr, r"picture 5 \(PR_005\) skipped: ")
+            self.assertNotIn("PR_004", result.stderr)
+            with Image.open(sheet_path) as sheet:
+                self.assertEqual(sheet.width, 8 * SHEET_CELL_WIDTH)
+                for cell in (3, 4):  # PR_004 and PR_005, after slots 0, 1 and 3
+                    corner = (cell * SHEET_CELL_WIDTH + SHEET_MARGIN, SHEET_MARGIN)
+                    self.assertEqual(sheet.getpixel(corner), EMPTY_CELL)
+            self.assertEqual(sorted(os.listdir(directory)), ["PR.BIN", "sheet.png"])
+
+    def test_usage_errors_and_unknown_files(self):
+        with tempfile.TemporaryDirectory() as directory:
+            sheet_path = os.path.join(directory, "sheet.png")
+            for arguments in (["sheet", sample("BU.BIN")], ["sheet", "-o", sheet_path],
+                              ["sheet", sample("BU.BIN"), sample("FC.BIN"), "-o", sheet_path],
+                              ["sheet", sample("BU.BIN"), "--format", "png", "-o", sheet_path]):
+                with self.subTest(arguments):
+                    result = run(*arguments)
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIn("usage:", result.stderr)
+            self.assertIn("v4conv sheet FILE -o SHEET.png", run("--help").stdout)
+            odd = os.path.join(directory, "odd.bin")
+            with open(odd, "wb") as f:
+                f.write(bytes(1000))
+            result = run("sheet", odd, "-o", sheet_path)
+            self.assertEqual(result.returncode, 2)
+            self.assertIn("not a known game file", result.stderr)
+            self.assertEqual(os.listdir(directory), ["odd.bin"])
+
+
 class CommandLine(unittest.TestCase):
     def test_usage_errors_exit_1(self):
         for arguments in ([], ["convert"], ["frobnicate", "x"], ["convert", "--background", "XYZ", "x"]):
@@ -197,6 +355,29 @@ class CommandLine(unittest.TestCase):
             # A translucent picture whose pixels use only opaque entries looks the same on any colour.
             self.assertTrue(changed, "no translucent picture changed")
             self.assertLessEqual(changed, translucent)
+
+    def test_output_directories_of_any_length(self):
+        """Past the core's fixed 192-byte output path, and past the 4096 bytes the system takes in
+        one path: the tool opens the directory and creates its files by name in it."""
+        expected = sorted(row["name"] for row in MANIFEST if row["file"] == "TB.BIN")
+        with tempfile.TemporaryDirectory() as top:
+            for depth, component in ((2, "d" * 150), (25, "n" * 200)):
+                with self.subTest(depth=depth):
+                    # Made one step at a time, each relative to the last, as no single call takes it.
+                    fd = os.open(top, os.O_RDONLY)
+                    root = component + str(depth)
+                    for step in range(depth):
+                        name = root if step == 0 else component
+                        os.mkdir(name, dir_fd=fd)
+                        next_fd = os.open(name, os.O_RDONLY, dir_fd=fd)
+                        os.close(fd)
+                        fd = next_fd
+                    relative = "/".join([root] + [component] * (depth - 1))
+                    result = run("convert", "-o", relative, sample("TB.BIN"), cwd=top)
+                    written = sorted(os.listdir(fd))
+                    os.close(fd)
+                    self.assertEqual(result.returncode, 0, result.stderr[:300])
+                    self.assertEqual(written, expected)
 
     def test_existing_files_are_replaced_and_no_temporary_files_stay(self):
         with tempfile.TemporaryDirectory() as directory:

@@ -115,14 +115,20 @@ TEST_F(WritePngTest, SixteenColourPicturesAreFourBitWithTheLeftPixelFirst) {
   EXPECT_EQ(png.rows, (std::vector<Bytes>{{0x12, 0x34}, {0x56, 0x78}}));
 }
 
-TEST_F(WritePngTest, PicturesWithoutPixelsAreSkipped) {
-  converterState.imageWidth = 512;
-  converterState.imageHeight = 0;
-  Bytes pixels(4);
-  EXPECT_EQ(EmitImage(pixels.data(), "PR_", 7, 256), -1);
-  ASSERT_EQ(testHost.skipped.size(), 1u);
-  EXPECT_EQ(testHost.skipped[0].fault, Fault::EmptyPicture);
-  EXPECT_TRUE(testHost.files.empty());
+// A picture of no pixels has no PNG form: nothing is written, and it is neither a skip nor a failure.
+TEST_F(WritePngTest, PicturesWithoutPixelsWriteNothingAndFailNothing) {
+  for (const auto& [width, height] : {std::pair{512, 0}, std::pair{0, 3}}) {
+    ResetTestHost();
+    converterState.outputFormat = OutputPng;
+    converterState.imageWidth = width;
+    converterState.imageHeight = height;
+    Bytes pixels(4);
+    EXPECT_EQ(EmitImage(pixels.data(), "PR_", 7, 256), 0) << width << " x " << height;
+    EXPECT_EQ(testHost.shown.size(), 1u);
+    EXPECT_TRUE(testHost.skipped.empty());
+    EXPECT_TRUE(testHost.failedOutputs.empty());
+    EXPECT_TRUE(testHost.files.empty());
+  }
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+#include "cli/SheetCommand.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/CliHost.h"
+#include "cli/WholeFile.h"
+#include "core/ConverterState.h"
+#include "output/OutputName.h"
+#include "output/WritePng.h"
+#include "sheet/DrawSheet.h"
+#include "sheet/EncodeRgbPng.h"
+#include "sheet/MakeThumbnail.h"
+
+namespace {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 2;
+constexpr int kExitInterrupted = 130;
+
+// The name that convert gives the picture by default.
+std::string BmpName(const char* prefix, int32_t index) {
+  char suffix[4];
+  FormatIndexSuffix(index, suffix);
+  return std::string(prefix) + suffix + ".BMP";
+}
+
+// Makes a cell of the sheet of each picture as the converter shows or skips it.
+class SheetCollector final : public PictureCollector {
+ public:
+  std::vector<SheetCell> cells;
+
+  void Shown(const PictureFacts& picture) override {
+    SheetCell cell{BmpName(picture.prefix, picture.index),
+                   std::to_string(picture.width) + "x" + std::to_string(picture.height),
+                   {}};
+    if (HasPngForm(picture.width, picture.height)) {
+      const IndexedPicture indexed{picture.pixels, picture.width, picture.height,
+                                   picture.colorCount, &converterState.palette};
+      cell.thumbnail = MakeThumbnail(indexed, ThumbnailFactor(picture.width, picture.height));
+    } else {
+      cell.thumbnail = EmptyThumbnail("NO PIXELS");
+    }
+    cells.push_back(std::move(cell));
+  }
+
+  void Skipped(const char* prefix, int32_t index, Fault) override {
+    cells.push_back({BmpName(prefix, index), "SKIPPED", EmptyThumbnail("")});
+  }
+};
+
+}  // namespace
+
+int RunSheetCommand(const CliOptions& options) {
+  if (!PngAvailable()) {
+    std::fputs("v4conv: the sheet is not available in this build (it was built without libpng)\n",
+               stderr);
+    return kExitFailure;
+  }
+  ResetConverterState();
+  converterState.runMode = ModeViewOnly;
+  ConfigureCliHost(PictureAction::View, isatty(STDERR_FILENO) != 0);
+  SheetCollector collector;
+  CollectPictures(&collector);
+  InstallCancelHandlers();
+
+  const std::string& input = options.files[0];
+  const JobTally tally = RunCliJob(input);  // a view-only job: it writes no file
+  CollectPictures(nullptr);
+  if (CliInterrupted()) {
+    std::fputs("v4conv: interrupted\n", stderr);
+    return kExitInterrupted;
+  }
+  if (tally.inputFailed) return kExitFailure;
+
+  const std::vector<uint8_t> png = EncodeRgbPng(DrawSheet(collector.cells));
+  const std::string problem =
+      png.empty() ? "the PNG encoder failed" : WriteWholeFile(options.outputFile, png);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "v4conv: cannot write %s: %s\n", options.outputFile.c_str(),
+                 problem.c_str());
+    return kExitFailure;
+  }
+  return tally.skipped > 0 ? kExitFailure : kExitSuccess;
+}
