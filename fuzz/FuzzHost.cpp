@@ -12,7 +12,7 @@
 namespace {
 
 constexpr std::size_t kBmpHeadBytes = 54 + 1024;  // headers and the largest colour table
-constexpr uint64_t kDigestStart = 0xCBF29CE484222325;  // the FNV-1a offset basis
+constexpr uint64_t kDigestStart = 0xCBF29CE484222325;  // FNV-1a's offset basis and prime
 constexpr uint64_t kDigestPrime = 0x100000001B3;
 
 struct FuzzJob {
@@ -177,10 +177,16 @@ int HostOutputWrite(const void* bytes, std::size_t count) {
                 std::min(count, kBmpHeadBytes - job.outputBytes));
   }
   job.outputBytes += count;
+  // Eight bytes a step: a digest for telling files apart, not for storing.
   uint64_t& digest = job.pictures.back().digest;
-  for (std::size_t i = 0; i < count; ++i) {
-    digest = (digest ^ static_cast<const uint8_t*>(bytes)[i]) * kDigestPrime;
+  const auto* in = static_cast<const uint8_t*>(bytes);
+  std::size_t at = 0;
+  for (; at + 8 <= count; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, in + at, 8);
+    digest = (digest ^ word) * kDigestPrime;
   }
+  for (; at < count; ++at) digest = (digest ^ in[at]) * kDigestPrime;
   return 0;
 }
 

@@ -18,8 +18,9 @@ Bytes BkGame() {
   return BkArchive({{0x800, opaque}, {0x100000, translucent}, {0x800, opaque}});
 }
 
-// The records end to end, then records of no chunks up to the file's size, each as long as the
-// read buffer allows.
+// The records end to end, then 2048-byte blocks to the end of the file whose record's end entry,
+// 0xFFFFFF, gives a length past the read buffer: the walk skips the first and ends there. (Records
+// of no chunks up to the end would make some 800 more pictures to convert on every run.)
 Bytes SpriteGame(FileKind kind) {
   const Bytes runOn = SpriteLayoutHeader(
       {4, 3, 10, 1, {{0, 0}, {16 * 5, 0}, {16 * 10, 0}, {0, 8 * 8}, {16 * 2, 8 * 1}}});
@@ -31,12 +32,10 @@ Bytes SpriteGame(FileKind kind) {
   Bytes file = SpriteRecord(runOn, CountingPixels(240, 1), 4096);
   const Bytes second = SpriteRecord(plain, sheet, 6144);
   file.insert(file.end(), second.begin(), second.end());
-  const auto size = static_cast<std::size_t>(kindSizeTable[kind]);
-  while (file.size() < size) {
-    const std::size_t length = std::min<std::size_t>(size - file.size(), 0x80000);
-    Bytes filler(length, 0);
-    PutLe24(filler, 2052, static_cast<uint32_t>(length - 2050));
-    file.insert(file.end(), filler.begin(), filler.end());
+  const std::size_t last = file.size();
+  file.resize(static_cast<std::size_t>(kindSizeTable[kind]), 0);
+  for (std::size_t block = last; block + 8 <= file.size(); block += 2048) {
+    PutLe24(file, block + 4, 0xFFFFFF);
   }
   return file;
 }
