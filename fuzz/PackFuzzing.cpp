@@ -38,7 +38,8 @@ std::vector<FuzzPicture> Convert(const std::vector<uint8_t>& file, FileKind kind
 }
 
 const PackGame& GameOf(FileKind kind) {
-  static std::unique_ptr<PackGame> game;
+  static std::unique_ptr<PackGame> games[kKindCount];
+  std::unique_ptr<PackGame>& game = games[kind];
   if (!game) {
     game = std::make_unique<PackGame>();
     game->file = PackFuzzGame(kind);
