@@ -1,23 +1,37 @@
-# The two commands of the README: `make demo` and `make test`. Both install what is missing first.
+# The commands of the README. Each installs the Debian packages it needs first
+# (scripts/install-deps.sh with its set: demo, test or dist).
+#   make demo      v4conv and the sample generator; converts the sample set
+#   make test      every test: native suite, Win32 under wine, sanitizers, fuzzing
+#   make dist      the zip for Windows and the Debian package of v4conv, into dist/
+#   make install   v4conv and its man page, into $(DESTDIR)$(PREFIX)
 BUILD    ?= build
 SAMPLES  ?= samples
 OUT      ?= out
 JOBS     ?= $(shell nproc)
+PREFIX   ?= /usr/local
+DESTDIR  ?=
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DV4_WARNINGS_AS_ERRORS=ON
 
-.PHONY: all deps build samples demo test test-native test-win32 test-sanitize test-fuzz bench clean
+.PHONY: all deps-demo deps-test deps-dist programs build samples demo install dist \
+        test test-native test-win32 test-sanitize test-fuzz bench clean
 
-all: build
+all: programs
 
-deps:
-	scripts/install-deps.sh
+deps-demo deps-test deps-dist:
+	scripts/install-deps.sh $(@:deps-%=%)
 
-build: deps
+# v4conv and the sample generator only: what the demo and make install need.
+programs: deps-demo
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target v4conv v4samples v4conv_man_page -j $(JOBS)
+
+# Everything, the tests, benchmarks and fuzz replays included.
+build: deps-test
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DV4_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The sample set: synthetic game files of all five kinds, drawn by our own generator.
-samples: build
+samples: programs
 	$(BUILD)/v4samples $(SAMPLES)
 
 demo: samples
@@ -26,27 +40,34 @@ demo: samples
 	  $(SAMPLES)/PR.BIN $(SAMPLES)/TB.BIN
 	@echo "Converted the sample set into $(OUT)/: $$(ls $(OUT) | wc -l) files"
 
+# bin/v4conv, share/man/man1/v4conv.1.gz and share/doc/v4conv/copyright under $(DESTDIR)$(PREFIX).
+install: programs
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+dist: deps-dist
+	JOBS=$(JOBS) scripts/make-dist.sh
+
 test: test-native test-win32 test-sanitize test-fuzz
 
-test-native: samples
+test-native: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test-win32: deps
+test-win32: deps-test
 	@if [ -x tests/win32/run.sh ]; then tests/win32/run.sh; else echo "no Win32 tests yet"; fi
 
-test-sanitize: deps
+test-sanitize: deps-test
 	@if [ -x scripts/test-sanitize.sh ]; then scripts/test-sanitize.sh; else echo "no sanitizer run yet"; fi
 
-test-fuzz: deps
+test-fuzz: deps-test
 	@if [ -x fuzz/run.sh ]; then fuzz/run.sh; else echo "no fuzzing yet"; fi
 
 # Benchmarks (not part of the tests): Google Benchmark suites and the end-to-end timing script,
 # in a Release build of their own. See bench/README.md.
-bench: deps
+bench: deps-test
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DV4_WARNINGS_AS_ERRORS=ON
 	cmake --build build-bench -j $(JOBS)
 	build-bench/v4bench
 	scripts/bench-e2e.sh -b build-bench
 
 clean:
-	rm -rf $(BUILD) build-* $(SAMPLES) $(OUT)
+	rm -rf $(BUILD) build-* $(SAMPLES) $(OUT) dist

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 void RegisterDecodeLzssBenchmarks();
+void RegisterEncodeLzssBenchmarks();
 void RegisterDecodePaletteBenchmarks();
 void RegisterAssembleTilesBenchmarks();
 void RegisterEmitImageBenchmarks();
@@ -11,6 +12,7 @@ void RegisterExtractFileBenchmarks();
 
 int main(int argc, char** argv) {
   RegisterDecodeLzssBenchmarks();
+  RegisterEncodeLzssBenchmarks();
   RegisterDecodePaletteBenchmarks();
   RegisterAssembleTilesBenchmarks();
   RegisterEmitImageBenchmarks();

@@ -1,19 +1,13 @@
 #include "cli/CliHost.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdint>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <limits>
-
+#include "cli/CliFiles.h"
+#include "cli/CliProcess.h"
+#include "cli/OutputWriter.h"
 #include "core/ConverterState.h"
 #include "core/Host.h"
 #include "extract/ExtractFile.h"
-#include "cli/OutputWriter.h"
 #include "output/OutputName.h"
 #include "output/WritePng.h"
 
@@ -25,9 +19,9 @@ struct CliSession {
   bool barShown = false;      // a bar is on the terminal's last line and must be cleared
   std::string inputPath;
   std::string outputDirectory;  // what messages put before an output name: DIR/, or empty
-  int inputFd = -1;
+  SystemFile inputFile = kNoFile;
   uint64_t inputPosition = 0;  // where the next read starts: reads are positioned, not seeked
-  int outputErrno = 0;        // why the last output failed
+  int outputError = 0;        // why the last output failed: a code of the system, or 0
   int32_t index = 0;          // the job's current step, as the core last reported it
   int32_t total = 0;          // the job's number of steps; 0 before the first report
   PictureCollector* collector = nullptr;  // also gets every picture shown or skipped, when set
@@ -35,13 +29,10 @@ struct CliSession {
 };
 
 CliSession session;
-volatile sig_atomic_t interrupted = 0;
-
-void OnSignal(int) { interrupted = 1; }
 
 void ClearProgressBar() {
   if (!session.barShown) return;
-  std::fputs("\r\033[K", stderr);
+  ClearTerminalLine();
   session.barShown = false;
 }
 
@@ -52,8 +43,8 @@ int ReportLateFailures() {
   for (const LateFailure& failure : failures) {
     ++session.tally.notWritten;
     ClearProgressBar();
-    std::fprintf(stderr, "v4conv: cannot write %s%s: %s\n", session.outputDirectory.c_str(),
-                 failure.path.c_str(), std::strerror(failure.error));
+    PrintError("v4conv: cannot write %s%s: %s\n", session.outputDirectory.c_str(),
+               failure.path.c_str(), SystemErrorText(failure.error).c_str());
   }
   return static_cast<int>(failures.size());
 }
@@ -63,8 +54,7 @@ int ReportLateFailures() {
 int SetCliOutputDirectory(const std::string& directory) {
   const int error = OutputWriterUseDirectory(directory);
   if (error != 0) return error;
-  session.outputDirectory = directory;
-  if (!directory.empty() && directory.back() != '/') session.outputDirectory += '/';
+  session.outputDirectory = JoinPath(directory, "");
   return 0;
 }
 
@@ -75,42 +65,29 @@ void ConfigureCliHost(PictureAction action, bool progressBar) {
 
 void CollectPictures(PictureCollector* collector) { session.collector = collector; }
 
-void InstallCancelHandlers() {
-  struct sigaction handler {};
-  handler.sa_handler = OnSignal;
-  sigemptyset(&handler.sa_mask);
-  sigaction(SIGINT, &handler, nullptr);
-  sigaction(SIGTERM, &handler, nullptr);
-  // Past a file-size limit the kernel would end the process mid-write and leave the temporary file;
-  // ignored, the write fails with EFBIG and the file is removed and reported like any failed write.
-  signal(SIGXFSZ, SIG_IGN);
-}
-
-int CliInterrupted() { return interrupted; }
-
 JobTally RunCliJob(const std::string& path) {
   session.tally = JobTally{};
   session.inputPath = path;
   session.index = 0;
   session.total = 0;
-  session.inputFd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   session.inputPosition = 0;
-  if (session.inputFd < 0) {
-    std::fprintf(stderr, "v4conv: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
+  if (IsDirectory(path)) {
+    PrintError("v4conv: %s is a directory\n", path.c_str());
     session.tally.inputFailed = true;
     return session.tally;
   }
-  struct stat info {};
-  if (fstat(session.inputFd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    std::fprintf(stderr, "v4conv: %s is a directory\n", path.c_str());
+  int error = 0;
+  session.inputFile = OpenFileForReading(path, error);
+  if (session.inputFile == kNoFile) {
+    PrintError("v4conv: cannot open %s: %s\n", path.c_str(), SystemErrorText(error).c_str());
     session.tally.inputFailed = true;
-  } else {
-    ExtractFile();
+    return session.tally;
   }
+  ExtractFile();
   ReportLateFailures();
   ClearProgressBar();
-  close(session.inputFd);
-  session.inputFd = -1;
+  CloseOpenFile(session.inputFile);
+  session.inputFile = kNoFile;
   return session.tally;
 }
 
@@ -119,36 +96,27 @@ int FinishCliOutput() {
   return ReportLateFailures();
 }
 
-int64_t HostInputSize() {
-  struct stat info {};
-  if (fstat(session.inputFd, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-  return static_cast<int64_t>(info.st_size);
-}
+int64_t HostInputSize() { return SizeOfOpenFile(session.inputFile); }
 
 int HostInputSeek(uint64_t offset) {
-  if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return -1;
+  if (offset > static_cast<uint64_t>(INT64_MAX)) return -1;
   session.inputPosition = offset;
   return 0;
 }
 
 std::size_t HostInputRead(void* destination, std::size_t count) {
-  for (;;) {
-    const ssize_t done =
-        pread(session.inputFd, destination, count, static_cast<off_t>(session.inputPosition));
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return 0;
-    session.inputPosition += static_cast<uint64_t>(done);
-    return static_cast<std::size_t>(done);
-  }
+  const std::size_t done = ReadFileAt(session.inputFile, session.inputPosition, destination, count);
+  session.inputPosition += done;
+  return done;
 }
 
-// The writer thread creates the file, under a temporary name until it is complete: a file that
-// cannot be created is told like one whose writes fail, at a later write, at the close, or as a
-// late failure.
-int HostOutputCreate(const char* path) {
+// The writer thread creates the file, in the output directory and under a temporary name until it
+// is complete: a file that cannot be created is told like one whose writes fail, at a later write,
+// at the close, or as a late failure.
+int HostOutputCreate(const char* name) {
   ReportLateFailures();
-  session.outputErrno = 0;
-  OutputWriterOpen(path);
+  session.outputError = 0;
+  OutputWriterOpen(name);
   return 0;
 }
 
@@ -156,7 +124,7 @@ int HostOutputCreate(const char* path) {
 int HostOutputWrite(const void* bytes, std::size_t count) {
   const int error = OutputWriterAppend(bytes, count);
   if (error == 0) return 0;
-  session.outputErrno = error;
+  session.outputError = error;
   return -1;
 }
 
@@ -164,7 +132,7 @@ int HostOutputWrite(const void* bytes, std::size_t count) {
 // reported as a late failure, at the next file or at the end of the job.
 int HostOutputClose(int keep) {
   const int error = OutputWriterFinish(keep != 0);
-  if (error != 0) session.outputErrno = error;
+  if (error != 0) session.outputError = error;
   return keep != 0 && error == 0 ? 0 : -1;
 }
 
@@ -179,9 +147,9 @@ void DrawProgressBar() {
   char bar[kBarWidth + 1];
   for (int i = 0; i < kBarWidth; ++i) bar[i] = i < filled ? '#' : '.';
   bar[kBarWidth] = '\0';
-  std::fprintf(stderr, "\r\033[K[%s] %04d/%04d %s: %d pictures", bar, session.index, session.total,
-               session.inputPath.c_str(), session.tally.pictures);
-  std::fflush(stderr);
+  ClearTerminalLine();
+  PrintError("[%s] %04d/%04d %s: %d pictures", bar, session.index, session.total,
+             session.inputPath.c_str(), session.tally.pictures);
   session.barShown = true;
 }
 
@@ -204,23 +172,22 @@ void HostShowPicture(const PictureFacts& picture) {
         !pngForm) {
       // Not a failure: the picture is sound, it only has nothing for a PNG file to hold.
       ClearProgressBar();
-      std::fprintf(stderr,
-                   "v4conv: %s: picture %d (%s%s) has no PNG form: it has no pixels (%d x %d)\n",
-                   session.inputPath.c_str(), picture.index, picture.prefix, suffix, picture.width,
-                   picture.height);
+      PrintError("v4conv: %s: picture %d (%s%s) has no PNG form: it has no pixels (%d x %d)\n",
+                 session.inputPath.c_str(), picture.index, picture.prefix, suffix, picture.width,
+                 picture.height);
     }
     DrawProgressBar();
     return;
   }
   ClearProgressBar();
   // The BMP form, then the PNG form: PNG keeps alpha that BMP blends or drops.
-  std::printf("%s%s.BMP %d %d %d-bit %s ", picture.prefix, suffix, picture.width, picture.height,
-              picture.bmpBitCount, picture.translucent ? "translucent" : "opaque");
+  PrintOut("%s%s.BMP %d %d %d-bit %s ", picture.prefix, suffix, picture.width, picture.height,
+           picture.bmpBitCount, picture.translucent ? "translucent" : "opaque");
   if (pngForm) {
-    std::printf("%s%s.png %d-bit %s\n", picture.prefix, suffix, picture.colorCount == 16 ? 4 : 8,
-                picture.pngTranslucent ? "translucent" : "opaque");
+    PrintOut("%s%s.png %d-bit %s\n", picture.prefix, suffix, picture.colorCount == 16 ? 4 : 8,
+             picture.pngTranslucent ? "translucent" : "opaque");
   } else {
-    std::puts("no PNG: no pixels");
+    PrintOut("no PNG: no pixels\n");
   }
 }
 
@@ -230,19 +197,19 @@ void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
   ClearProgressBar();
   char suffix[4];
   FormatIndexSuffix(index, suffix);
-  std::fprintf(stderr, "v4conv: %s: picture %d (%s%s) skipped: %s\n", session.inputPath.c_str(),
-               index, prefix, suffix, FaultText(fault));
+  PrintError("v4conv: %s: picture %d (%s%s) skipped: %s\n", session.inputPath.c_str(), index,
+             prefix, suffix, FaultText(fault));
 }
 
-void HostOutputFailed(const char* path) {
+void HostOutputFailed(const char* name) {
   ++session.tally.notWritten;
   ClearProgressBar();
   const char* directory = session.outputDirectory.c_str();
-  if (session.outputErrno == 0) {
-    std::fprintf(stderr, "v4conv: cannot write %s%s\n", directory, path);
+  if (session.outputError == 0) {
+    PrintError("v4conv: cannot write %s%s\n", directory, name);
   } else {
-    std::fprintf(stderr, "v4conv: cannot write %s%s: %s\n", directory, path,
-                 std::strerror(session.outputErrno));
+    PrintError("v4conv: cannot write %s%s: %s\n", directory, name,
+               SystemErrorText(session.outputError).c_str());
   }
 }
 
@@ -250,14 +217,14 @@ void HostInputUnrecognised(int64_t size) {
   session.tally.inputFailed = true;
   ClearProgressBar();
   if (size < 0) {
-    std::fprintf(stderr, "v4conv: %s: its size cannot be read, so it is not a known game file\n",
-                 session.inputPath.c_str());
+    PrintError("v4conv: %s: its size cannot be read, so it is not a known game file\n",
+               session.inputPath.c_str());
     return;
   }
-  std::fprintf(stderr,
-               "v4conv: %s: not a known game file: its size, %lld bytes, is that of none of "
-               "BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
-               session.inputPath.c_str(), static_cast<long long>(size));
+  PrintError(
+      "v4conv: %s: not a known game file: its size, %lld bytes, is that of none of "
+      "BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
+      session.inputPath.c_str(), static_cast<long long>(size));
 }
 
-int HostCancelled() { return interrupted; }
+int HostCancelled() { return CliInterrupted(); }

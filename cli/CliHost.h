@@ -1,11 +1,14 @@
-// The command-line tool's side of the host seam: the input is a file descriptor, outputs are written
-// to a temporary name beside their final one and renamed when complete, messages are lines on
-// standard error, and progress is a bar on standard error when it is a terminal.
+// The command-line tool's side of the host seam: the input is an open file read at positions,
+// outputs are written to a temporary name beside their final one and renamed when complete,
+// messages are lines on standard error, and progress is a bar on standard error when it is a
+// terminal. The same on every system: it reaches the system through cli/CliFiles.h,
+// cli/CliProcess.h and cli/OutputWriter.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "cli/CliProcess.h"  // InstallCancelHandlers and CliInterrupted, the system's
 #include "core/Fault.h"
 #include "core/Host.h"
 
@@ -53,9 +56,3 @@ JobTally RunCliJob(const std::string& path);
 // completed since the last job. Returns how many could not. Called after the last job, and before
 // the tool exits on an interrupt.
 int FinishCliOutput();
-
-// Installs handlers so that SIGINT and SIGTERM cancel the running job cleanly.
-void InstallCancelHandlers();
-
-// Nonzero when the user has interrupted the tool.
-int CliInterrupted();

@@ -5,7 +5,7 @@
 const char* const kUsageText =
     "usage: v4conv convert [-o DIR] [--format bmp|png] [--background RRGGBB] [--view] FILE...\n"
     "       v4conv list FILE...\n"
-    "       v4conv pack GAMEFILE --from DIR -o NEWFILE [--dry-run]\n"
+    "       v4conv pack GAMEFILE --from DIR -o NEWFILE [--dry-run] [--nearest]\n"
     "       v4conv sheet FILE -o SHEET.png\n"
     "       v4conv --help | --version\n"
     "\n"
@@ -24,15 +24,21 @@ const char* const kUsageText =
     "                     as convert names it (.BMP or .png), is in DIR is rebuilt from it, and\n"
     "                     everything else stays byte for byte; NEWFILE has GAMEFILE's size and\n"
     "                     GAMEFILE is not changed. Accepted: the 8-bit and 4-bit BMP and the\n"
-    "                     indexed PNG that convert writes, of the picture's size and colours.\n"
-    "                     A 24-bit BMP (a translucent picture flattened onto a background) is\n"
-    "                     taken only unedited: to edit such a picture, convert with --format png\n"
-    "                     and edit the PNG. When any picture cannot be put back, nothing is\n"
-    "                     written.\n"
+    "                     indexed PNG that convert writes, of the picture's size and colours;\n"
+    "                     RGB and RGBA PNG and 24-bit and 32-bit BMP whose every pixel has a\n"
+    "                     colour of the picture's palette (with its alpha, where the file has\n"
+    "                     alpha). A file without alpha of a translucent picture (its 24-bit BMP,\n"
+    "                     flattened onto a background) is taken only unedited: to edit such a\n"
+    "                     picture, save it with alpha or convert with --format png. When any\n"
+    "                     picture cannot be put back, nothing is written.\n"
     "  --from DIR         the directory of edited pictures\n"
     "  -o NEWFILE         the game file to write\n"
     "  --dry-run          say for each picture what would change and what would not fit,\n"
     "                     write nothing\n"
+    "  --nearest          in RGB and RGBA files, give each pixel of a colour outside the palette\n"
+    "                     the nearest colour of it (the least sum of the squared differences of\n"
+    "                     red, green, blue and alpha; of equally near ones the pixel's own, else\n"
+    "                     the lowest index), and say how many pixels were mapped\n"
     "\n"
     "  sheet              draw every picture of FILE as a thumbnail captioned with its name and\n"
     "                     size, in one PNG file, SHEET.png; translucent pictures show over a\n"
@@ -62,6 +68,10 @@ std::string ParsePackOption(const std::vector<std::string>& arguments, std::size
   const std::string& argument = arguments[i];
   if (argument == "--dry-run") {
     options.dryRun = true;
+    return {};
+  }
+  if (argument == "--nearest") {
+    options.mapToNearest = true;
     return {};
   }
   if (argument != "-o" && argument != "--from") return "unknown option '" + argument + "'";

@@ -15,6 +15,8 @@ struct CliOptions {
   std::string fromDirectory;            // pack --from DIR: the edited pictures
   std::string outputFile;               // pack -o NEWFILE, the game file to write; sheet -o FILE
   bool dryRun = false;                  // pack --dry-run: say what would change, write nothing
+  bool mapToNearest = false;            // pack --nearest: truecolour pixels of colours outside
+                                        // the palette take the nearest colour of it
   std::vector<std::string> files;       // convert and list: the inputs; pack, sheet: the one FILE
 };
 

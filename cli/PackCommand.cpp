@@ -1,13 +1,10 @@
 #include "cli/PackCommand.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "cli/CliFiles.h"
 #include "cli/CliHost.h"
 #include "cli/WholeFile.h"
 #include "core/ConverterState.h"
@@ -27,31 +24,21 @@ constexpr std::size_t kLargestPictureFile = 64u << 20;
 constexpr std::size_t kLargestGameFile = 0x2E84800;
 
 void ReportUnknownSize(const std::string& path, uint64_t size) {
-  std::fprintf(stderr,
-               "v4conv: %s: not a known game file: its size, %llu bytes, is that of none of "
-               "BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
-               path.c_str(), static_cast<unsigned long long>(size));
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat first {};
-  struct stat second {};
-  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  PrintError(
+      "v4conv: %s: not a known game file: its size, %llu bytes, is that of none of "
+      "BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
+      path.c_str(), static_cast<unsigned long long>(size));
 }
 
 // Checks the directory of edits and that the new file is not the game file. Says what is wrong.
 bool CheckPaths(const CliOptions& options) {
-  struct stat info {};
-  if (stat(options.fromDirectory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    std::fprintf(stderr, "v4conv: %s is not a directory of edited pictures\n",
-                 options.fromDirectory.c_str());
+  if (!IsDirectory(options.fromDirectory)) {
+    PrintError("v4conv: %s is not a directory of edited pictures\n", options.fromDirectory.c_str());
     return false;
   }
-  if (!options.dryRun && SameFile(options.files[0], options.outputFile)) {
-    std::fprintf(stderr,
-                 "v4conv: %s is the game file itself, which pack never changes: name a new file\n",
-                 options.outputFile.c_str());
+  if (!options.dryRun && AreSameFile(options.files[0], options.outputFile)) {
+    PrintError("v4conv: %s is the game file itself, which pack never changes: name a new file\n",
+               options.outputFile.c_str());
     return false;
   }
   return true;
@@ -59,15 +46,14 @@ bool CheckPaths(const CliOptions& options) {
 
 // Reads the game file whole, when it is of a known size. Says what is wrong.
 bool LoadGameFile(const std::string& path, std::vector<uint8_t>& game) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-      KindOfSize(static_cast<int64_t>(info.st_size)) == KindUnknown) {
-    ReportUnknownSize(path, static_cast<uint64_t>(info.st_size));
+  const int64_t size = SizeOfRegularFile(path);
+  if (size >= 0 && KindOfSize(size) == KindUnknown) {
+    ReportUnknownSize(path, static_cast<uint64_t>(size));
     return false;
   }
   const std::string problem = ReadWholeFile(path, kLargestGameFile, game);
   if (!problem.empty()) {
-    std::fprintf(stderr, "v4conv: cannot read %s: %s\n", path.c_str(), problem.c_str());
+    PrintError("v4conv: cannot read %s: %s\n", path.c_str(), problem.c_str());
     return false;
   }
   return true;
@@ -79,21 +65,11 @@ bool ReportDamagedPictures(const GameCatalog& catalog, const std::string& path) 
   for (const CatalogPicture& picture : catalog.pictures) {
     if (picture.fault == Fault::None) continue;
     damaged = true;
-    std::fprintf(stderr, "v4conv: %s: picture %d (%s) skipped: %s; it is kept as it was\n",
-                 path.c_str(), picture.index, PictureStem(catalog.kind, picture.index).c_str(),
-                 FaultText(picture.fault));
+    PrintError("v4conv: %s: picture %d (%s) skipped: %s; it is kept as it was\n", path.c_str(),
+               picture.index, PictureStem(catalog.kind, picture.index).c_str(),
+               FaultText(picture.fault));
   }
   return damaged;
-}
-
-// The regular files of directory, by name.
-std::set<std::string> FilesIn(const std::string& directory) {
-  std::set<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-    if (entry.is_regular_file(error)) names.insert(entry.path().filename().string());
-  }
-  return names;
 }
 
 // The edited pictures in directory for the pictures of catalog, taken out of names. A picture
@@ -112,7 +88,7 @@ std::vector<GivenPicture> CollectEdits(const GameCatalog& catalog, const std::st
       edit.file.problem = "both are in " + directory + ": keep the one to put back";
     } else {
       std::vector<uint8_t> bytes;
-      const std::string path = (std::filesystem::path(directory) / edit.fileName).string();
+      const std::string path = JoinPath(directory, edit.fileName);
       const std::string problem = ReadWholeFile(path, kLargestPictureFile, bytes);
       edit.file = problem.empty() ? ReadEditedPicture(edit.fileName, bytes)
                                   : EditedPictureFile{"it cannot be read: " + problem, {}};
@@ -127,10 +103,10 @@ void WarnOfUnusedFiles(const std::set<std::string>& names, FileKind kind, const 
   const std::string prefix = kindPrefixTable[kind];
   for (const std::string& name : names) {
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    std::fprintf(stderr,
-                 "v4conv: %s: not used: no picture of %s has that name (convert names them like "
-                 "%s000.BMP and %s000.png)\n",
-                 name.c_str(), path.c_str(), prefix.c_str(), prefix.c_str());
+    PrintError(
+        "v4conv: %s: not used: no picture of %s has that name (convert names them like "
+        "%s000.BMP and %s000.png)\n",
+        name.c_str(), path.c_str(), prefix.c_str(), prefix.c_str());
   }
 }
 
@@ -149,20 +125,20 @@ Tally PrintReports(const PackOutcome& outcome, bool dryRun) {
     switch (report.verdict) {
       case PackVerdict::Unchanged:
         ++tally.unchanged;
-        std::printf("%s: unchanged: %s\n", name, detail);
+        PrintOut("%s: unchanged: %s\n", name, detail);
         break;
       case PackVerdict::Rebuilt:
         ++tally.rebuilt;
-        std::printf("%s: %s: %s\n", name, dryRun ? "would be rebuilt" : "rebuilt", detail);
+        PrintOut("%s: %s: %s\n", name, dryRun ? "would be rebuilt" : "rebuilt", detail);
         break;
       case PackVerdict::Refused:
         ++tally.refused;
-        std::printf("%s: refused: %s\n", name, detail);
+        PrintOut("%s: refused: %s\n", name, detail);
         break;
     }
   }
   for (const std::string& problem : outcome.problems) {
-    std::fprintf(stderr, "v4conv: %s\n", problem.c_str());
+    PrintError("v4conv: %s\n", problem.c_str());
   }
   return tally;
 }
@@ -172,29 +148,28 @@ int Finish(const PackOutcome& outcome, const CliOptions& options, const Tally& t
            bool damaged) {
   const int success = damaged ? kExitFailure : kExitSuccess;
   if (outcome.refused) {
-    std::fprintf(stderr, "v4conv: nothing written: %d of %zu pictures cannot be put back%s\n",
-                 tally.refused, outcome.reports.size(),
-                 outcome.problems.empty() ? "" : ", and the rebuilt file would be wrong");
+    PrintError("v4conv: nothing written: %d of %zu pictures cannot be put back%s\n", tally.refused,
+               outcome.reports.size(),
+               outcome.problems.empty() ? "" : ", and the rebuilt file would be wrong");
     return kExitFailure;
   }
   if (options.dryRun) {
-    std::printf("dry run: %d pictures would be rebuilt, %d are unchanged; nothing written\n",
-                tally.rebuilt, tally.unchanged);
+    PrintOut("dry run: %d pictures would be rebuilt, %d are unchanged; nothing written\n",
+             tally.rebuilt, tally.unchanged);
     return success;
   }
   const std::string problem = WriteWholeFile(options.outputFile, outcome.packed);
   if (!problem.empty()) {
-    std::fprintf(stderr, "v4conv: cannot write %s: %s\n", options.outputFile.c_str(),
-                 problem.c_str());
+    PrintError("v4conv: cannot write %s: %s\n", options.outputFile.c_str(), problem.c_str());
     return kExitFailure;
   }
-  std::printf("wrote %s: %d pictures rebuilt, %d unchanged\n", options.outputFile.c_str(),
-              tally.rebuilt, tally.unchanged);
+  PrintOut("wrote %s: %d pictures rebuilt, %d unchanged\n", options.outputFile.c_str(),
+           tally.rebuilt, tally.unchanged);
   return success;
 }
 
 int Interrupted() {
-  std::fputs("v4conv: interrupted; nothing written\n", stderr);
+  PrintError("v4conv: interrupted; nothing written\n");
   return kExitInterrupted;
 }
 
@@ -215,12 +190,12 @@ int RunPackCommand(const CliOptions& options) {
   if (catalog.cancelled || CliInterrupted()) return Interrupted();
   const bool damaged = ReportDamagedPictures(catalog, gamePath);
 
-  std::set<std::string> names = FilesIn(options.fromDirectory);
+  std::set<std::string> names = RegularFilesIn(options.fromDirectory);
   std::vector<GivenPicture> given = CollectEdits(catalog, options.fromDirectory, names);
+  for (GivenPicture& edit : given) edit.mapToNearest = options.mapToNearest;
   WarnOfUnusedFiles(names, catalog.kind, gamePath);
   if (given.empty()) {
-    std::printf("no edited pictures of %s in %s\n", gamePath.c_str(),
-                options.fromDirectory.c_str());
+    PrintOut("no edited pictures of %s in %s\n", gamePath.c_str(), options.fromDirectory.c_str());
   }
   const PackOutcome outcome = PackGameFile(game, catalog, std::move(given));
   if (CliInterrupted()) return Interrupted();

@@ -1,12 +1,11 @@
 #include "cli/SheetCommand.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cli/CliFiles.h"
 #include "cli/CliHost.h"
+#include "cli/CliProcess.h"
 #include "cli/WholeFile.h"
 #include "core/ConverterState.h"
 #include "output/OutputName.h"
@@ -56,13 +55,18 @@ class SheetCollector final : public PictureCollector {
 
 int RunSheetCommand(const CliOptions& options) {
   if (!PngAvailable()) {
-    std::fputs("v4conv: the sheet is not available in this build (it was built without libpng)\n",
-               stderr);
+    PrintError("v4conv: the sheet is not available in this build (it was built without libpng)\n");
+    return kExitFailure;
+  }
+  // The sheet replaces whatever SHEET.png names: never the game file it is drawn from.
+  if (AreSameFile(options.files[0], options.outputFile)) {
+    PrintError("v4conv: %s is the game file itself: name a new file for the sheet\n",
+               options.outputFile.c_str());
     return kExitFailure;
   }
   ResetConverterState();
   converterState.runMode = ModeViewOnly;
-  ConfigureCliHost(PictureAction::View, isatty(STDERR_FILENO) != 0);
+  ConfigureCliHost(PictureAction::View, StandardErrorIsTerminal());
   SheetCollector collector;
   CollectPictures(&collector);
   InstallCancelHandlers();
@@ -71,7 +75,7 @@ int RunSheetCommand(const CliOptions& options) {
   const JobTally tally = RunCliJob(input);  // a view-only job: it writes no file
   CollectPictures(nullptr);
   if (CliInterrupted()) {
-    std::fputs("v4conv: interrupted\n", stderr);
+    PrintError("v4conv: interrupted\n");
     return kExitInterrupted;
   }
   if (tally.inputFailed) return kExitFailure;
@@ -80,8 +84,7 @@ int RunSheetCommand(const CliOptions& options) {
   const std::string problem =
       png.empty() ? "the PNG encoder failed" : WriteWholeFile(options.outputFile, png);
   if (!problem.empty()) {
-    std::fprintf(stderr, "v4conv: cannot write %s: %s\n", options.outputFile.c_str(),
-                 problem.c_str());
+    PrintError("v4conv: cannot write %s: %s\n", options.outputFile.c_str(), problem.c_str());
     return kExitFailure;
   }
   return tally.skipped > 0 ? kExitFailure : kExitSuccess;

@@ -1,17 +1,14 @@
 // v4conv: the command-line converter. Runs each named file as one job after the other in this one
-// process, as the desktop program works through its command-line queue.
-#include <sched.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+// process, as the desktop program works through its command-line queue. The same on every system:
+// what touches the system is behind cli/CliFiles.h, cli/CliProcess.h and the host.
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "cli/CliFiles.h"
 #include "cli/CliHost.h"
+#include "cli/CliMain.h"
 #include "cli/CliOptions.h"
+#include "cli/CliProcess.h"
 #include "cli/PackCommand.h"
 #include "cli/SheetCommand.h"
 #include "core/ConverterState.h"
@@ -30,48 +27,42 @@ constexpr int kExitInterrupted = 130;
 bool SetOutputDirectory(const std::string& directory) {
   const int error = SetCliOutputDirectory(directory);
   if (error == 0) return true;
-  if (error == ENOENT) {
-    std::fprintf(stderr, "v4conv: output directory %s does not exist\n", directory.c_str());
-  } else if (error == ENOTDIR) {
-    std::fprintf(stderr, "v4conv: output directory %s is not a directory\n", directory.c_str());
-  } else {
-    std::fprintf(stderr, "v4conv: cannot open output directory %s: %s\n", directory.c_str(),
-                 std::strerror(error));
+  switch (KindOfDirectoryFailure(error)) {
+    case DirectoryFailure::Missing:
+      PrintError("v4conv: output directory %s does not exist\n", directory.c_str());
+      break;
+    case DirectoryFailure::NotADirectory:
+      PrintError("v4conv: output directory %s is not a directory\n", directory.c_str());
+      break;
+    case DirectoryFailure::Other:
+      PrintError("v4conv: cannot open output directory %s: %s\n", directory.c_str(),
+                 SystemErrorText(error).c_str());
+      break;
   }
   return false;
 }
 
-// The processors this process may run on, which a CPU affinity mask or a container's cpuset may make
-// fewer than the machine has.
-unsigned ProcessorsAvailable() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return std::thread::hardware_concurrency();
-  return static_cast<unsigned>(CPU_COUNT(&set));
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+int CliMain(const std::vector<std::string>& arguments) {
   CliOptions options;
   const std::string problem = ParseCliArguments(arguments, options);
   if (!problem.empty()) {
-    std::fprintf(stderr, "v4conv: %s\n%s", problem.c_str(), kUsageText);
+    PrintError("v4conv: %s\n%s", problem.c_str(), kUsageText);
     return kExitUsage;
   }
   if (options.command == CliCommand::Help) {
-    std::fputs(kUsageText, stdout);
+    PrintOut("%s", kUsageText);
     return kExitSuccess;
   }
   if (options.command == CliCommand::Version) {
-    std::puts("v4conv 0.10");
+    PrintOut("v4conv 0.10\n");
     return kExitSuccess;
   }
   if (options.command == CliCommand::Pack) return RunPackCommand(options);
   if (options.command == CliCommand::Sheet) return RunSheetCommand(options);
   if (options.format == OutputFormat::Png && !PngAvailable()) {
-    std::fputs("v4conv: PNG output is not available in this build (it was built without libpng)\n",
-               stderr);
+    PrintError("v4conv: PNG output is not available in this build (it was built without libpng)\n");
     return kExitFailure;
   }
 
@@ -87,7 +78,7 @@ int main(int argc, char** argv) {
 
   const PictureAction action =
       listing ? PictureAction::List : writing ? PictureAction::Write : PictureAction::View;
-  ConfigureCliHost(action, isatty(STDERR_FILENO) != 0);
+  ConfigureCliHost(action, StandardErrorIsTerminal());
   SetUsableProcessors(ProcessorsAvailable());
   InstallCancelHandlers();
 
@@ -96,7 +87,7 @@ int main(int argc, char** argv) {
     const JobTally tally = RunCliJob(file);
     if (CliInterrupted()) {
       FinishCliOutput();
-      std::fputs("v4conv: interrupted\n", stderr);
+      PrintError("v4conv: interrupted\n");
       return kExitInterrupted;
     }
     anyFailure = anyFailure || tally.inputFailed || tally.skipped > 0 || tally.notWritten > 0;

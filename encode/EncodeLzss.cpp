@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "encode/LzssItemWriter.h"
+
 namespace {
 
 constexpr std::size_t kRingSize = 0x1000;
@@ -80,41 +82,6 @@ class MatchFinder {
   std::vector<int32_t> previous_;  // the next older position of the same hash
 };
 
-// Appends items to a chunk, opening a new flag byte for every eighth item, and only when an item
-// follows, so that the stream ends with its last item.
-class ItemWriter {
- public:
-  explicit ItemWriter(std::vector<uint8_t>& chunk) : chunk_(chunk) {}
-
-  void Literal(uint8_t byte) {
-    OpenItem(true);
-    chunk_.push_back(byte);
-  }
-
-  // A reference to ring position ringPosition (0 to 4095) of length 3 to 18: the low eight bits of
-  // the position, then its high four bits in the high nibble beside the length minus 3.
-  void Reference(std::size_t ringPosition, std::size_t length) {
-    OpenItem(false);
-    chunk_.push_back(static_cast<uint8_t>(ringPosition & 0xFF));
-    chunk_.push_back(static_cast<uint8_t>((ringPosition >> 4 & 0xF0) | (length - kMinMatch)));
-  }
-
- private:
-  void OpenItem(bool literal) {
-    if (itemsInGroup_ == 8) {
-      flagByte_ = chunk_.size();
-      chunk_.push_back(0);
-      itemsInGroup_ = 0;
-    }
-    if (literal) chunk_[flagByte_] = static_cast<uint8_t>(chunk_[flagByte_] | 1u << itemsInGroup_);
-    ++itemsInGroup_;
-  }
-
-  std::vector<uint8_t>& chunk_;
-  std::size_t flagByte_ = 0;
-  unsigned itemsInGroup_ = 8;
-};
-
 }  // namespace
 
 std::vector<uint8_t> EncodeLzss(std::span<const uint8_t> bytes) {
@@ -128,7 +95,7 @@ std::vector<uint8_t> EncodeLzss(std::span<const uint8_t> bytes) {
   if (size == 0) return chunk;
 
   MatchFinder finder(bytes);
-  ItemWriter items(chunk);
+  LzssItemWriter items(chunk);
   const std::size_t end = kRingSize + size;
   const auto longest = [end](std::size_t w) { return std::min(kMaxMatch, end - w); };
 

@@ -8,8 +8,8 @@
 #include "core/ConverterState.h"
 
 enum class EditedForm {
-  Indexed,    // colour indexes and a colour table: 8-bit or 4-bit BMP, indexed PNG
-  Flattened,  // blue, green, red per pixel, no palette: the 24-bit BMP of a translucent picture
+  Indexed,     // colour indexes and a colour table: 8-bit or 4-bit BMP, indexed PNG
+  Truecolour,  // a colour for each pixel, no colour table: RGB and RGBA PNG, 24- and 32-bit BMP
 };
 
 struct EditedPicture {
@@ -18,9 +18,11 @@ struct EditedPicture {
   int32_t height = 0;                 // rows
   std::vector<uint8_t> indexes;       // Indexed: one per pixel, top row first
   std::vector<PaletteEntry> colours;  // Indexed: the file's colour table, blue, green, red, alpha
-  bool alphaGiven = true;             // false for a BMP table whose fourth bytes are all 0:
-                                      // written by an editor that keeps no alpha there
-  std::vector<uint8_t> flattened;     // Flattened: blue, green, red per pixel, top row first
+  std::vector<uint8_t> truecolour;    // Truecolour: blue, green, red, alpha per pixel, top row
+                                      // first; the alpha is 255 where the file has none
+  bool alphaGiven = true;  // false when the file keeps no alpha: a BMP colour table or 32-bit BMP
+                           // whose fourth bytes are all 0, a 24-bit BMP, an RGB or grey PNG
+                           // without tRNS
 };
 
 // A picture file as read: the picture, or why it cannot be used.

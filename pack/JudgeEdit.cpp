@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pack/MatchFlattened.h"
+#include "pack/MatchPaletteColours.h"
 
 namespace {
 
@@ -20,9 +21,37 @@ std::string Geometry(int32_t width, int32_t height) {
   return std::to_string(width) + " x " + std::to_string(height);
 }
 
+// A colour for each pixel. Without alpha, the colours of a picture that the converter blends are
+// flattened onto a background: which alpha each pixel had, and so which entry it is, cannot be
+// told, and a colour blended from one entry may well be another entry's, so such a file is taken
+// only as the converter wrote it. Every other truecolour file is matched against the palette.
+EditJudgement JudgeTruecolour(const CatalogPicture& original, const EditedPicture& edit,
+                              bool mapToNearest) {
+  EditJudgement judgement;
+  judgement.palette = original.palette;
+  if (!edit.alphaGiven && IsBlendedWhenConverted(original)) {
+    if (MatchesFlattened(original, edit.truecolour)) {
+      judgement.verdict = EditVerdict::Unchanged;
+      return judgement;
+    }
+    return Refuse(
+        "it has no alpha (a 24-bit BMP, an RGB PNG), and the colours of this translucent picture "
+        "are then flattened onto a background, which cannot be undone: save it with its alpha "
+        "(an RGBA PNG), or convert with --format png and edit the PNG");
+  }
+  PaletteMatch match =
+      MatchPaletteColours(original, edit.truecolour, edit.alphaGiven, mapToNearest);
+  if (!match.problem.empty()) return Refuse(std::move(match.problem));
+  judgement.mappedPixels = match.mappedPixels;
+  judgement.pixelsChanged = match.indexes != original.indexes;
+  judgement.indexes = std::move(match.indexes);
+  judgement.verdict = judgement.pixelsChanged ? EditVerdict::Changed : EditVerdict::Unchanged;
+  return judgement;
+}
+
 }  // namespace
 
-EditJudgement JudgeEdit(const CatalogPicture& original, EditedPicture edit) {
+EditJudgement JudgeEdit(const CatalogPicture& original, EditedPicture edit, bool mapToNearest) {
   if (original.fault != Fault::None) {
     return Refuse(std::string("the picture in the game file cannot be decoded (") +
                   FaultText(original.fault) + "), so it cannot be rebuilt");
@@ -31,17 +60,7 @@ EditJudgement JudgeEdit(const CatalogPicture& original, EditedPicture edit) {
     return Refuse("it is " + Geometry(edit.width, edit.height) + " pixels, but the picture is " +
                   Geometry(original.width, original.height) + ": a picture must keep its size");
   }
-  if (edit.form == EditedForm::Flattened) {
-    if (MatchesFlattened(original, edit.flattened)) {
-      EditJudgement judgement;
-      judgement.verdict = EditVerdict::Unchanged;
-      return judgement;
-    }
-    return Refuse(
-        "it is a 24-bit BMP, which holds colours flattened onto a background instead of the "
-        "picture's colour indexes and alpha, and cannot be put back: convert with --format png "
-        "and edit the PNG");
-  }
+  if (edit.form == EditedForm::Truecolour) return JudgeTruecolour(original, edit, mapToNearest);
 
   const int32_t colorCount = original.colorCount;
   const uint8_t highest = edit.indexes.empty()

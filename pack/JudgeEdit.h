@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,17 @@ struct EditJudgement {
   bool paletteChanged = false;
   std::vector<uint8_t> indexes;  // the picture's colour indexes from now on, one per pixel
   Palette palette{};             // its palette from now on; its first colorCount entries count
+  std::size_t mappedPixels = 0;  // truecolour pixels given the nearest colour of the palette
 };
 
 // Compares an edited picture with the picture it is to replace. Refused: the game file's picture is
 // damaged; another width or height; colour indexes beyond the picture's palette (16 colours for a
-// 4-bit picture); an alpha the game cannot store (odd and below 255); a 24-bit BMP that is not the
-// picture exactly as the converter flattened it.
+// 4-bit picture); an alpha the game cannot store (odd and below 255); a truecolour file without
+// alpha of a picture that the converter blends (its 24-bit BMP) that is not the picture exactly as
+// the converter flattened it; other truecolour files with pixels of colours outside the palette,
+// unless mapToNearest gives them the nearest colour (MatchPaletteColours).
 //
 // The edit's colour table replaces the picture's palette entry by entry; entries that the table
 // does not have keep their colours, and a table that carries no alpha keeps the picture's alpha.
-EditJudgement JudgeEdit(const CatalogPicture& original, EditedPicture edit);
+// A truecolour file keeps the palette as it is.
+EditJudgement JudgeEdit(const CatalogPicture& original, EditedPicture edit, bool mapToNearest);

@@ -220,7 +220,7 @@ PackOutcome PackGameFile(std::span<const uint8_t> file, const GameCatalog& catal
     }
     EditJudgement& judgement = packing.judgements[r];
     judgement = JudgeEdit(catalog.pictures[static_cast<std::size_t>(edit.picture)],
-                          std::move(edit.file.picture));
+                          std::move(edit.file.picture), edit.mapToNearest);
     packing.reports[r].pixelsChanged = judgement.pixelsChanged;
     packing.reports[r].paletteChanged = judgement.paletteChanged;
     switch (judgement.verdict) {
@@ -233,6 +233,10 @@ PackOutcome PackGameFile(std::span<const uint8_t> file, const GameCatalog& catal
       case EditVerdict::Refused:
         packing.Refuse(r, judgement.problem);
         break;
+    }
+    if (judgement.mappedPixels > 0) {
+      packing.AddDetail(r, std::to_string(judgement.mappedPixels) +
+                               " pixels mapped to the nearest colour of the palette");
     }
   }
 

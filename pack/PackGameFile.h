@@ -14,6 +14,7 @@ struct GivenPicture {
   int32_t picture;         // index in GameCatalog::pictures
   std::string fileName;    // its name in the directory of edits, "BK_003.png"
   EditedPictureFile file;  // as ReadEditedPicture read it
+  bool mapToNearest = false;  // --nearest: truecolour pixels of other colours take the nearest one
 };
 
 enum class PackVerdict {

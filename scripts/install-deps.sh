@@ -1,18 +1,44 @@
 #!/usr/bin/env bash
-# Installs, with apt, every Debian package that building and testing need and that is missing.
+# Installs, with apt, the Debian packages that one make command needs and that are missing.
+#   scripts/install-deps.sh demo   build v4conv and the sample generator (make demo, make install)
+#   scripts/install-deps.sh test   the above, and everything the tests, benchmarks and fuzzers need
+#   scripts/install-deps.sh dist   the above demo set, and what the Windows programs and the Debian
+#                                  package are built with (make dist)
 # Safe to run again: it installs nothing when everything is there.
 set -euo pipefail
 
-packages=(
-  cmake make g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
+usage() { echo "usage: $0 demo|test|dist" >&2; exit 1; }
+[ $# -eq 1 ] || usage
+
+demo=(
+  cmake make g++                               # the build
   libpng-dev                                   # PNG output of v4conv
-  python3 python3-pil imagemagick              # third-party readers in the tests
-  clang libclang-rt-14-dev llvm                # fuzzing and the sanitizer build
-  time                                         # peak memory in the end-to-end benchmark
-  mingw-w64 wine wine32 xvfb x11-apps          # the desktop program, built and tested under wine
-  locales fonts-ipafont-gothic                 # its Japanese locale (code page 932) and texts under wine
 )
+case "$1" in
+  demo)
+    packages=("${demo[@]}")
+    ;;
+  test)
+    packages=(
+      "${demo[@]}"
+      libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
+      python3 python3-pil imagemagick              # third-party readers in the tests
+      clang libclang-rt-14-dev llvm                # fuzzing and the sanitizer build
+      time                                         # peak memory in the end-to-end benchmark
+      mingw-w64 wine wine32 wine64 xvfb x11-apps   # the Windows programs, built and tested under wine
+      locales fonts-ipafont-gothic                 # its Japanese locale (code page 932) and texts
+      dpkg-dev                                     # apt-get source, for the Windows builds' libraries
+    )
+    ;;
+  dist)
+    packages=(
+      "${demo[@]}"
+      mingw-w64                                    # the Windows programs
+      dpkg-dev file                                # CPack's Debian package: dpkg-shlibdeps, file
+    )
+    ;;
+  *) usage ;;
+esac
 
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
@@ -25,10 +51,15 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 # wine32 is an i386 package.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [[ " ${missing[*]} " == *" wine32 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386
+then
   "${as_root[@]}" dpkg --add-architecture i386
 fi
 echo "Installing: ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
-# With their recommended packages: wine needs several of its recommended X libraries to draw.
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}"
+# The demo and dist sets without recommended packages, which they do not need; the test set with
+# them: wine needs several of its recommended X libraries to draw.
+recommends=()
+if [ "$1" != test ]; then recommends=(--no-install-recommends); fi
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${recommends[@]}" \
+  "${missing[@]}"

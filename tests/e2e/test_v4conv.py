@@ -8,6 +8,7 @@ Environment: V4CONV (the tool), V4_SAMPLES (the sample set), FNV1A64 (the hash h
 """
 
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -302,6 +303,21 @@ class Sheet(unittest.TestCase):
             self.assertEqual(result.returncode, 2)
             self.assertIn("not a known game file", result.stderr)
             self.assertEqual(os.listdir(directory), ["odd.bin"])
+
+    def test_never_overwrites_the_game_file(self):
+        with tempfile.TemporaryDirectory() as directory:
+            game = os.path.join(directory, "BU.BIN")
+            shutil.copyfile(sample("BU.BIN"), game)
+            with open(game, "rb") as f:
+                before = f.read()
+            for target in (game, os.path.join(directory, ".", "BU.BIN")):
+                with self.subTest(target):
+                    result = run("sheet", game, "-o", target)
+                    self.assertEqual(result.returncode, 2)
+                    self.assertIn("is the game file itself", result.stderr)
+            with open(game, "rb") as f:
+                self.assertEqual(f.read(), before)
+            self.assertEqual(os.listdir(directory), ["BU.BIN"])
 
 
 class CommandLine(unittest.TestCase):

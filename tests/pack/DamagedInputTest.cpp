@@ -114,8 +114,8 @@ void ExpectDamagedFilesHandled(const Bytes& valid, Reader read) {
     const EditedPicture& picture = file.picture;
     const auto pixels =
         static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
-    if (picture.form == EditedForm::Flattened) {
-      EXPECT_EQ(picture.flattened.size(), 3 * pixels);
+    if (picture.form == EditedForm::Truecolour) {
+      EXPECT_EQ(picture.truecolour.size(), 4 * pixels);
       continue;
     }
     ASSERT_EQ(picture.indexes.size(), pixels) << "round " << round;

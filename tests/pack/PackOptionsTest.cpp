@@ -15,9 +15,13 @@ TEST(PackOptions, ReadsTheGameFileTheDirectoryAndTheNewFile) {
   EXPECT_EQ(options.outputFile, "new/BK.AFS");
   EXPECT_TRUE(options.outputDirectory.empty());
   EXPECT_FALSE(options.dryRun);
+  EXPECT_FALSE(options.mapToNearest);
 
-  ASSERT_EQ(ParseCliArguments({"pack", "--dry-run", "--from", "edits", "TB.BIN"}, options), "");
+  ASSERT_EQ(
+      ParseCliArguments({"pack", "--dry-run", "--from", "edits", "TB.BIN", "--nearest"}, options),
+      "");
   EXPECT_TRUE(options.dryRun);
+  EXPECT_TRUE(options.mapToNearest);
   EXPECT_TRUE(options.outputFile.empty());
 }
 
@@ -34,6 +38,7 @@ TEST(PackOptions, SaysWhatIsMissingOrWrong) {
       {{"pack", "A", "--from"}, "option --from needs a directory"},
       {{"pack", "A", "--from", "edits", "--format", "png"}, "unknown option '--format'"},
       {{"convert", "--dry-run", "A"}, "unknown option '--dry-run'"},
+      {{"convert", "--nearest", "A"}, "unknown option '--nearest'"},
   };
   for (const Case& c : cases) {
     CliOptions options;

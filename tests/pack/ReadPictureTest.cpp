@@ -76,13 +76,79 @@ TEST(ReadBmp, ReadsThe8BitAnd4BitFormsThatConvertWrites) {
   ExpectColoursOfState(read.picture, 16);
 }
 
-TEST(ReadBmp, ReadsThe24BitFormAsFlattenedColoursTopRowFirst) {
+TEST(ReadBmp, ReadsThe24BitFormAsColoursWithoutAlphaTopRowFirst) {
   SetUpPicture(5, 2, 256, true);
   const Bytes bgr = CountingPixels(30, 3);
   const EditedPictureFile read = ReadBmp(WrittenBmp(bgr, 0));
   ASSERT_EQ(read.problem, "");
-  EXPECT_EQ(read.picture.form, EditedForm::Flattened);
-  EXPECT_EQ(read.picture.flattened, bgr);
+  EXPECT_EQ(read.picture.form, EditedForm::Truecolour);
+  EXPECT_FALSE(read.picture.alphaGiven);
+  Bytes bgra;
+  for (std::size_t i = 0; i < bgr.size(); i += 3) {
+    bgra.insert(bgra.end(), {bgr[i], bgr[i + 1], bgr[i + 2], 255});
+  }
+  EXPECT_EQ(read.picture.truecolour, bgra);
+}
+
+// A 32-bit BMP of 3 x 2 pixels, bottom row first, with an information header of infoSize bytes;
+// with masks (BI_BITFIELDS), the red, green, blue and alpha masks, the last only in headers of 56
+// bytes and more.
+Bytes ThirtyTwoBitBmp(const Bytes& bgraTopRowFirst, uint32_t infoSize,
+                      const std::vector<uint32_t>& masks) {
+  const bool bitFields = !masks.empty();
+  const uint32_t dataOffset = 14 + infoSize + (bitFields && infoSize == 40 ? 12 : 0);
+  Bytes bmp(dataOffset, 0);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  PutLe32(bmp, 10, dataOffset);
+  PutLe32(bmp, 14, infoSize);
+  PutLe32(bmp, 18, 3);
+  PutLe32(bmp, 22, 2);
+  PutLe16(bmp, 26, 1);
+  PutLe16(bmp, 28, 32);
+  PutLe32(bmp, 30, bitFields ? 3 : 0);
+  for (std::size_t m = 0; m < masks.size() && 54 + 4 * m < dataOffset; ++m) {
+    PutLe32(bmp, 54 + 4 * m, masks[m]);
+  }
+  bmp.insert(bmp.end(), bgraTopRowFirst.begin() + 12, bgraTopRowFirst.end());
+  bmp.insert(bmp.end(), bgraTopRowFirst.begin(), bgraTopRowFirst.begin() + 12);
+  PutLe32(bmp, 2, static_cast<uint32_t>(bmp.size()));
+  return bmp;
+}
+
+TEST(ReadBmp, Reads32BitFilesWithAndWithoutAlpha) {
+  const Bytes bgra = {1,  2,  3,  255, 4,  5,  6,  128, 7,  8,  9,  0,
+                      10, 11, 12, 255, 13, 14, 15, 254, 16, 17, 18, 255};
+  Bytes noAlpha = bgra;
+  for (std::size_t i = 3; i < noAlpha.size(); i += 4) noAlpha[i] = 0;
+  Bytes opaque = bgra;
+  for (std::size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+  const std::vector<uint32_t> standard = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+  struct Case {
+    const char* what;
+    Bytes file;
+    const Bytes& want;
+    bool alphaGiven;
+  };
+  const Case cases[] = {
+      {"BI_RGB with alpha", ThirtyTwoBitBmp(bgra, 40, {}), bgra, true},
+      {"BI_RGB whose fourth bytes are all 0", ThirtyTwoBitBmp(noAlpha, 40, {}), opaque, false},
+      {"bit fields after a 40-byte header", ThirtyTwoBitBmp(bgra, 40, standard), bgra, true},
+      {"bit fields without alpha, fourth bytes 0", ThirtyTwoBitBmp(noAlpha, 40, standard), opaque,
+       false},
+      // An alpha mask says that the fourth bytes are alpha, even when they are all 0.
+      {"a 124-byte header with an alpha mask", ThirtyTwoBitBmp(noAlpha, 124, standard), noAlpha,
+       true},
+  };
+  for (const Case& c : cases) {
+    const EditedPictureFile read = ReadBmp(c.file);
+    ASSERT_EQ(read.problem, "") << c.what;
+    EXPECT_EQ(read.picture.form, EditedForm::Truecolour) << c.what;
+    EXPECT_EQ(read.picture.width, 3);
+    EXPECT_EQ(read.picture.height, 2);
+    EXPECT_EQ(read.picture.truecolour, c.want) << c.what;
+    EXPECT_EQ(read.picture.alphaGiven, c.alphaGiven) << c.what;
+  }
 }
 
 TEST(ReadBmp, ReadsWhatEditorsMakeOfTheFile) {
@@ -134,8 +200,12 @@ TEST(ReadBmp, RefusesFilesItCannotReadWithAReason) {
   notBmp[0] = 'P';
   Bytes compressed = written;
   PutLe32(compressed, 30, 1);
-  Bytes thirtyTwo = written;
-  PutLe16(thirtyTwo, 28, 32);
+  Bytes sixteen = written;
+  PutLe16(sixteen, 28, 16);
+  Bytes huge = written;
+  PutLe32(huge, 18, 0x8D800);  // one row holds as many pixels as the largest picture
+  Bytes truecolour(24, 0);
+  Bytes swapped = ThirtyTwoBitBmp(truecolour, 40, {0xFF, 0xFF00, 0xFF0000});
   Bytes truncated(written.begin(), written.end() - 1);
   Bytes coreHeader = written;
   PutLe32(coreHeader, 14, 12);
@@ -144,7 +214,9 @@ TEST(ReadBmp, RefusesFilesItCannotReadWithAReason) {
   const Case cases[] = {
       {"not a BMP", notBmp, "not a BMP file"},
       {"RLE compressed", compressed, "compressed BMP"},
-      {"32 bits a pixel", thirtyTwo, "32-bit BMP"},
+      {"16 bits a pixel", sixteen, "16-bit BMP"},
+      {"more pixels than any picture", huge, "it is 579584 x 3 pixels, more than any picture"},
+      {"bit fields that swap red and blue", swapped, "other than blue, green, red"},
       {"a pixel row cut short", truncated, "shorter than its BMP header says"},
       {"the old 12-byte header", coreHeader, "unknown form"},
       {"indexes past a two-colour table", twoColours,
@@ -186,17 +258,19 @@ uint32_t Crc32(const uint8_t* bytes, std::size_t count) {
   return ~crc;
 }
 
-TEST(ReadPng, RefusesAPngWithoutPaletteAndADamagedOne) {
+TEST(ReadPng, RefusesAnImpossibleHeaderAndADamagedFile) {
   if (!PngReadable()) GTEST_SKIP() << "built without libpng";
   const Bytes png = WrittenPng(SetUpPicture(7, 5, 256, true), 256);
-  // The same rows read as 8-bit grey: the colour type in IHDR (byte 25) and the chunk's CRC.
-  Bytes grey = png;
-  grey[25] = 0;
-  const uint32_t crc = Crc32(grey.data() + 12, 17);
-  for (int b = 0; b < 4; ++b)
-    grey[29 + static_cast<std::size_t>(b)] = static_cast<uint8_t>(crc >> (24 - 8 * b));
-  EXPECT_NE(ReadPng(grey).problem.find("not an indexed PNG"), std::string::npos)
-      << ReadPng(grey).problem;
+  // An indexed PNG of 16 bits a pixel, which PNG does not allow: the bit depth in IHDR (byte 24)
+  // and the chunk's CRC, so that libpng reads the header and refuses what it says.
+  Bytes sixteenBitIndexes = png;
+  sixteenBitIndexes[24] = 16;
+  const uint32_t crc = Crc32(sixteenBitIndexes.data() + 12, 17);
+  for (int b = 0; b < 4; ++b) {
+    sixteenBitIndexes[29 + static_cast<std::size_t>(b)] = static_cast<uint8_t>(crc >> (24 - 8 * b));
+  }
+  EXPECT_NE(ReadPng(sixteenBitIndexes).problem.find("not a readable PNG"), std::string::npos)
+      << ReadPng(sixteenBitIndexes).problem;
 
   Bytes damaged = png;
   damaged[damaged.size() / 2] ^= 0x55;

@@ -11,6 +11,7 @@ Environment: V4CONV (the tool), V4_SAMPLES (the sample set).
 import hashlib
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -149,6 +150,140 @@ class PillowEdits(unittest.TestCase):
         self.round_trip("TB.BIN")
 
 
+# One retouch per picture: a 16 x 8 patch at (x, y) painted over with the colour of the pixel to its
+# left, one of the picture's own colours, as a translator paints over a word. Each kind has a
+# picture that convert writes as an 8-bit (PR_000: 4-bit) BMP, and one that it blends into a 24-bit
+# BMP. Where the PNG is translucent but the BMP is not (BK_001, BU_002, PR_000, TB_001), the
+# palette has entries of alpha 254, which the truecolour forms must match exactly. Each patch lies
+# where the format lets a picture change (under the tiles of a sprite, on sheet bytes that no
+# pixel outside the patch shares) and changes pixels.
+RETOUCHES = [
+    ("BK.AFS", "BK_001", 8, 8),
+    ("BK.AFS", "BK_003", 8, 8),
+    ("BU.BIN", "BU_002", 8, 8),
+    ("BU.BIN", "BU_006", 224, 160),
+    ("FC.BIN", "FC_004", 56, 24),
+    ("FC.BIN", "FC_002", 25, 16),
+    ("PR.BIN", "PR_000", 256, 224),
+    ("PR.BIN", "PR_005", 8, 8),
+    ("TB.BIN", "TB_001", 8, 8),
+    ("TB.BIN", "TB_003", 8, 8),
+]
+PATCH = (16, 8)
+# How an editor saves the retouch: the indexed forms keep the colour indexes, the truecolour forms
+# a colour for each pixel.
+FORMS = ["indexed PNG", "indexed BMP", "RGBA PNG", "32-bit BMP", "24-bit BMP"]
+
+
+def patch_pixels(x, y):
+    return [(x + dx, y + dy) for dy in range(PATCH[1]) for dx in range(PATCH[0])]
+
+
+def save_4bit_bmp(im, path):
+    """A 4-bit BMP of a 16-colour picture as editors write it: 16 table entries, fourth bytes 0."""
+    width, height = im.size
+    palette = (im.getpalette()[:48] + [0] * 48)[:48]
+    row_bytes = (width * 4 + 31) // 32 * 4
+    indexes = im.tobytes()
+    rows = bytearray()
+    for y in reversed(range(height)):
+        row = bytearray(row_bytes)
+        for x in range(width):
+            row[x // 2] |= indexes[y * width + x] << (4 if x % 2 == 0 else 0)
+        rows += row
+    table = b"".join(bytes([palette[3 * i + 2], palette[3 * i + 1], palette[3 * i], 0])
+                     for i in range(16))
+    offset = 14 + 40 + len(table)
+    with open(path, "wb") as f:
+        f.write(struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset))
+        f.write(struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, len(rows), 2835, 2835, 16, 0))
+        f.write(table + rows)
+
+
+def retouch(source, form, x, y, edits):
+    """Paints the patch on the converted PNG source and saves it in form into edits. Returns the
+    file's name and the edited picture as Pillow holds it (mode P for the indexed forms, RGBA or
+    RGB for the truecolour ones)."""
+    stem = os.path.splitext(os.path.basename(source))[0]
+    with Image.open(source) as im:
+        im.load()
+        sixteen = len(im.getpalette()) // 3 <= 16
+        alpha = im.info.get("transparency")
+        if form.startswith("indexed"):
+            edited = im.copy()
+        else:
+            edited = im.convert("RGB" if form == "24-bit BMP" else "RGBA")
+    colour = edited.getpixel((x - 1, y))
+    for pixel in patch_pixels(x, y):
+        edited.putpixel(pixel, colour)
+    name = stem + (".png" if form.endswith("PNG") else ".BMP")
+    path = os.path.join(edits, name)
+    if form == "indexed PNG":
+        edited.save(path, **({} if alpha is None else {"transparency": alpha}))
+    elif form == "indexed BMP" and sixteen:
+        save_4bit_bmp(edited, path)
+    else:
+        edited.save(path)
+    return name, edited
+
+
+class Retouches(unittest.TestCase):
+    """Each retouch of RETOUCHES in each of the FORMS, packed alone: it comes back through convert
+    exactly, and every other picture byte for byte. A file without alpha of a picture that convert
+    blends (its 24-bit BMP) cannot say which entry a pixel is, and is refused."""
+
+    def test_every_retouch_in_every_form(self):
+        with tempfile.TemporaryDirectory() as work:
+            converted = {}
+            for game in sorted({r[0] for r in RETOUCHES}):
+                converted[game] = os.path.join(work, game + ".source")
+                os.mkdir(converted[game])
+                convert_png(sample(game), converted[game])
+            for (game, stem, x, y), form in [(r, f) for r in RETOUCHES for f in FORMS]:
+                with self.subTest(picture=stem, form=form):
+                    self.check(work, game, os.path.join(converted[game], stem + ".png"), form, x, y)
+
+    def check(self, work, game, source, form, x, y):
+        edits, again = os.path.join(work, "edits"), os.path.join(work, "again")
+        packed = os.path.join(work, "packed-" + game)
+        for d in (edits, again):
+            shutil.rmtree(d, ignore_errors=True)
+            os.mkdir(d)
+        name, edited = retouch(source, form, x, y, edits)
+        original = picture(source)
+        blended = any(a < 254 for a in original[3])
+        result = run("pack", sample(game), "--from", edits, "-o", packed)
+        report = result.stdout + result.stderr
+        if form == "24-bit BMP" and blended:
+            self.assertEqual(result.returncode, 2, report)
+            self.assertIn(name + ": refused: it has no alpha", result.stdout)
+            return
+        self.assertEqual(result.returncode, 0, report)
+        self.assertIn(name + ": rebuilt: pixels stored anew", result.stdout)
+        convert_png(packed, again)
+        png = os.path.basename(source)
+        for other in os.listdir(os.path.dirname(source)):
+            if other != png:
+                with open(os.path.join(os.path.dirname(source), other), "rb") as a, \
+                        open(os.path.join(again, other), "rb") as b:
+                    self.assertEqual(a.read(), b.read(), f"{other} changed")
+        now = picture(os.path.join(again, png))
+        self.assertEqual(now[2:], original[2:], "the palette changed")
+        width = original[0][0]
+        patch = {py * width + px for px, py in patch_pixels(x, y)}
+        self.assertNotEqual([now[1][i] for i in patch], [original[1][i] for i in patch],
+                            "the retouch changed nothing")
+        if edited.mode == "P":
+            self.assertEqual(now[1], list(edited.getdata()))
+            return
+        # Outside the patch every pixel keeps its index; inside, it has the colour painted.
+        self.assertEqual([v for i, v in enumerate(now[1]) if i not in patch],
+                         [v for i, v in enumerate(original[1]) if i not in patch])
+        with Image.open(os.path.join(again, png)) as im:
+            colours = list(im.convert(edited.mode).getdata())
+        self.assertEqual(colours, list(edited.getdata()))
+
+
 class CommandLine(unittest.TestCase):
     """What the command writes, and what it leaves alone."""
 
@@ -200,6 +335,23 @@ class CommandLine(unittest.TestCase):
         self.assertIn("24-bit BMP", result.stdout)
         self.assertIn("--format png", result.stdout)
         self.assertFalse(os.path.exists(self.packed))
+
+    def test_colours_outside_the_palette_are_refused_unless_mapped_to_the_nearest(self):
+        with Image.open(self.converted("TB_004.png")) as im:
+            rgba = im.convert("RGBA")
+        for x in range(10, 30):
+            for y in range(5, 9):
+                rgba.putpixel((x, y), (255, 0, 128, 255))
+        rgba.save(os.path.join(self.edits, "TB_004.png"))
+        result = run("pack", self.game, "--from", self.edits, "-o", self.packed)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("TB_004.png: refused: its pixel (10, 5) is #FF0080 with alpha 255, which is "
+                      "no colour of the picture's palette, and 80 pixels in all", result.stdout)
+        self.assertFalse(os.path.exists(self.packed))
+        result = run("pack", self.game, "--from", self.edits, "-o", self.packed, "--nearest")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("TB_004.png: rebuilt: 80 pixels mapped to the nearest colour of the palette",
+                      result.stdout)
 
     def test_dry_run_says_what_would_change_and_writes_nothing(self):
         with Image.open(self.converted("TB_002.png")) as im:

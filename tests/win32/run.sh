@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The Win32 tests: builds V4Conv.exe (build-win32, and build-win64 to see that it compiles), the
-# test driver and the command-line tool, makes the inputs and what the command-line tool writes from
-# them, and runs the driver under wine in an Xvfb display of its own with LANG=ja_JP.UTF-8, so that
-# wine's ANSI code page is 932. Screenshots land in build-win32/wine-tests/shots as PNG files.
-# Installs nothing (make deps does); ends with the driver's line "N passed, M failed".
+# The Win32 tests: builds V4Conv.exe (build-win32), the Windows command-line converter and the
+# x86_64 V4Conv.exe (build-win64, by scripts/build-win64.sh), the test driver and the command-line
+# tool, makes the inputs and what the command-line tool writes from them, and runs the driver under
+# wine in an Xvfb display of its own with LANG=ja_JP.UTF-8, so that wine's ANSI code page is 932.
+# Screenshots land in build-win32/wine-tests/shots as PNG files. Then cli.sh runs v4conv.exe
+# against the Linux build. Installs nothing (make deps-test does); ends with the line "N passed, M
+# failed" of both together.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -20,15 +22,14 @@ wine_ja() { LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 "$@"; }
 winpath() { local p=${1//\//\\}; echo "Z:$p"; }
 
 # ---- Build.
-step "building V4Conv.exe (i686) and checking that the x86_64 build compiles"
-for arch in win32:i686 win64:x86_64; do
-  dir=build-${arch%%:*}
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-${arch##*:}.cmake" \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DV4_WARNINGS_AS_ERRORS=ON >/dev/null
-  fi
-  cmake --build "$dir" --target V4Conv -j "$jobs" >/dev/null
-done
+step "building V4Conv.exe (i686)"
+if [ ! -f build-win32/CMakeCache.txt ]; then
+  cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DV4_WARNINGS_AS_ERRORS=ON >/dev/null
+fi
+cmake --build build-win32 --target V4Conv -j "$jobs" >/dev/null
+step "building v4conv.exe and V4Conv.exe (x86_64)"
+JOBS=$jobs scripts/build-win64.sh
 if [ ! -f build-win32/driver/CMakeCache.txt ]; then
   cmake -S tests/win32 -B build-win32/driver -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -125,5 +126,16 @@ if [ -z "$summary" ]; then
   status=1
 fi
 echo "screenshots: $tests/shots"
-echo "$summary"
+
+step "running v4conv.exe under wine against the Linux build"
+set +e
+tests/win32/cli.sh | tee "$tests/cli.log"
+cli_status=${PIPESTATUS[0]}
+set -e
+cli_summary=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$tests/cli.log" | tail -n 1 || true)
+[ -n "$cli_summary" ] || cli_summary="0 passed, 1 failed"
+[ "$cli_status" -eq 0 ] || status=1
+read -r driver_passed _ driver_failed _ <<<"$summary"
+read -r cli_passed _ cli_failed _ <<<"$cli_summary"
+echo "$((driver_passed + cli_passed)) passed, $((driver_failed + cli_failed)) failed"
 exit "$status"

@@ -1,0 +1,61 @@
+#!/usr/bin/python3
+"""The man page v4conv(1) against the program it documents.
+
+Every command and option that `v4conv --help` names must appear in the man page, and the page's
+header must carry the version that `v4conv --version` prints, so that a new option or a new release
+cannot leave the page behind.
+
+Usage: test_man_page.py PATH/TO/v4conv PATH/TO/v4conv.1
+"""
+
+import re
+import subprocess
+import sys
+
+# An option token: one or two dashes and a word, not inside a word ("8-bit", "write-behind").
+OPTION = re.compile(r"(?<![\w-])--?[a-z][a-z-]*(?![\w-])")
+
+
+def run(v4conv, argument):
+    return subprocess.run([v4conv, argument], capture_output=True, text=True, check=True).stdout
+
+
+def usage_terms(usage):
+    """The commands (the word after `v4conv` on each synopsis line) and the options of the usage."""
+    commands = set(re.findall(r"^(?:usage:)?\s*v4conv ([a-z]+)", usage, re.MULTILINE))
+    return commands | set(OPTION.findall(usage))
+
+
+def man_page_text(roff):
+    """The page as a reader sees its words: font changes and escaped dashes undone."""
+    text = re.sub(r"\\f(?:\[[^]]*\]|\(..|.)", "", roff)
+    return text.replace("\\-", "-").replace("\\&", "")
+
+
+def main():
+    v4conv, man_page = sys.argv[1:3]
+    with open(man_page, encoding="utf-8") as page:
+        roff = page.read()
+    text = man_page_text(roff)
+    failures = []
+
+    terms = usage_terms(run(v4conv, "--help"))
+    if len(terms) < 10:
+        failures.append(f"the usage text gave only {sorted(terms)}: its layout changed")
+    for term in sorted(terms):
+        if not re.search(r"(?<![\w-])" + re.escape(term) + r"(?![\w-])", text):
+            failures.append(f"{term} is in the usage text but not in the man page")
+
+    version = run(v4conv, "--version").strip()  # "v4conv 0.10"
+    header = next((line for line in roff.splitlines() if line.startswith(".TH ")), "")
+    if f'"{version}"' not in header:
+        failures.append(f"the man page's header {header!r} does not carry {version!r}")
+
+    for failure in failures:
+        print("FAIL:", failure)
+    print(f"{len(terms)} terms of the usage text checked")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The tests of v4conv.exe under wine: each command is run by the Windows build and by the Linux
+# build on the same inputs, and their files, their standard output and their exit statuses must be
+# the same, byte for byte. The folders are named in Japanese and wine runs in a locale whose ANSI
+# code page (1252) has no Japanese, so that the names reach the files only through UTF-16.
+#
+# Called by run.sh once build-win64/v4conv.exe, build/v4conv and build/v4samples are built; uses a
+# 64-bit wine prefix of its own in build-win64/wineprefix. Ends with "N passed, M failed".
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+windows=$root/build-win64/v4conv.exe
+linux=$root/build/v4conv
+tests=$root/build-win64/wine-tests
+
+export WINEPREFIX=$root/build-win64/wineprefix WINEARCH=win64 WINEDEBUG=-all
+run_windows() { LANG=C.UTF-8 LC_ALL=C.UTF-8 wine "$windows" "$@"; }
+stop() { wineserver -k >/dev/null 2>&1 || true; }
+trap stop EXIT
+
+# A 64-bit program needs wine's 64-bit half, Debian's wine64.
+if ! dpkg-query -W -f='${Status}' wine64 2>/dev/null | grep -q 'install ok installed'; then
+  echo "cli.sh: wine64 is not installed, and v4conv.exe cannot run without it"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+if [ ! -f "$WINEPREFIX/.v4conv-ready" ]; then
+  echo "== creating the 64-bit wine prefix"
+  rm -rf "$WINEPREFIX"
+  LANG=C.UTF-8 wineboot -i >/dev/null 2>&1
+  wineserver -w
+  touch "$WINEPREFIX/.v4conv-ready"
+fi
+
+rm -rf "$tests"
+mkdir -p "$tests"
+cd "$tests"
+mkdir -p ゲーム 画像 linux
+"$root/build/v4samples" ゲーム >/dev/null
+games=(ゲーム/BK.AFS ゲーム/BU.BIN ゲーム/FC.BIN ゲーム/PR.BIN ゲーム/TB.BIN)
+
+passed=0
+failed=0
+check() {  # NAME COMMAND...: the command's success is the case's
+  local name=$1
+  shift
+  if "$@" >"$tests/last.log" 2>&1; then
+    passed=$((passed + 1))
+    echo "ok   $name"
+  else
+    failed=$((failed + 1))
+    echo "FAIL $name"
+    sed 's/^/     /' "$tests/last.log" | head -n 20
+  fi
+}
+
+# Runs one command line in both builds, each writing what it writes into a directory of its own
+# (OUT stands for it in the arguments): the same exit status, the same standard output and the same
+# files, and the status must be the one given. sed leaves a "\r" in place, so line ends count too.
+same_run() {  # NAME STATUS ARGUMENT... (OUT is replaced by each build's output directory)
+  local name=$1 status=$2
+  shift 2
+  local win=画像/$name lin=linux/$name
+  mkdir -p "$win" "$lin"
+  "$linux" "${@//OUT/$lin}" >"$lin.out" 2>"$lin.err"
+  local linux_status=$?
+  run_windows "${@//OUT/$win}" >"$win.out" 2>"$win.err"
+  local windows_status=$?
+  echo "exit status: Linux $linux_status, Windows $windows_status (expected $status)"
+  [ "$linux_status" -eq "$status" ] && [ "$windows_status" -eq "$status" ] || return 1
+  # The output directory, where a line names it, is OUT again in both.
+  cmp <(sed "s|$lin|OUT|g" "$lin.out") <(sed "s|$win|OUT|g" "$win.out") || return 1
+  diff -r "$lin" "$win" >/dev/null || { diff -rq "$lin" "$win" | head; return 1; }
+  # Nothing but the expected files: no temporary name is left behind.
+  [ -z "$(find "$win" -name '.*' -type f)" ]
+}
+
+# One file to ship: the runtimes are linked in, and only the system's own DLLs are imported.
+only_system_dlls() {
+  local others
+  others=$(x86_64-w64-mingw32-objdump -p "$windows" | awk '/DLL Name:/ { print $3 }' |
+    grep -viE '^(kernel32|msvcrt|user32|advapi32|shell32|ole32|ws2_32|bcrypt|ntdll)\.dll$')
+  [ -z "$others" ] || { echo "imports $others"; return 1; }
+}
+check "v4conv.exe imports only the system's DLLs" only_system_dlls
+
+check "convert to BMP, from ゲーム into 画像: the Linux build's files" \
+  same_run bmp 0 convert -o OUT "${games[@]}"
+check "convert to PNG, from ゲーム into 画像: the Linux build's files" \
+  same_run png 0 convert --format png -o OUT "${games[@]}"
+check "list: the Linux build's lines, with its line ends" same_run list 0 list "${games[@]}"
+
+check "sheet of BU.BIN: the Linux build's PNG" same_run sheet 0 sheet "${games[1]}" -o OUT/BU.png
+
+# An edit of TB_002.BMP: a band of its pixels moved to the next colour of its 256; and TB_004.png
+# as convert writes it, which pack reads with libpng and finds unchanged.
+"$linux" convert -o linux "${games[4]}" >/dev/null
+mkdir -p 編集
+"$linux" convert --format png -o linux "${games[4]}" >/dev/null
+cp linux/TB_004.png 編集/
+python3 - linux/TB_002.BMP 編集/TB_002.BMP <<'EOF'
+import sys
+bmp = bytearray(open(sys.argv[1], "rb").read())
+start = int.from_bytes(bmp[10:14], "little")
+for i in range(start + 600, start + 4200):
+    bmp[i] = (bmp[i] + 1) % 256
+open(sys.argv[2], "wb").write(bmp)
+EOF
+check "pack edits from 編集, BMP and PNG: the Linux build's game file and report" \
+  same_run pack 0 pack "${games[4]}" --from 編集 -o OUT/TB.BIN
+
+check "a usage error: exit status 1 as on Linux" same_run usage 1 convert --format gif "${games[4]}"
+check "pack without its game file: exit status 1 as on Linux" same_run pack-usage 1 pack --from 編集
+# PR.BIN with the offsets of its first picture's chunks broken: that picture is skipped, the rest
+# are written.
+cp "${games[3]}" ゲーム/PR-damaged.BIN
+printf '\377\377\377\377\377\377\377\377' | dd of=ゲーム/PR-damaged.BIN conv=notrunc 2>/dev/null
+check "a damaged file: exit status 2 and the sound pictures, as on Linux" \
+  same_run damaged 2 convert -o OUT ゲーム/PR-damaged.BIN
+check "a missing input: exit status 2 as on Linux" same_run missing 2 list ゲーム/NONE.BIN
+
+# An output directory longer than the classic 260 characters of a Windows path (about 290 here),
+# and than the desktop program's output path.
+long=画像/$(printf 'd%.0s' $(seq 150))/$(printf '深%.0s' $(seq 80))
+mkdir -p "$long" linux/long
+long_output() {
+  "$linux" convert -o linux/long "${games[4]}" &&
+    run_windows convert -o "$long" "${games[4]}" && diff -r linux/long "$long"
+}
+check "convert into a directory longer than 260 characters" long_output
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
