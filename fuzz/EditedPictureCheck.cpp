@@ -21,9 +21,10 @@ void CheckEditedPictureFile(const EditedPictureFile& read) {
                    picture.colours.size());
       }
       break;
-    case EditedForm::Flattened:
-      FUZZ_CHECK(picture.flattened.size() == 3 * pixels, "%zu flattened bytes for %d x %d pixels",
-                 picture.flattened.size(), picture.width, picture.height);
+    case EditedForm::Truecolour:
+      FUZZ_CHECK(picture.truecolour.size() == 4 * pixels,
+                 "%zu truecolour bytes for %d x %d pixels", picture.truecolour.size(),
+                 picture.width, picture.height);
       break;
   }
 }

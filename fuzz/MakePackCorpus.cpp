@@ -1,8 +1,9 @@
 // Writes the seeds of the pack harnesses into DIR/pack_<kind>/ (usage: make_pack_corpus DIR, DIR
 // being fuzz/corpus): for some pictures of each small game file (PackFuzzGame), edits as editors
-// save them. Each seed is the picture-choosing byte, then the file; its name, and a line in the
-// file (a PNG's tEXt comment, after a BMP's pixel data), say what it tests. BMP seeds are written only for small pictures, to keep the corpus
-// small: the larger ones get PNG seeds, which compress.
+// save them. Each seed is the byte that picks the picture (and --nearest), then the file; its
+// name, and a line in the file (a PNG's tEXt comment, after a BMP's pixel data), say what it
+// tests. BMP seeds are written only for small pictures, to keep the corpus small: the larger ones
+// get PNG seeds, which compress.
 #include <png.h>
 
 #include <algorithm>
@@ -143,7 +144,7 @@ Bytes RgbaPixels(const SeedPicture& picture) {
   return pixels;
 }
 
-void WriteSeed(const std::filesystem::path& folder, const std::string& name, uint8_t choice,
+void WriteSeed(const std::filesystem::path& folder, const std::string& name, unsigned choice,
                const Bytes& file) {
   std::filesystem::create_directories(folder);
   std::ofstream out(folder / name, std::ios::binary);
@@ -156,7 +157,7 @@ void WriteSeed(const std::filesystem::path& folder, const std::string& name, uin
 }
 
 // The seeds of one picture: a retouch in one of its own colours as indexed PNG, and as RGBA PNG
-// with one pixel off the palette; the picture unchanged. With everyForm, also: the retouch
+// with one pixel off the palette, packed with and without --nearest; the picture unchanged. With everyForm, also: the retouch
 // interlaced and as RGBA on the palette, a colour of its table changed, and the picture one
 // column wider. Pictures of at most 10,000 pixels get BMP seeds where the others get PNG.
 void WriteSeedsOf(const std::filesystem::path& folder, const std::string& stem, uint8_t choice,
@@ -194,10 +195,11 @@ void WriteSeedsOf(const std::filesystem::path& folder, const std::string& stem, 
                         "the retouch saved as RGBA, every pixel a colour of its palette"));
   }
   rgba[0] ^= 1;
-  WriteSeed(folder, stem + "-truecolour-one-pixel-off.png", choice,
-            EncodePng(picture.width, picture.height, rgba, {}, false,
-                      "RGBA, every pixel a colour of its palette but the first, whose red is one "
-                      "off"));
+  const Bytes offPalette = EncodePng(picture.width, picture.height, rgba, {}, false,
+                                     "RGBA, every pixel a colour of its palette but the first, "
+                                     "whose red is one off");
+  WriteSeed(folder, stem + "-truecolour-one-pixel-off.png", choice, offPalette);
+  WriteSeed(folder, stem + "-truecolour-one-pixel-off-nearest.png", choice | 0x80, offPalette);
   write("unchanged", picture, "the picture as convert writes it");
   if (!everyForm) return;
 

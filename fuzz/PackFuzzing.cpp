@@ -1,5 +1,6 @@
 #include "fuzz/PackFuzzing.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -67,31 +68,34 @@ bool SameColour(const PaletteEntry& a, const PaletteEntry& b, bool withAlpha) {
 }
 
 // Every pixel of the packed picture has the colour that the edit gives it: the colour of its
-// index in the edit's table (its alpha too, when the table carries alpha); for a flattened edit
-// of an opaque picture, its blue, green and red.
-void CheckEditedColours(const EditedPicture& edit, const CatalogPicture& packed) {
+// index in the edit's table, or its truecolour; the alpha too, when the file carries alpha. With
+// mapToNearest, a truecolour pixel of a colour outside the palette may take another: those of a
+// colour of the palette still keep theirs.
+void CheckEditedColours(const EditedPicture& edit, bool mapToNearest,
+                        const CatalogPicture& packed) {
   FUZZ_CHECK(packed.fault == Fault::None && packed.width == edit.width &&
                  packed.height == edit.height &&
                  packed.indexes.size() == std::size_t(edit.width) * std::size_t(edit.height),
              "the packed picture is %d x %d (fault %d), the edit %d x %d", packed.width,
              packed.height, static_cast<int>(packed.fault), edit.width, edit.height);
-  bool opaque = true;
-  for (int32_t i = 0; i < packed.colorCount; ++i) opaque &= packed.palette.entries[i].alpha >= 254;
+  const PaletteEntry* palette = packed.palette.entries;
+  const auto inPalette = [&](const PaletteEntry& colour) {
+    return std::any_of(palette, palette + packed.colorCount, [&](const PaletteEntry& entry) {
+      return SameColour(entry, colour, edit.alphaGiven);
+    });
+  };
   for (std::size_t i = 0; i < packed.indexes.size(); ++i) {
-    const PaletteEntry& got = packed.palette.entries[packed.indexes[i]];
-    switch (edit.form) {
-      case EditedForm::Indexed:
-        FUZZ_CHECK(SameColour(got, edit.colours[edit.indexes[i]], edit.alphaGiven),
-                   "pixel %zu of the packed picture is not the edit's colour", i);
-        break;
-      case EditedForm::Flattened: {
-        if (!opaque) return;
-        const uint8_t* want = edit.flattened.data() + 3 * i;
-        FUZZ_CHECK(got.blue == want[0] && got.green == want[1] && got.red == want[2],
-                   "pixel %zu of the packed picture is not the edit's colour", i);
-        break;
-      }
+    const PaletteEntry& got = palette[packed.indexes[i]];
+    PaletteEntry want;
+    if (edit.form == EditedForm::Indexed) {
+      want = edit.colours[edit.indexes[i]];
+    } else {
+      const uint8_t* pixel = edit.truecolour.data() + 4 * i;
+      want = PaletteEntry{pixel[0], pixel[1], pixel[2], pixel[3]};
+      if (mapToNearest && !inPalette(want)) continue;
     }
+    FUZZ_CHECK(SameColour(got, want, edit.alphaGiven),
+               "pixel %zu of the packed picture is not the edit's colour", i);
   }
 }
 
@@ -100,7 +104,8 @@ void CheckEditedColours(const EditedPicture& edit, const CatalogPicture& packed)
 void RunPackEdit(FileKind kind, const uint8_t* data, std::size_t size) {
   if (size == 0) return;
   const PackGame& game = GameOf(kind);
-  const auto picture = static_cast<int32_t>(data[0] % game.catalog.pictures.size());
+  const auto picture = static_cast<int32_t>((data[0] & 0x7F) % game.catalog.pictures.size());
+  const bool mapToNearest = (data[0] & 0x80) != 0;
   const CatalogPicture& original = game.catalog.pictures[static_cast<std::size_t>(picture)];
   const std::string stem = PictureStem(kind, original.index);
   const bool png = size >= 5 && std::memcmp(data + 1, "\x89PNG", 4) == 0;
@@ -110,6 +115,7 @@ void RunPackEdit(FileKind kind, const uint8_t* data, std::size_t size) {
   given.picture = picture;
   given.fileName = fileName;
   given.file = ReadEditedPicture(fileName, {data + 1, size - 1});
+  given.mapToNearest = mapToNearest;
   CheckEditedPictureFile(given.file);
   // PackGameFile refuses an unreadable edit with the reader's reason before anything else, but
   // only after copying the whole game file, 48 MB for BK.AFS: most fuzzed files are unreadable,
@@ -163,5 +169,5 @@ void RunPackEdit(FileKind kind, const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(packed.pictures.size() == game.catalog.pictures.size(),
              "the packed file has %zu pictures, the original %zu", packed.pictures.size(),
              game.catalog.pictures.size());
-  CheckEditedColours(edit, packed.pictures[static_cast<std::size_t>(picture)]);
+  CheckEditedColours(edit, mapToNearest, packed.pictures[static_cast<std::size_t>(picture)]);
 }
