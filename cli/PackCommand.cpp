@@ -1,13 +1,16 @@
 #include "cli/PackCommand.h"
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "cli/CliFiles.h"
 #include "cli/CliHost.h"
+#include "cli/FileRanges.h"
 #include "cli/WholeFile.h"
 #include "core/ConverterState.h"
+#include "pack/ChangedGameFile.h"
 #include "pack/GameCatalog.h"
 #include "pack/PackGameFile.h"
 #include "pack/ReadEditedPicture.h"
@@ -20,8 +23,6 @@ constexpr int kExitInterrupted = 130;
 
 // No picture file of the game comes near this; a larger file is not read.
 constexpr std::size_t kLargestPictureFile = 64u << 20;
-// BK.AFS, the largest game file.
-constexpr std::size_t kLargestGameFile = 0x2E84800;
 
 void ReportUnknownSize(const std::string& path, uint64_t size) {
   PrintError(
@@ -44,16 +45,16 @@ bool CheckPaths(const CliOptions& options) {
   return true;
 }
 
-// Reads the game file whole, when it is of a known size. Says what is wrong.
-bool LoadGameFile(const std::string& path, std::vector<uint8_t>& game) {
-  const int64_t size = SizeOfRegularFile(path);
-  if (size >= 0 && KindOfSize(size) == KindUnknown) {
-    ReportUnknownSize(path, static_cast<uint64_t>(size));
-    return false;
-  }
-  const std::string problem = ReadWholeFile(path, kLargestGameFile, game);
+// Opens the game file to be read a range at a time, when it is of a known size. Says what is
+// wrong.
+bool OpenGameFile(const std::string& path, std::unique_ptr<FileRanges>& game) {
+  const std::string problem = OpenFileRanges(path, game);
   if (!problem.empty()) {
     PrintError("v4conv: cannot read %s: %s\n", path.c_str(), problem.c_str());
+    return false;
+  }
+  if (KindOfSize(static_cast<int64_t>(game->Size())) == KindUnknown) {
+    ReportUnknownSize(path, game->Size());
     return false;
   }
   return true;
@@ -70,6 +71,20 @@ bool ReportDamagedPictures(const GameCatalog& catalog, const std::string& path) 
                FaultText(picture.fault));
   }
   return damaged;
+}
+
+// The numbers of the pictures of a game file of kind that names in the directory of edits name.
+std::set<int32_t> PicturesNamed(const std::set<std::string>& names, FileKind kind) {
+  std::set<int32_t> numbers;
+  const std::string prefix = kindPrefixTable[kind];
+  for (const std::string& name : names) {
+    const std::size_t dot = name.find('.');
+    if (dot != prefix.size() + 3 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = name.substr(prefix.size(), 3);
+    if (digits.find_first_not_of("0123456789ABCDEF") != std::string::npos) continue;
+    numbers.insert(static_cast<int32_t>(std::stoi(digits, nullptr, 16)));
+  }
+  return numbers;
 }
 
 // The edited pictures in directory for the pictures of catalog, taken out of names. A picture
@@ -144,8 +159,8 @@ Tally PrintReports(const PackOutcome& outcome, bool dryRun) {
 }
 
 // Writes the packed file, unless it was refused or this is a dry run. Returns the exit status.
-int Finish(const PackOutcome& outcome, const CliOptions& options, const Tally& tally,
-           bool damaged) {
+int Finish(const GameFileReader& game, const PackOutcome& outcome, const CliOptions& options,
+           const Tally& tally, bool damaged) {
   const int success = damaged ? kExitFailure : kExitSuccess;
   if (outcome.refused) {
     PrintError("v4conv: nothing written: %d of %zu pictures cannot be put back%s\n", tally.refused,
@@ -158,7 +173,8 @@ int Finish(const PackOutcome& outcome, const CliOptions& options, const Tally& t
              tally.rebuilt, tally.unchanged);
     return success;
   }
-  const std::string problem = WriteWholeFile(options.outputFile, outcome.packed);
+  const std::string problem =
+      WriteWholeFile(options.outputFile, ChangedGameFile(game, outcome.changes));
   if (!problem.empty()) {
     PrintError("v4conv: cannot write %s: %s\n", options.outputFile.c_str(), problem.c_str());
     return kExitFailure;
@@ -177,28 +193,30 @@ int Interrupted() {
 
 int RunPackCommand(const CliOptions& options) {
   const std::string& gamePath = options.files[0];
-  std::vector<uint8_t> game;
-  if (!CheckPaths(options) || !LoadGameFile(gamePath, game)) return kExitFailure;
+  std::unique_ptr<FileRanges> game;
+  if (!CheckPaths(options) || !OpenGameFile(gamePath, game)) return kExitFailure;
 
   ResetConverterState();
   InstallCancelHandlers();
-  const GameCatalog catalog = CatalogGameFile(game);
-  if (catalog.kind == KindUnknown) {
-    ReportUnknownSize(gamePath, game.size());
+  std::set<std::string> names = RegularFilesIn(options.fromDirectory);
+  try {
+    const FileKind kind = KindOfSize(static_cast<int64_t>(game->Size()));
+    const GameCatalog catalog = CatalogGameFile(*game, PicturesNamed(names, kind));
+    if (catalog.cancelled || CliInterrupted()) return Interrupted();
+    const bool damaged = ReportDamagedPictures(catalog, gamePath);
+
+    std::vector<GivenPicture> given = CollectEdits(catalog, options.fromDirectory, names);
+    for (GivenPicture& edit : given) edit.mapToNearest = options.mapToNearest;
+    WarnOfUnusedFiles(names, catalog.kind, gamePath);
+    if (given.empty()) {
+      PrintOut("no edited pictures of %s in %s\n", gamePath.c_str(), options.fromDirectory.c_str());
+    }
+    const PackOutcome outcome = PackGameFile(*game, catalog, std::move(given));
+    if (CliInterrupted()) return Interrupted();
+    const Tally tally = PrintReports(outcome, options.dryRun);
+    return Finish(*game, outcome, options, tally, damaged);
+  } catch (const GameFileReadError& error) {
+    PrintError("v4conv: cannot read %s: %s\n", gamePath.c_str(), error.what());
     return kExitFailure;
   }
-  if (catalog.cancelled || CliInterrupted()) return Interrupted();
-  const bool damaged = ReportDamagedPictures(catalog, gamePath);
-
-  std::set<std::string> names = RegularFilesIn(options.fromDirectory);
-  std::vector<GivenPicture> given = CollectEdits(catalog, options.fromDirectory, names);
-  for (GivenPicture& edit : given) edit.mapToNearest = options.mapToNearest;
-  WarnOfUnusedFiles(names, catalog.kind, gamePath);
-  if (given.empty()) {
-    PrintOut("no edited pictures of %s in %s\n", gamePath.c_str(), options.fromDirectory.c_str());
-  }
-  const PackOutcome outcome = PackGameFile(game, catalog, std::move(given));
-  if (CliInterrupted()) return Interrupted();
-  const Tally tally = PrintReports(outcome, options.dryRun);
-  return Finish(outcome, options, tally, damaged);
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -37,7 +38,24 @@ std::string ReadWholeFile(const std::string& path, std::size_t largest,
   return problem;
 }
 
-std::string WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+namespace {
+
+// Writes all of bytes to fd. Returns an empty string, or why not.
+std::string WriteAll(int fd, const uint8_t* bytes, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t part = write(fd, bytes + done, count - done);
+    if (part < 0 && errno == EINTR) continue;
+    if (part <= 0) return part < 0 ? std::strerror(errno) : "nothing more could be written";
+    done += static_cast<std::size_t>(part);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string WriteWholeFile(const std::string& path, const GameFileReader& bytes) {
+  constexpr std::size_t kBlock = 1 << 20;
   const std::filesystem::path target(path);
   std::string temporary =
       (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -48,12 +66,16 @@ std::string WriteWholeFile(const std::string& path, const std::vector<uint8_t>& 
   umask(mask);
   fchmod(fd, 0666 & ~mask);
   std::string problem;
-  std::size_t done = 0;
-  while (problem.empty() && done < bytes.size()) {
-    const ssize_t part = write(fd, bytes.data() + done, bytes.size() - done);
-    if (part < 0 && errno == EINTR) continue;
-    if (part <= 0) problem = part < 0 ? std::strerror(errno) : "nothing more could be written";
-    if (part > 0) done += static_cast<std::size_t>(part);
+  std::vector<uint8_t> block;
+  for (std::size_t at = 0; problem.empty() && at < bytes.Size(); at += kBlock) {
+    block.resize(std::min(kBlock, bytes.Size() - at));
+    try {
+      bytes.Read(at, block);
+    } catch (const GameFileReadError& error) {
+      problem = std::string("its bytes could not be read: ") + error.what();
+      break;
+    }
+    problem = WriteAll(fd, block.data(), block.size());
   }
   if (problem.empty() && fsync(fd) != 0) problem = std::strerror(errno);
   if (close(fd) != 0 && problem.empty()) problem = std::strerror(errno);

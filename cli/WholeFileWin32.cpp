@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "cli/CliFiles.h"
 #include "cli/WidePath.h"
 
@@ -39,7 +41,7 @@ std::string ReadWholeFile(const std::string& path, std::size_t largest,
   return problem;
 }
 
-std::string WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+std::string WriteWholeFile(const std::string& path, const GameFileReader& bytes) {
   const std::size_t separator = path.find_last_of("\\/:");
   const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
   const std::string stem = path.substr(0, nameStart) + '.' + path.substr(nameStart) + '.' +
@@ -54,18 +56,28 @@ std::string WriteWholeFile(const std::string& path, const std::vector<uint8_t>& 
       return LastErrorText();
     }
   }
+  constexpr std::size_t kBlock = 1 << 20;
   std::string problem;
-  std::size_t done = 0;
-  while (problem.empty() && done < bytes.size()) {
-    const std::size_t left = bytes.size() - done;
-    DWORD written = 0;
-    if (!WriteFile(file, bytes.data() + done, left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left),
-                   &written, nullptr)) {
-      problem = LastErrorText();
-    } else if (written == 0) {
-      problem = "nothing more could be written";
+  std::vector<uint8_t> block;
+  for (std::size_t at = 0; problem.empty() && at < bytes.Size(); at += block.size()) {
+    block.resize(std::min(kBlock, bytes.Size() - at));
+    try {
+      bytes.Read(at, block);
+    } catch (const GameFileReadError& error) {
+      problem = std::string("its bytes could not be read: ") + error.what();
+      break;
     }
-    done += written;
+    std::size_t done = 0;
+    while (problem.empty() && done < block.size()) {
+      DWORD written = 0;
+      if (!WriteFile(file, block.data() + done, static_cast<DWORD>(block.size() - done), &written,
+                     nullptr)) {
+        problem = LastErrorText();
+      } else if (written == 0) {
+        problem = "nothing more could be written";
+      }
+      done += written;
+    }
   }
   if (problem.empty() && !FlushFileBuffers(file)) problem = LastErrorText();
   if (!CloseHandle(file) && problem.empty()) problem = LastErrorText();

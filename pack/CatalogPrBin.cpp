@@ -6,11 +6,12 @@
 #include "core/Bytes.h"
 #include "decode/DecodePalette.h"
 #include "extract/DecodeChunks.h"
-#include "pack/CatalogWalkers.h"
 #include "extract/PrBinLayout.h"
+#include "pack/CatalogWalkers.h"
 
 namespace {
 
+// file: the bytes of PR.BIN read into rawBuffer.
 Fault CatalogSlot(std::span<const uint8_t> file, int32_t k, std::size_t fileRead,
                   std::vector<uint8_t>& pixelBuffer, GameCatalog& catalog,
                   CatalogPicture& picture) {
@@ -28,8 +29,8 @@ Fault CatalogSlot(std::span<const uint8_t> file, int32_t k, std::size_t fileRead
   site.headEnd =
       blockStart + kDirectoryEntries + 4 * std::size_t{ReadLe16(file.data() + blockStart)};
   site.limit = PrBlockStart(k + 1);
-  const DecodeResult decoded =
-      CatalogChunkList(file, blockStart, fileRead - blockStart, pixelBuffer.data(), site);
+  const DecodeResult decoded = CatalogChunkList(file.first(fileRead), 0, blockStart,
+                                                catalog.KeepsPixelsOf(k), pixelBuffer.data(), site);
   if (decoded.fault != Fault::None) return decoded.fault;
   site.end = site.dataEnd;
   catalog.packages.push_back(site);
@@ -42,13 +43,14 @@ Fault CatalogSlot(std::span<const uint8_t> file, int32_t k, std::size_t fileRead
   const auto bytes = static_cast<std::size_t>(picture.height * rowBytes);
   if (sixteen) {
     // The left pixel of each byte is in its low nibble.
-    picture.indexes.resize(2 * bytes);
+    std::vector<uint8_t> indexes(2 * bytes);
     for (std::size_t i = 0; i < bytes; ++i) {
-      picture.indexes[2 * i] = pixelBuffer[i] & 0x0F;
-      picture.indexes[2 * i + 1] = pixelBuffer[i] >> 4;
+      indexes[2 * i] = pixelBuffer[i] & 0x0F;
+      indexes[2 * i + 1] = pixelBuffer[i] >> 4;
     }
+    SetPixels(catalog, picture, indexes);
   } else {
-    picture.indexes.assign(pixelBuffer.begin(), pixelBuffer.begin() + static_cast<long>(bytes));
+    SetPixels(catalog, picture, std::span<const uint8_t>(pixelBuffer).first(bytes));
   }
   DecodePalette(file.data() + paletteStart, picture.palette, format);
   picture.paletteSite = AddPaletteSite(catalog, paletteStart, format);
@@ -57,8 +59,10 @@ Fault CatalogSlot(std::span<const uint8_t> file, int32_t k, std::size_t fileRead
 
 }  // namespace
 
-void CatalogPrBin(std::span<const uint8_t> file, GameCatalog& catalog) {
-  const std::size_t fileRead = std::min<std::size_t>(file.size(), kRawBufferSize);
+void CatalogPrBin(const GameFileReader& reader, GameCatalog& catalog) {
+  // The whole file is read at once, as the extractor reads it into rawBuffer.
+  const std::vector<uint8_t> file = ReadRange(reader, 0, kRawBufferSize);
+  const std::size_t fileRead = file.size();
   std::vector<uint8_t> pixelBuffer(kPixelBufferSize, 0);
   for (int32_t k = 0; k < kPrSlotCount; ++k) {
     if (k == kPrSkippedSlot) continue;

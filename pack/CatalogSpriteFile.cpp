@@ -25,16 +25,20 @@ struct RecordHead {
   Fault fault;
 };
 
-RecordHead ReadRecordHead(std::span<const uint8_t> file, uint64_t position) {
-  const std::size_t delivered = std::min<std::size_t>(kRecordHead, file.size() - position);
-  const uint8_t* record = file.data() + position;
+RecordHead ReadRecordHead(const GameFileReader& file, uint64_t position,
+                          std::vector<uint8_t>& head) {
+  head = ReadRange(file, static_cast<std::size_t>(position), kRecordHead);
+  const std::size_t delivered = head.size();
+  const uint8_t* record = head.data();
   if (delivered < kPackageMinimumSize) return {0, 1, Fault::ShortRead};
   const int32_t pictures = record[kPackageLayout + kLayoutPlainStrips] > 0 ? 2 : 1;
   const uint32_t chunkCount = ReadLe16(record + kPackageDirectory + kDirectoryChunkCount);
   const std::size_t endEntry = kPackageDirectory + kDirectoryEntries + 4 * std::size_t{chunkCount};
   if (chunkCount > kMaxChunkCount) {
-    if (position + endEntry + 3 > file.size()) return {0, pictures, Fault::RecordDirectoryTooLarge};
-    return {RecordLength(ReadLe24(record + endEntry)), pictures, Fault::RecordDirectoryTooLarge};
+    if (position + endEntry + 3 > file.Size()) return {0, pictures, Fault::RecordDirectoryTooLarge};
+    const std::vector<uint8_t> end =
+        ReadRange(file, static_cast<std::size_t>(position) + endEntry, 3);
+    return {RecordLength(ReadLe24(end.data())), pictures, Fault::RecordDirectoryTooLarge};
   }
   if (endEntry + 3 > delivered) return {0, pictures, Fault::ShortRead};
   const uint64_t length = RecordLength(ReadLe24(record + endEntry));
@@ -42,13 +46,20 @@ RecordHead ReadRecordHead(std::span<const uint8_t> file, uint64_t position) {
 }
 
 // Decodes the record at position and adds its pictures, numbered from k on. Returns the fault that
-// skips the whole record, or None.
-Fault CatalogRecord(std::span<const uint8_t> file, FileKind kind, uint64_t position,
-                    const RecordHead& head, int32_t k, std::vector<uint8_t>& pixelBuffer,
-                    GameCatalog& catalog) {
+// skips the whole record, or None. recordBytes: the record's first bytes as read for its head, then
+// the whole record.
+Fault CatalogRecord(const GameFileReader& file, FileKind kind, uint64_t position,
+                    const RecordHead& head, int32_t k, std::vector<uint8_t>& recordBytes,
+                    std::vector<uint8_t>& pixelBuffer, GameCatalog& catalog) {
   const auto start = static_cast<std::size_t>(position);
-  const uint8_t* record = file.data() + start;
-  const std::size_t delivered = std::min<std::size_t>(head.length, file.size() - start);
+  const std::size_t delivered = std::min<std::size_t>(head.length, file.Size() - start);
+  if (delivered > recordBytes.size()) {
+    const std::size_t read = recordBytes.size();
+    recordBytes.resize(delivered);
+    file.Read(start + read, std::span<uint8_t>(recordBytes).subspan(read));
+  }
+  recordBytes.resize(delivered);
+  const uint8_t* record = recordBytes.data();
   Palette palette;
   DecodePalette(record + kPackagePalette, palette, kPaletteSwizzled256);
   const int32_t paletteSite = AddPaletteSite(catalog, start + kPackagePalette, kPaletteSwizzled256);
@@ -62,9 +73,10 @@ Fault CatalogRecord(std::span<const uint8_t> file, FileKind kind, uint64_t posit
   // end offset that keeps the record's length, nor past the end of the file.
   site.headEnd = start + kPackageDirectory + kDirectoryEntries + 4 * chunkCount + 4;
   site.limit =
-      std::min<std::size_t>(start + static_cast<std::size_t>(head.length) - 2, file.size());
+      std::min<std::size_t>(start + static_cast<std::size_t>(head.length) - 2, file.Size());
   const DecodeResult sheet = CatalogChunkList(
-      file, start + kPackageDirectory, delivered - kPackageDirectory, pixelBuffer.data(), site);
+      recordBytes, start, start + kPackageDirectory,
+      catalog.KeepsPixelsOf(k) || catalog.KeepsPixelsOf(k + 1), pixelBuffer.data(), site);
   if (sheet.fault != Fault::None) return sheet.fault;
   catalog.packages.push_back(site);
   const auto package = static_cast<int32_t>(catalog.packages.size() - 1);
@@ -82,7 +94,7 @@ Fault CatalogRecord(std::span<const uint8_t> file, FileKind kind, uint64_t posit
   const DecodeResult tiles = AssembleTiles(pixelBuffer.data(), site.decodedBytes,
                                            record + kPackageLayout, assembled.data());
   sprite.fault = tiles.fault;
-  if (tiles.fault == Fault::None) sprite.indexes = std::move(assembled);
+  if (tiles.fault == Fault::None) SetPixels(catalog, sprite, assembled);
   catalog.pictures.push_back(std::move(sprite));
 
   const int32_t plainRows = tiles.count;
@@ -99,7 +111,7 @@ Fault CatalogRecord(std::span<const uint8_t> file, FileKind kind, uint64_t posit
       plain.width = static_cast<int32_t>(stride);
       plain.height = plainRows;
       const std::size_t bytes = std::size_t{stride} * static_cast<std::size_t>(plainRows);
-      plain.indexes.assign(pixelBuffer.begin(), pixelBuffer.begin() + static_cast<long>(bytes));
+      SetPixels(catalog, plain, std::span<const uint8_t>(pixelBuffer).first(bytes));
     }
     catalog.pictures.push_back(std::move(plain));
   }
@@ -108,26 +120,28 @@ Fault CatalogRecord(std::span<const uint8_t> file, FileKind kind, uint64_t posit
 
 }  // namespace
 
-void CatalogSpriteFile(std::span<const uint8_t> file, FileKind kind, GameCatalog& catalog) {
+void CatalogSpriteFile(const GameFileReader& file, FileKind kind, GameCatalog& catalog) {
   std::vector<uint8_t> pixelBuffer(kPixelBufferSize, 0);
+  std::vector<uint8_t> record;
   uint64_t position = 0;
   int32_t k = 0;
   do {
-    const RecordHead head = ReadRecordHead(file, position);
+    const RecordHead head = ReadRecordHead(file, position, record);
     Fault fault = head.fault;
     if (fault == Fault::None) {
-      fault = CatalogRecord(file, kind, position, head, k, pixelBuffer, catalog);
+      fault = CatalogRecord(file, kind, position, head, k, record, pixelBuffer, catalog);
     }
     if (fault == Fault::Cancelled) {
       catalog.cancelled = true;
       return;
     }
     for (int32_t p = 0; fault != Fault::None && p < head.pictures; ++p) {
-      catalog.pictures.push_back(NewPicture(k + p, 256, PixelSource::Tiles));
-      catalog.pictures.back().fault = fault;
+      CatalogPicture picture = NewPicture(k + p, 256, PixelSource::Tiles);
+      picture.fault = fault;
+      catalog.pictures.push_back(std::move(picture));
     }
     k += head.pictures;
     if (head.length == 0) return;
     position += head.length;
-  } while (position < file.size());
+  } while (position < file.Size());
 }

@@ -11,7 +11,7 @@ constexpr std::size_t kPaletteStart = 0x286E00;
 
 }  // namespace
 
-void CatalogTbBin(std::span<const uint8_t> file, GameCatalog& catalog) {
+void CatalogTbBin(const GameFileReader& file, GameCatalog& catalog) {
   for (int32_t j = 0; j < kPictureCount; ++j) {
     CatalogPicture picture = NewPicture(j, 256, PixelSource::Raw);
     picture.width = kWidth;
@@ -20,15 +20,15 @@ void CatalogTbBin(std::span<const uint8_t> file, GameCatalog& catalog) {
         kPaletteStart + kPaletteSwizzled256Bytes * static_cast<std::size_t>(j);
     const std::size_t pixelOffset = kPictureStride * static_cast<std::size_t>(j);
     const std::size_t bytes = std::size_t{kWidth} * static_cast<std::size_t>(picture.height);
-    if (paletteOffset + kPaletteSwizzled256Bytes > file.size() ||
-        pixelOffset + bytes > file.size()) {
+    if (paletteOffset + kPaletteSwizzled256Bytes > file.Size() ||
+        pixelOffset + bytes > file.Size()) {
       picture.fault = Fault::ShortRead;
     } else {
-      DecodePalette(file.data() + paletteOffset, picture.palette, kPaletteSwizzled256);
+      const std::vector<uint8_t> table = ReadRange(file, paletteOffset, kPaletteSwizzled256Bytes);
+      DecodePalette(table.data(), picture.palette, kPaletteSwizzled256);
       picture.paletteSite = AddPaletteSite(catalog, paletteOffset, kPaletteSwizzled256);
       picture.rawOffset = pixelOffset;
-      picture.indexes.assign(file.begin() + static_cast<long>(pixelOffset),
-                             file.begin() + static_cast<long>(pixelOffset + bytes));
+      SetPixels(catalog, picture, ReadRange(file, pixelOffset, bytes));
     }
     catalog.pictures.push_back(std::move(picture));
   }

@@ -1,11 +1,13 @@
-// What the packer knows of a game file: every picture exactly as the converter makes it, and where
-// in the file each picture's pixels and colour table lie. Built by walking the file in memory the
-// way each extractor walks it, through the same decoders, so that the pictures come out the same,
-// numbered the same, with the same pictures skipped for the same faults.
+// What the packer knows of a game file: every picture as the converter makes it (its size, its
+// palette, a digest of its pixels, and the pixels themselves of the pictures asked for), and where
+// in the file each picture's pixels and colour table lie. Built by walking the file a package at a
+// time the way each extractor walks it, through the same decoders, so that the pictures come out
+// the same, numbered the same, with the same pictures skipped for the same faults.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "core/ConverterState.h"
 #include "core/Fault.h"
 #include "extract/FileKind.h"
+#include "pack/ChangedGameFile.h"
+#include "pack/GameFileReader.h"
 
 // How a picture's pixels are reached from the bytes of its file.
 enum class PixelSource {
@@ -41,7 +45,8 @@ struct PackageSite {
   std::size_t dataEnd;    // ...to the end of the highest
   std::size_t limit;      // how far new chunk data may reach in place (BK.AFS: found when placing)
   std::size_t decodedBytes;       // the chunks' total output
-  std::vector<ChunkSite> chunks;  // in directory order
+  std::vector<ChunkSite> chunks;  // in directory order; only when a picture of the package keeps
+                                  // its pixels (else none, and dataStart = dataEnd = headEnd)
   int32_t entry;                  // BK.AFS: the entry's number in the table; else -1
   bool decodes;                   // every chunk decoded: the package can be rebuilt
 };
@@ -58,7 +63,9 @@ struct CatalogPicture {
   int32_t width;       // pixels
   int32_t height;      // rows
   int32_t colorCount;  // 256, or 16
-  std::vector<uint8_t> indexes;  // one colour index per pixel, top row first, left pixel first
+  std::vector<uint8_t> indexes;  // one colour index per pixel, top row first, left pixel first;
+                                 // only for the pictures whose pixels the catalog was asked to keep
+  uint64_t pixelDigest;          // PixelDigest of those indexes, kept or not
   Palette palette;               // as decoded; its first colorCount entries are the picture's
   PixelSource source;
   int32_t package;               // index in GameCatalog::packages, -1 when its pixels are Raw
@@ -73,12 +80,31 @@ struct GameCatalog {
   std::vector<CatalogPicture> pictures;  // in the order and with the numbers of the converter
   std::vector<PackageSite> packages;
   std::vector<PaletteSite> palettes;
-  bool cancelled = false;  // the walk was stopped by the host
+  std::set<int32_t> pixelsKept;  // the numbers of the pictures whose colour indexes are kept...
+  bool everyPixelKept = false;   // ...or every picture's
+
+  bool KeepsPixelsOf(int32_t index) const;  // whether picture number index keeps its pixels
+  bool cancelled = false;                   // the walk was stopped by the host
 };
 
 // Walks a whole game file, recognised by its exact size; an unknown size gives KindUnknown and no
 // pictures. The walk uses converterState's imageWidth and imageHeight, as the extractors do.
+// keepPixels: the numbers (CatalogPicture::index) of the pictures whose colour indexes are kept.
+// Throws GameFileReadError when the file cannot be read.
+GameCatalog CatalogGameFile(const GameFileReader& file, const std::set<int32_t>& keepPixels);
+
+// Walks file, the game file of before with changes put over it, keeping no pixels: to check what
+// packing wrote. A BK.AFS entry whose bytes (its table entry, its package) no change touches comes
+// out as it did before and is taken from before without being decoded again, unless a picture
+// shows what an earlier one left in the pixel buffer: then every entry is decoded.
+GameCatalog CatalogChangedGameFile(const ChangedGameFile& file, const GameCatalog& before);
+
+// The same of a game file held in memory, with every picture's colour indexes kept.
 GameCatalog CatalogGameFile(std::span<const uint8_t> file);
+
+// A digest of a picture's colour indexes: pictures that differ have different digests but for a
+// chance too small to matter for checking what packing wrote.
+uint64_t PixelDigest(std::span<const uint8_t> indexes);
 
 // The output name of a picture without its extension: prefix and three hexadecimal digits.
 std::string PictureStem(FileKind kind, int32_t index);

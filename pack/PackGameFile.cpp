@@ -1,9 +1,14 @@
 #include "pack/PackGameFile.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
+#include "decode/DecodePalette.h"
 #include "extract/DecodeChunks.h"
+#include "extract/ImagePackage.h"
 #include "pack/EncodeChunkList.h"
 #include "pack/EncodePalette.h"
 #include "pack/JudgeEdit.h"
@@ -15,9 +20,9 @@ namespace {
 
 // The pack in progress: the new file, and for each picture of the catalog its report and judgement.
 struct Packing {
-  std::span<const uint8_t> original;
+  const GameFileReader& original;
   const GameCatalog& catalog;
-  std::vector<uint8_t> file;
+  ChangedGameFile file;  // the original with the changes so far
   std::vector<PictureReport> reports;
   std::vector<EditJudgement> judgements;  // parallel to reports
   std::vector<int32_t> reportOf;          // for each catalog picture, its report or -1
@@ -39,6 +44,17 @@ struct Packing {
     return PictureStem(catalog.kind, catalog.pictures[static_cast<std::size_t>(picture)].index);
   }
 };
+
+// "1 byte", "2 bytes".
+std::string ByteCount(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+std::string Hex(std::size_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%zX", value);
+  return text;
+}
 
 bool SamePalette(const Palette& a, const Palette& b, int32_t colorCount) {
   return std::memcmp(a.entries, b.entries, 4 * static_cast<std::size_t>(colorCount)) == 0;
@@ -80,8 +96,12 @@ void StorePalettes(Packing& packing) {
     }
     std::string problem = conflict;
     if (problem.empty()) {
-      problem = EncodePalette(target.entries, catalog.palettes[site].formatCode,
-                              packing.file.data() + catalog.palettes[site].offset);
+      const PaletteSite& table = catalog.palettes[site];
+      std::vector<uint8_t> stored = ReadRange(
+          packing.file, table.offset,
+          table.formatCode == kPaletteLinear16 ? kPaletteLinear16Bytes : kPaletteSwizzled256Bytes);
+      problem = EncodePalette(target.entries, table.formatCode, stored.data());
+      if (problem.empty()) packing.file.Write(table.offset, stored);
     }
     for (const int32_t user : users) {
       const int32_t report = packing.reportOf[static_cast<std::size_t>(user)];
@@ -110,76 +130,189 @@ std::vector<std::size_t> PixelChanges(const Packing& packing, int32_t package) {
   return changes;
 }
 
-std::string SizeChange(const PackageSite& site, const ChunkData& data) {
-  return "chunk data of " + std::to_string(data.bytes.size()) + " bytes (was " +
+// What a rebuilt package's report says of its chunks.
+std::string ChunkClause(const PackageSite& site, const ChunkSet& set, const ChunkData& data) {
+  return "pixels stored anew: " + std::to_string(set.compressed) + " of " +
+         std::to_string(set.chunks.size()) + " chunks compressed anew" +
+         (set.encoding == ChunkEncoding::Changed ? "" : " in the fewest bytes") +
+         ", chunk data of " + std::to_string(data.bytes.size()) + " bytes (was " +
          std::to_string(site.dataEnd - site.dataStart) + ")";
+}
+
+// The ways to store a package's chunks, the preferred first: the kept chunks where they lie, then
+// every chunk one after the other.
+// stored: the package's chunk data as the game file holds them.
+std::vector<ChunkData> ChunkLayouts(const ChunkSet& set, std::span<const uint8_t> stored,
+                                    const PackageSite& site) {
+  std::vector<ChunkData> layouts;
+  for (const ChunkLayout layout : {ChunkLayout::KeepPlaces, ChunkLayout::BackToBack}) {
+    layouts.push_back(LayOutChunks(set, stored, site, layout));
+  }
+  return layouts;
+}
+
+// A BK.AFS package that does not fit where it lies, to be moved once every other has its place.
+struct BkMove {
+  std::size_t package;
+  std::vector<std::size_t> reports;
+  std::vector<uint8_t> image;  // its smallest form
+  std::size_t room;            // what it has in place
+  std::string clause;          // what its report says of its chunks
+};
+
+// The decoded bytes of a package before and after its edit, and its chunk data as stored.
+struct PackageBytes {
+  std::span<const uint8_t> stream;
+  std::span<const uint8_t> original;
+  std::span<const uint8_t> stored;
+};
+
+// Puts a rebuilt BK.AFS package in place when one of its encodings and layouts fits there, the
+// quickest first; else gives its smallest form, to be moved.
+std::optional<BkMove> PlaceInPlace(Packing& packing, BkArchiveSpace& space, std::size_t package,
+                                   const PackageBytes& bytes,
+                                   const std::vector<std::size_t>& reports) {
+  const PackageSite& site = packing.catalog.packages[package];
+  const std::size_t room = space.RoomInPlace(site);
+  std::optional<BkMove> move;
+  for (const ChunkEncoding encoding : kChunkEncodings) {
+    const ChunkSet set = EncodeChangedChunks(bytes.stream, bytes.original, site, encoding);
+    for (const ChunkData& data : ChunkLayouts(set, bytes.stored, site)) {
+      std::vector<uint8_t> image = BkPackageImage(packing.file, site, data);
+      const std::string clause = ChunkClause(site, set, data) + ", package of " +
+                                 std::to_string(image.size()) + " bytes (was " +
+                                 std::to_string(site.end - site.start) + ")";
+      if (image.size() <= room && image.size() <= kRawBufferSize) {
+        space.PutInPlace(site, image);
+        for (const std::size_t r : reports) packing.AddDetail(r, clause + " written in place");
+        return std::nullopt;
+      }
+      if (!move || image.size() < move->image.size()) {
+        move = BkMove{package, reports, std::move(image), room, clause};
+      }
+    }
+  }
+  return move;
+}
+
+// Puts a rebuilt package of a sprite record or a PR.BIN slot where its chunks lay, with the
+// quickest encoding and layout that fit there; else refuses its pictures.
+void ReplaceInPlace(Packing& packing, std::size_t package, const PackageBytes& bytes,
+                    const std::vector<std::size_t>& reports) {
+  const PackageSite& site = packing.catalog.packages[package];
+  const bool sprite = packing.catalog.kind == KindBU || packing.catalog.kind == KindFC;
+  const std::size_t room = ChunkRoom(packing.file, site) - site.dataStart;
+  std::size_t smallest = SIZE_MAX;
+  for (const ChunkEncoding encoding : kChunkEncodings) {
+    const ChunkSet set = EncodeChangedChunks(bytes.stream, bytes.original, site, encoding);
+    for (const ChunkData& data : ChunkLayouts(set, bytes.stored, site)) {
+      smallest = std::min(smallest, data.bytes.size());
+      if (data.bytes.size() > room) continue;
+      ReplaceChunkData(packing.file, site, data, sprite);
+      for (const std::size_t r : reports) {
+        packing.AddDetail(r, ChunkClause(site, set, data) + ", in place");
+      }
+      return;
+    }
+  }
+  const std::string why = "its new chunk data, " + std::to_string(smallest) + " bytes, are " +
+                          ByteCount(smallest - room) + " over the " + std::to_string(room) +
+                          " bytes " +
+                          (sprite ? "that the record has room for" : "that its block has room for");
+  for (const std::size_t r : reports) packing.Refuse(r, why);
+}
+
+// Moves the BK.AFS packages that did not fit where they lay into unused space.
+void MoveBkPackages(Packing& packing, BkArchiveSpace& space, const std::vector<BkMove>& moves) {
+  for (const BkMove& move : moves) {
+    const PackageSite& site = packing.catalog.packages[move.package];
+    const std::size_t size = move.image.size();
+    if (size > kRawBufferSize) {
+      for (const std::size_t r : move.reports) {
+        packing.Refuse(r, "its new package, " + std::to_string(size) + " bytes, is " +
+                              ByteCount(size - kRawBufferSize) +
+                              " over the 579584 bytes that the converter reads for one entry");
+      }
+      continue;
+    }
+    const std::size_t offset = space.Move(site, move.image);
+    if (offset == SIZE_MAX) {
+      const std::size_t largest = space.LargestUnusedSpace();
+      const std::string inPlace = move.room == 0 ? "another entry shares its place"
+                                                 : "is " + ByteCount(size - move.room) +
+                                                       " over the " + std::to_string(move.room) +
+                                                       " bytes that it has room for where it lies";
+      const std::string why = "its new package, " + std::to_string(size) + " bytes, " + inPlace +
+                              ", and the archive has no unused space that large (the largest "
+                              "holds " +
+                              std::to_string(largest) + " bytes, " + ByteCount(size - largest) +
+                              " too few)";
+      for (const std::size_t r : move.reports) packing.Refuse(r, why);
+      continue;
+    }
+    const char* reason = move.room == 0 ? " (another entry shares its old place)"
+                                        : " (it does not fit before the next entry)";
+    for (const std::size_t r : move.reports) {
+      packing.AddDetail(r, move.clause + " moved to offset " + Hex(offset) + reason);
+    }
+  }
 }
 
 // Puts the changed pixels of every package back into its chunks, and the chunks into the file.
 void StorePixels(Packing& packing) {
   const GameCatalog& catalog = packing.catalog;
-  std::vector<BkRebuild> bkRebuilds;
-  std::vector<std::vector<std::size_t>> bkReports;
+  std::optional<BkArchiveSpace> space;
+  if (catalog.kind == KindBK) space.emplace(packing.file);
+  std::vector<BkMove> moves;
   std::vector<uint8_t> decoded(kPixelBufferSize);
   for (std::size_t package = 0; package < catalog.packages.size(); ++package) {
     const std::vector<std::size_t> changes = PixelChanges(packing, static_cast<int32_t>(package));
     if (changes.empty()) continue;
     const PackageSite& site = catalog.packages[package];
-    // The package decoded when it was walked, so it decodes the same from the whole file.
+    // The package decoded when it was walked, so it decodes the same from its directory and chunks.
+    const std::vector<uint8_t> chunkList =
+        ReadRange(packing.original, site.base, site.dataEnd - site.base);
+    const std::span<const uint8_t> stored =
+        std::span<const uint8_t>(chunkList).subspan(site.dataStart - site.base);
     const DecodeResult stream =
-        DecodeChunks(packing.original.data() + site.base, packing.original.size() - site.base,
-                     decoded.data(), decoded.size());
+        DecodeChunks(chunkList.data(), chunkList.size(), decoded.data(), decoded.size());
     if (stream.fault != Fault::None) {
       for (const std::size_t r : changes) packing.Refuse(r, FaultText(stream.fault));
       continue;
     }
-    std::vector<uint8_t> bytes(decoded.begin(), decoded.begin() + stream.count);
+    const std::span<const uint8_t> original(decoded.data(), static_cast<std::size_t>(stream.count));
+    std::vector<uint8_t> bytes(original.begin(), original.end());
+    const std::vector<uint8_t> layout =
+        catalog.kind == KindBU || catalog.kind == KindFC
+            ? ReadRange(packing.original, site.start + kPackageLayout,
+                        kPackageDirectory - kPackageLayout)
+            : std::vector<uint8_t>{};
     bool refused = false;
     for (const std::size_t r : changes) {
-      const std::string problem = PutPictureIntoStream(
-          packing.Picture(r), packing.judgements[r].indexes, packing.original, site, bytes);
+      const std::string problem =
+          PutPictureIntoStream(packing.Picture(r), packing.judgements[r].indexes, layout, bytes);
       if (!problem.empty()) {
         packing.Refuse(r, problem);
         refused = true;
       }
     }
     if (refused) continue;
-
-    ChunkData data = EncodeChunkList(bytes, packing.original, site);
-    if (catalog.kind == KindBK) {
-      bkRebuilds.push_back({static_cast<int32_t>(package), std::move(data), {}, {}, 0});
-      bkReports.push_back(changes);
+    if (site.dataStart < site.headEnd) {
+      for (const std::size_t r : changes) {
+        packing.Refuse(r, "its chunks overlap its chunk directory");
+      }
       continue;
     }
-    const bool sprite = catalog.kind == KindBU || catalog.kind == KindFC;
-    const std::string problem =
-        ReplaceChunkData(packing.file, site, data, sprite,
-                         sprite ? "that the record has room for" : "that its block has room for");
-    for (const std::size_t r : changes) {
-      if (problem.empty()) {
-        packing.AddDetail(r, "pixels stored anew: " + SizeChange(site, data) + ", in place");
-      } else {
-        packing.Refuse(r, problem);
-      }
-    }
-  }
 
-  if (bkRebuilds.empty()) return;
-  PlaceBkPackages(packing.file, catalog, bkRebuilds);
-  for (std::size_t b = 0; b < bkRebuilds.size(); ++b) {
-    const BkRebuild& rebuild = bkRebuilds[b];
-    const PackageSite& site = catalog.packages[static_cast<std::size_t>(rebuild.package)];
-    for (const std::size_t r : bkReports[b]) {
-      if (rebuild.problem.empty()) {
-        packing.AddDetail(r, "pixels stored anew: " + SizeChange(site, rebuild.data) +
-                                 ", package of " + std::to_string(rebuild.newSize) +
-                                 " bytes (was " + std::to_string(site.end - site.start) + ") " +
-                                 rebuild.placement);
-      } else {
-        packing.Refuse(r, rebuild.problem);
-      }
+    const PackageBytes packageBytes{bytes, original, stored};
+    if (catalog.kind == KindBK) {
+      std::optional<BkMove> move = PlaceInPlace(packing, *space, package, packageBytes, changes);
+      if (move) moves.push_back(std::move(*move));
+    } else {
+      ReplaceInPlace(packing, package, packageBytes, changes);
     }
   }
+  if (space) MoveBkPackages(packing, *space, moves);
 }
 
 // TB.BIN keeps its pixels uncompressed at fixed places: they are written straight in.
@@ -191,17 +324,16 @@ void StoreRawPixels(Packing& packing) {
       continue;
     }
     const std::vector<uint8_t>& indexes = packing.judgements[r].indexes;
-    std::copy(indexes.begin(), indexes.end(),
-              packing.file.begin() + static_cast<long>(picture.rawOffset));
+    packing.file.Write(picture.rawOffset, indexes);
     packing.AddDetail(r, "pixels stored anew, in place");
   }
 }
 
 }  // namespace
 
-PackOutcome PackGameFile(std::span<const uint8_t> file, const GameCatalog& catalog,
+PackOutcome PackGameFile(const GameFileReader& file, const GameCatalog& catalog,
                          std::vector<GivenPicture> given) {
-  Packing packing{file, catalog, std::vector<uint8_t>(file.begin(), file.end()), {}, {}, {}};
+  Packing packing{file, catalog, ChangedGameFile(file), {}, {}, {}};
   packing.reportOf.assign(catalog.pictures.size(), -1);
   for (GivenPicture& edit : given) {
     const std::size_t r = packing.reports.size();
@@ -218,6 +350,8 @@ PackOutcome PackGameFile(std::span<const uint8_t> file, const GameCatalog& catal
       packing.Refuse(r, edit.file.problem);
       continue;
     }
+    // The catalog keeps the pixels of every picture given, which judging compares.
+    assert(catalog.KeepsPixelsOf(catalog.pictures[static_cast<std::size_t>(edit.picture)].index));
     EditJudgement& judgement = packing.judgements[r];
     judgement = JudgeEdit(catalog.pictures[static_cast<std::size_t>(edit.picture)],
                           std::move(edit.file.picture), edit.mapToNearest);
@@ -255,10 +389,18 @@ PackOutcome PackGameFile(std::span<const uint8_t> file, const GameCatalog& catal
         rebuilt[static_cast<std::size_t>(packing.reports[r].picture)] = &packing.judgements[r];
       }
     }
-    outcome.problems = VerifyPacked(catalog, CatalogGameFile(packing.file), rebuilt);
+    outcome.problems =
+        VerifyPacked(catalog, CatalogChangedGameFile(packing.file, catalog), rebuilt);
     outcome.refused = !outcome.problems.empty();
   }
-  if (!outcome.refused) outcome.packed = std::move(packing.file);
+  if (!outcome.refused) outcome.changes = packing.file.Changes();
   outcome.reports = std::move(packing.reports);
+  return outcome;
+}
+
+PackOutcome PackGameFile(std::span<const uint8_t> file, const GameCatalog& catalog,
+                         std::vector<GivenPicture> given) {
+  PackOutcome outcome = PackGameFile(GameFileInMemory(file), catalog, std::move(given));
+  if (!outcome.refused) outcome.packed = ApplyChanges(file, outcome.changes);
   return outcome;
 }

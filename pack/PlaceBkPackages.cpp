@@ -1,7 +1,6 @@
 #include "pack/PlaceBkPackages.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "core/Bytes.h"
 #include "core/ConverterState.h"
@@ -13,80 +12,105 @@ constexpr std::size_t kEntrySize = 8;
 constexpr std::size_t kTableCapacity = (kTocBufferSize - kHeaderSize) / kEntrySize;  // 511
 constexpr std::size_t kAlignment = 2048;
 
-struct OwnedRange {
-  std::size_t start;
-  std::size_t end;
-  int32_t entry;  // -1 for the header and its table
-};
-
-// The bytes that the header, its table and every entry the converter reads take.
-std::vector<OwnedRange> OwnedRanges(const std::vector<uint8_t>& file) {
-  const std::size_t entryCount = ReadLe16(file.data() + 4);
-  std::vector<OwnedRange> ranges{
-      {0, std::min(file.size(), kHeaderSize + kEntrySize * entryCount), -1}};
-  const std::size_t tableEntries = std::min(entryCount, kTableCapacity);
-  for (std::size_t k = 0; k < tableEntries && kHeaderSize + kEntrySize * (k + 1) <= file.size();
-       ++k) {
-    const std::size_t offset = ReadLe32(file.data() + kHeaderSize + kEntrySize * k);
-    const std::size_t size = ReadLe32(file.data() + kHeaderSize + kEntrySize * k + 4);
-    if (offset < file.size() && size > 0) {
-      ranges.push_back({offset, std::min(file.size(), offset + size), static_cast<int32_t>(k)});
-    }
-  }
-  return ranges;
-}
-
-bool Overlaps(const OwnedRange& range, std::size_t start, std::size_t end) {
-  return range.start < end && start < range.end;
-}
-
-void SetEntry(std::vector<uint8_t>& file, int32_t entry, std::size_t offset, std::size_t size) {
-  uint8_t* record = file.data() + kHeaderSize + kEntrySize * static_cast<std::size_t>(entry);
-  for (int b = 0; b < 4; ++b) {
-    record[b] = static_cast<uint8_t>(offset >> (8 * b));
-    record[4 + b] = static_cast<uint8_t>(size >> (8 * b));
-  }
-}
-
-// Sets [start, end) to zero wherever no range of another entry lies.
-void Release(std::vector<uint8_t>& file, const std::vector<OwnedRange>& ranges, int32_t entry,
-             std::size_t start, std::size_t end) {
-  std::vector<std::pair<std::size_t, std::size_t>> kept;
-  for (const OwnedRange& range : ranges) {
-    if (range.entry != entry && Overlaps(range, start, end)) {
-      kept.emplace_back(std::max(range.start, start), std::min(range.end, end));
-    }
-  }
-  std::sort(kept.begin(), kept.end());
-  std::size_t at = start;
-  for (const auto& [keepStart, keepEnd] : kept) {
-    if (keepStart > at) {
-      std::fill(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(keepStart),
-                0);
-    }
-    at = std::max(at, keepEnd);
-  }
-  if (at < end) {
-    std::fill(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(end), 0);
-  }
+std::size_t AlignUp(std::size_t offset) {
+  return (offset + kAlignment - 1) / kAlignment * kAlignment;
 }
 
 // The lowest 2048-aligned start of size zero bytes inside [from, to), or SIZE_MAX.
-std::size_t ZeroRunIn(const std::vector<uint8_t>& file, std::size_t from, std::size_t to,
+std::size_t ZeroRunIn(const GameFileReader& file, std::size_t from, std::size_t to,
                       std::size_t size) {
-  std::size_t start = (from + kAlignment - 1) / kAlignment * kAlignment;
+  std::size_t start = AlignUp(from);
   while (start + size <= to) {
     const std::size_t blocked = FirstNonZero(file, start, start + size);
     if (blocked == start + size) return start;
-    start = (blocked + 1 + kAlignment - 1) / kAlignment * kAlignment;
+    start = AlignUp(blocked + 1);
   }
   return SIZE_MAX;
 }
 
-// Unused space for size bytes: in the last gap between the taken ranges that has room, as low in
-// that gap as it goes. SIZE_MAX when there is none.
-std::size_t FindUnusedSpace(const std::vector<uint8_t>& file, std::vector<OwnedRange> ranges,
-                            std::size_t size) {
+// The longest run of zero bytes inside [from, to) that starts on a 2048-byte boundary.
+std::size_t LongestZeroRunIn(const GameFileReader& file, std::size_t from, std::size_t to) {
+  std::size_t longest = 0;
+  for (std::size_t start = AlignUp(from); start < to;) {
+    const std::size_t blocked = FirstNonZero(file, start, to);
+    longest = std::max(longest, blocked - start);
+    start = AlignUp(blocked + 1);
+  }
+  return longest;
+}
+
+}  // namespace
+
+std::vector<uint8_t> BkPackageImage(const GameFileReader& file, const PackageSite& site,
+                                    const ChunkData& data) {
+  std::vector<uint8_t> image = ReadRange(file, site.start, site.dataStart - site.start);
+  image.insert(image.end(), data.bytes.begin(), data.bytes.end());
+  const std::vector<uint8_t> tail = ReadRange(file, site.dataEnd, site.end - site.dataEnd);
+  image.insert(image.end(), tail.begin(), tail.end());
+  WriteChunkOffsets(image.data() + (site.base - site.start), data.offsets);
+  return image;
+}
+
+BkArchiveSpace::BkArchiveSpace(ChangedGameFile& file) : file_(file) {
+  const std::size_t entryCount = ReadLe16(ReadRange(file, 4, 2).data());
+  ranges_.push_back({0, std::min(file.Size(), kHeaderSize + kEntrySize * entryCount), -1});
+  const std::size_t tableEntries = std::min(entryCount, kTableCapacity);
+  const std::vector<uint8_t> table = ReadRange(file, kHeaderSize, kEntrySize * tableEntries);
+  for (std::size_t k = 0; kEntrySize * (k + 1) <= table.size(); ++k) {
+    const std::size_t offset = ReadLe32(table.data() + kEntrySize * k);
+    const std::size_t size = ReadLe32(table.data() + kEntrySize * k + 4);
+    if (offset < file.Size() && size > 0) {
+      ranges_.push_back({offset, std::min(file.Size(), offset + size), static_cast<int32_t>(k)});
+    }
+  }
+}
+
+std::size_t BkArchiveSpace::RoomInPlace(const PackageSite& site) const {
+  std::size_t next = file_.Size();
+  for (const OwnedRange& range : ranges_) {
+    if (range.entry == site.entry) continue;
+    if (range.start < site.end && site.start < range.end) return 0;
+    if (range.start >= site.end) next = std::min(next, range.start);
+  }
+  return FirstNonZero(file_, site.end, next) - site.start;
+}
+
+void BkArchiveSpace::PutInPlace(const PackageSite& site, const std::vector<uint8_t>& image) {
+  file_.Write(site.start, image);
+  if (site.start + image.size() < site.end) {
+    file_.Zero(site.start + image.size(), site.end - site.start - image.size());
+  }
+  SetEntry(site.entry, site.start, image.size());
+  for (OwnedRange& range : ranges_) {
+    if (range.entry == site.entry) range.end = site.start + image.size();
+  }
+}
+
+std::size_t BkArchiveSpace::Move(const PackageSite& site, const std::vector<uint8_t>& image) {
+  Release(site.entry, site.start, site.end);
+  std::erase_if(ranges_, [&](const OwnedRange& range) { return range.entry == site.entry; });
+  const std::vector<std::pair<std::size_t, std::size_t>> gaps = Gaps();
+  for (auto gap = gaps.rbegin(); gap != gaps.rend(); ++gap) {
+    const std::size_t start = ZeroRunIn(file_, gap->first, gap->second, image.size());
+    if (start == SIZE_MAX) continue;
+    file_.Write(start, image);
+    SetEntry(site.entry, start, image.size());
+    ranges_.push_back({start, start + image.size(), site.entry});
+    return start;
+  }
+  return SIZE_MAX;
+}
+
+std::size_t BkArchiveSpace::LargestUnusedSpace() const {
+  std::size_t largest = 0;
+  for (const auto& [from, to] : Gaps())
+    largest = std::max(largest, LongestZeroRunIn(file_, from, to));
+  return largest;
+}
+
+// The stretches of the file between the taken ranges, in file order.
+std::vector<std::pair<std::size_t, std::size_t>> BkArchiveSpace::Gaps() const {
+  std::vector<OwnedRange> ranges = ranges_;
   std::sort(ranges.begin(), ranges.end(),
             [](const OwnedRange& a, const OwnedRange& b) { return a.start < b.start; });
   std::vector<std::pair<std::size_t, std::size_t>> gaps;
@@ -95,96 +119,32 @@ std::size_t FindUnusedSpace(const std::vector<uint8_t>& file, std::vector<OwnedR
     if (range.start > reached) gaps.emplace_back(reached, range.start);
     reached = std::max(reached, range.end);
   }
-  if (reached < file.size()) gaps.emplace_back(reached, file.size());
-  for (auto gap = gaps.rbegin(); gap != gaps.rend(); ++gap) {
-    const std::size_t start = ZeroRunIn(file, gap->first, gap->second, size);
-    if (start != SIZE_MAX) return start;
-  }
-  return SIZE_MAX;
+  if (reached < file_.Size()) gaps.emplace_back(reached, file_.Size());
+  return gaps;
 }
 
-std::string Hex(std::size_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%zX", value);
-  return text;
+// Sets [start, end) to zero wherever no range of another entry lies.
+void BkArchiveSpace::Release(int32_t entry, std::size_t start, std::size_t end) {
+  std::vector<std::pair<std::size_t, std::size_t>> kept;
+  for (const OwnedRange& range : ranges_) {
+    if (range.entry != entry && range.start < end && start < range.end) {
+      kept.emplace_back(std::max(range.start, start), std::min(range.end, end));
+    }
+  }
+  std::sort(kept.begin(), kept.end());
+  std::size_t at = start;
+  for (const auto& [keepStart, keepEnd] : kept) {
+    if (keepStart > at) file_.Zero(at, keepStart - at);
+    at = std::max(at, keepEnd);
+  }
+  if (at < end) file_.Zero(at, end - at);
 }
 
-}  // namespace
-
-void PlaceBkPackages(std::vector<uint8_t>& file, const GameCatalog& catalog,
-                     std::vector<BkRebuild>& rebuilds) {
-  std::vector<OwnedRange> ranges = OwnedRanges(file);
-  std::vector<std::vector<uint8_t>> images(rebuilds.size());
-  std::vector<std::size_t> rooms(rebuilds.size(), 0);
-  std::vector<bool> sharedPlace(rebuilds.size(), false);
-
-  // First every package that fits where it is, then the ones that must move.
-  for (std::size_t r = 0; r < rebuilds.size(); ++r) {
-    BkRebuild& rebuild = rebuilds[r];
-    const PackageSite& site = catalog.packages[static_cast<std::size_t>(rebuild.package)];
-    if (site.dataStart < site.headEnd) {
-      rebuild.problem = "its chunks overlap its chunk directory";
-      continue;
-    }
-    std::vector<uint8_t>& image = images[r];
-    image.assign(file.begin() + static_cast<long>(site.start),
-                 file.begin() + static_cast<long>(site.dataStart));
-    image.insert(image.end(), rebuild.data.bytes.begin(), rebuild.data.bytes.end());
-    image.insert(image.end(), file.begin() + static_cast<long>(site.dataEnd),
-                 file.begin() + static_cast<long>(site.end));
-    WriteChunkOffsets(image.data() + (site.base - site.start), rebuild.data.offsets);
-    rebuild.newSize = image.size();
-    if (image.size() > kRawBufferSize) {
-      rebuild.problem =
-          "its new package, " + std::to_string(image.size()) +
-          " bytes, is larger than the 579584 bytes that the converter reads for one entry";
-      continue;
-    }
-
-    bool shared = false;
-    std::size_t next = file.size();
-    for (const OwnedRange& range : ranges) {
-      if (range.entry == site.entry) continue;
-      shared = shared || Overlaps(range, site.start, site.end);
-      if (range.start >= site.end) next = std::min(next, range.start);
-    }
-    const std::size_t room = FirstNonZero(file, site.end, next);
-    rooms[r] = room - site.start;
-    sharedPlace[r] = shared;
-    if (shared || site.start + image.size() > room) continue;
-
-    std::copy(image.begin(), image.end(), file.begin() + static_cast<long>(site.start));
-    if (site.start + image.size() < site.end) {
-      std::fill(file.begin() + static_cast<long>(site.start + image.size()),
-                file.begin() + static_cast<long>(site.end), 0);
-    }
-    SetEntry(file, site.entry, site.start, image.size());
-    for (OwnedRange& range : ranges) {
-      if (range.entry == site.entry) range.end = site.start + image.size();
-    }
-    rebuild.placement = "written in place";
+void BkArchiveSpace::SetEntry(int32_t entry, std::size_t offset, std::size_t size) {
+  uint8_t record[kEntrySize];
+  for (int b = 0; b < 4; ++b) {
+    record[b] = static_cast<uint8_t>(offset >> (8 * b));
+    record[4 + b] = static_cast<uint8_t>(size >> (8 * b));
   }
-
-  for (std::size_t r = 0; r < rebuilds.size(); ++r) {
-    BkRebuild& rebuild = rebuilds[r];
-    if (!rebuild.problem.empty() || !rebuild.placement.empty()) continue;
-    const PackageSite& site = catalog.packages[static_cast<std::size_t>(rebuild.package)];
-    Release(file, ranges, site.entry, site.start, site.end);
-    std::erase_if(ranges, [&](const OwnedRange& range) { return range.entry == site.entry; });
-    const std::vector<uint8_t>& image = images[r];
-    const std::size_t start = FindUnusedSpace(file, ranges, image.size());
-    if (start == SIZE_MAX) {
-      rebuild.problem = "its new package, " + std::to_string(image.size()) +
-                        " bytes, does not fit before the next entry (room for " +
-                        std::to_string(rooms[r]) +
-                        " bytes), and the archive has no unused space that large";
-      continue;
-    }
-    std::copy(image.begin(), image.end(), file.begin() + static_cast<long>(start));
-    SetEntry(file, site.entry, start, image.size());
-    ranges.push_back({start, start + image.size(), site.entry});
-    rebuild.placement = "moved to offset " + Hex(start) +
-                        (sharedPlace[r] ? " (another entry shares its old place)"
-                                        : " (it does not fit before the next entry)");
-  }
+  file_.Write(kHeaderSize + kEntrySize * static_cast<std::size_t>(entry), record);
 }

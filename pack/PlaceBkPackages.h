@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,25 +8,46 @@
 #include "pack/EncodeChunkList.h"
 #include "pack/GameCatalog.h"
 
-// A BK.AFS package whose chunks were compressed anew, and where it went.
-struct BkRebuild {
-  int32_t package = -1;     // index in GameCatalog::packages
-  ChunkData data;           // its new chunks
-  std::string problem;      // set when it cannot be placed: why
-  std::string placement;    // set when placed: where, as a clause for the report
-  std::size_t newSize = 0;  // the package's new entrySize
-};
+// A BK.AFS package with new chunk data: its original bytes with the chunk data replaced. The
+// colour table, the layout block, the directory (with the new offsets) and whatever follows the
+// chunks stay as they are.
+std::vector<uint8_t> BkPackageImage(const GameFileReader& file, const PackageSite& site,
+                                    const ChunkData& data);
 
-// Puts rebuilt packages into the archive in file, whose other bytes already hold every other
-// change. A package is its original bytes with the chunk data replaced: the colour table, the
-// layout block, the directory (with the new offsets) and whatever follows the chunks stay as they
-// are.
-//
-// It is written in place when it fits before the next entry over bytes that are zero, and its
-// entry's size is updated; the bytes it no longer takes are set to 0. Otherwise it is moved into
-// unused space (zero bytes that no entry takes, on a 2048-byte boundary), as near the end of the
-// file as there is room, its entry's offset and size updated and its old place set to 0 wherever no
-// other entry takes it. A package that another entry shares is always moved. Beyond that, and
-// beyond the 579,584 bytes that the converter reads for one entry, it is refused.
-void PlaceBkPackages(std::vector<uint8_t>& file, const GameCatalog& catalog,
-                     std::vector<BkRebuild>& rebuilds);
+// The room of a BK.AFS archive, for rebuilt packages: where each may go, and putting it there. The
+// archive's other bytes already hold every other change.
+class BkArchiveSpace {
+ public:
+  explicit BkArchiveSpace(ChangedGameFile& file);
+
+  // How many bytes, from its start, the package may take where it lies: up to the next entry, over
+  // zero bytes. 0 when another entry shares its bytes: such a package is always moved.
+  std::size_t RoomInPlace(const PackageSite& site) const;
+
+  // Writes image where the package lies (image.size() <= RoomInPlace), sets its entry's size and
+  // sets to 0 the bytes it no longer takes.
+  void PutInPlace(const PackageSite& site, const std::vector<uint8_t>& image);
+
+  // Moves the package into unused space: zero bytes that no entry takes, from a 2048-byte boundary,
+  // between entries as well as after the last, in the last stretch between entries that has room
+  // and as low in it as it goes. Its entry's offset and size are updated and its old place set to 0
+  // wherever no other entry takes it. Returns the new offset, or SIZE_MAX when no unused space is
+  // that large (its old place is released all the same).
+  std::size_t Move(const PackageSite& site, const std::vector<uint8_t>& image);
+
+  // The most bytes that one package could be moved into now.
+  std::size_t LargestUnusedSpace() const;
+
+ private:
+  struct OwnedRange {
+    std::size_t start;
+    std::size_t end;
+    int32_t entry;  // -1 for the header and its table
+  };
+  std::vector<std::pair<std::size_t, std::size_t>> Gaps() const;
+  void Release(int32_t entry, std::size_t start, std::size_t end);
+  void SetEntry(int32_t entry, std::size_t offset, std::size_t size);
+
+  ChangedGameFile& file_;
+  std::vector<OwnedRange> ranges_;  // the bytes that the header, its table and every entry take
+};

@@ -1,6 +1,5 @@
 #include "pack/PutPictureIntoStream.h"
 
-#include "extract/ImagePackage.h"
 #include "pack/TileOrigins.h"
 
 namespace {
@@ -11,10 +10,8 @@ std::string At(const CatalogPicture& picture, std::size_t pixel) {
 }
 
 std::string PutTiles(const CatalogPicture& picture, const std::vector<uint8_t>& indexes,
-                     std::span<const uint8_t> file, const PackageSite& site,
-                     std::vector<uint8_t>& stream) {
-  const std::vector<int32_t> origins =
-      TileOrigins(file.data() + site.start + kPackageLayout, picture.width, picture.height);
+                     std::span<const uint8_t> layout, std::vector<uint8_t>& stream) {
+  const std::vector<int32_t> origins = TileOrigins(layout.data(), picture.width, picture.height);
   // Which pixel has already set each sheet byte: tiles whose rows run past the stride share bytes.
   std::vector<int32_t> setBy(stream.size(), -1);
   for (std::size_t i = 0; i < indexes.size(); ++i) {
@@ -42,11 +39,10 @@ std::string PutTiles(const CatalogPicture& picture, const std::vector<uint8_t>& 
 }  // namespace
 
 std::string PutPictureIntoStream(const CatalogPicture& picture, const std::vector<uint8_t>& indexes,
-                                 std::span<const uint8_t> file, const PackageSite& site,
-                                 std::vector<uint8_t>& stream) {
+                                 std::span<const uint8_t> layout, std::vector<uint8_t>& stream) {
   switch (picture.source) {
     case PixelSource::Tiles:
-      return PutTiles(picture, indexes, file, site, stream);
+      return PutTiles(picture, indexes, layout, stream);
     case PixelSource::StreamNibbles:
       for (std::size_t i = 0; i < indexes.size(); ++i) {
         uint8_t& pair = stream[i / 2];

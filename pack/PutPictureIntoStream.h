@@ -13,11 +13,10 @@
 // where a sheet byte that no visible pixel comes from keeps its value.
 //
 // picture: the picture as the game file gives it now; indexes: its new colour indexes.
-// file: the game file, for the sprite layout header of a Tiles picture.
+// layout: the sprite layout header of a Tiles picture's record (1024 bytes); unused otherwise.
 // stream: the package's decoded bytes, changed in place.
 // Returns an empty string, or why the indexes cannot be stored: a pixel that no tile covers (always
 // colour 0), a pixel past the bytes the file stores for the picture (it shows what an earlier
 // picture left), or two pixels that come from one sheet byte with different colours.
 std::string PutPictureIntoStream(const CatalogPicture& picture, const std::vector<uint8_t>& indexes,
-                                 std::span<const uint8_t> file, const PackageSite& site,
-                                 std::vector<uint8_t>& stream);
+                                 std::span<const uint8_t> layout, std::vector<uint8_t>& stream);

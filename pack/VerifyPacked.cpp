@@ -16,9 +16,10 @@ std::string Difference(const CatalogPicture& was, const CatalogPicture& now,
     return "its size would change to " + std::to_string(now.width) + " x " +
            std::to_string(now.height);
   }
-  const std::vector<uint8_t>& indexes =
-      rebuilt != nullptr && rebuilt->pixelsChanged ? rebuilt->indexes : was.indexes;
-  if (now.indexes != indexes) return "its colour indexes would differ";
+  const uint64_t digest = rebuilt != nullptr && rebuilt->pixelsChanged
+                              ? PixelDigest(rebuilt->indexes)
+                              : was.pixelDigest;
+  if (now.pixelDigest != digest) return "its colour indexes would differ";
   const Palette& palette = rebuilt != nullptr ? rebuilt->palette : was.palette;
   const std::size_t paletteBytes = 4 * static_cast<std::size_t>(was.colorCount);
   if (std::memcmp(now.palette.entries, palette.entries, paletteBytes) != 0) {

@@ -5,6 +5,9 @@
 #include "core/Bytes.h"
 #include "core/ConverterState.h"
 #include "encode/EncodeLzss.h"
+#include "encode/EncodeLzssSmallest.h"
+#include "extract/PrBinLayout.h"
+#include "pack/MeasureLzss.h"
 #include "tests/pack/PackFixtures.h"
 #include "tests/pack/PackTestSupport.h"
 
@@ -30,6 +33,21 @@ bool AllZero(const Bytes& file, std::size_t from, std::size_t to) {
     if (file[i] != 0) return false;
   }
   return true;
+}
+
+// A refusal for room: "<lead>N bytes, are|is M<tail>", where N is M bytes more than room.
+void ExpectOverBy(const std::string& detail, const std::string& lead, const std::string& tail,
+                  std::size_t room) {
+  const std::size_t at = detail.find(lead);
+  ASSERT_NE(at, std::string::npos) << detail;
+  std::size_t end = 0;
+  const std::size_t size = std::stoul(detail.substr(at + lead.size()), &end);
+  std::string rest = detail.substr(at + lead.size() + end);
+  const std::string verb = rest.rfind(" bytes, are ", 0) == 0 ? " bytes, are " : " bytes, is ";
+  ASSERT_EQ(rest.rfind(verb, 0), 0u) << detail;
+  const std::size_t over = std::stoul(rest.substr(verb.size()), &end);
+  EXPECT_EQ(rest.substr(verb.size() + end, tail.size()), tail) << detail;
+  EXPECT_EQ(size - over, room) << detail;
 }
 
 // ---- BK.AFS
@@ -89,6 +107,112 @@ TEST(PackBkAfs, APackageThatDoesNotFitBeforeTheNextEntryMovesIntoUnusedSpace) {
   ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
 }
 
+// The stored bytes of chunk i of the BK.AFS package of entry k in file.
+Bytes StoredChunk(const Bytes& file, std::size_t k, std::size_t i) {
+  const std::size_t base = ReadLe32(file.data() + 8 + 8 * k) + 2048;
+  const std::size_t chunk = base + ReadLe24(file.data() + base + 4 + 4 * i);
+  return Bytes(file.begin() + static_cast<long>(chunk),
+               file.begin() +
+                   static_cast<long>(
+                       chunk + MeasureLzss(file.data() + chunk, file.size() - chunk).storedBytes));
+}
+
+uint32_t ChunkOffset(const Bytes& file, std::size_t k, std::size_t i) {
+  const std::size_t base = ReadLe32(file.data() + 8 + 8 * k) + 2048;
+  return ReadLe24(file.data() + base + 4 + 4 * i);
+}
+
+TEST(PackBkAfs, OnlyTheChunkThatChangesIsCompressedAnewAndTheOthersKeepTheirBytesAndPlaces) {
+  // Chunks of 100000, 90000 and 96720 bytes; the edit lies in the second.
+  const Bytes game = BkArchive({{0x800, BkPackage(NoisePixels(kBkPixels, 6))}});
+  EditedPicture edit = Original(game, "BK_000.BMP");
+  for (std::size_t x = 0; x < 16; ++x) edit.indexes[200 * 640 + x] = 9;
+  const FileSet edits = Edit("BK_000.BMP", edit);
+
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "BK_000.BMP").detail;
+  EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, "1 of 3 chunks compressed anew"))
+      << ReportOf(outcome, "BK_000.BMP").detail;
+  for (const std::size_t i : {0u, 2u}) {
+    EXPECT_EQ(ChunkOffset(outcome.packed, 0, i), ChunkOffset(game, 0, i)) << "chunk " << i;
+    EXPECT_TRUE(StoredChunk(outcome.packed, 0, i) == StoredChunk(game, 0, i)) << "chunk " << i;
+  }
+  ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
+}
+
+TEST(PackBkAfs, AChunkThatTheDirectoryListsTwiceStaysOneChunkWhileBothListingsAreUnchanged) {
+  // The picture is A, B, A: a directory of three entries, the first and the last naming one chunk.
+  const Bytes a = NoisePixels(100000, 7);
+  const Bytes b = NoisePixels(kBkPixels - 200000, 8);  // A from pixel 0 and from 186720
+  const Bytes chunkA = EncodeLzss(a);
+  const Bytes chunkB = EncodeLzss(b);
+  Bytes list(16, 0);
+  PutLe16(list, 0, 3);
+  PutLe24(list, 4, 16);
+  PutLe24(list, 8, static_cast<uint32_t>(16 + chunkA.size()));
+  PutLe24(list, 12, 16);
+  list.insert(list.end(), chunkA.begin(), chunkA.end());
+  list.insert(list.end(), chunkB.begin(), chunkB.end());
+  const Bytes game = BkArchive({{0x800, ImagePackage(StoredPalette256(), {}, list)}});
+  const EditedPicture original = Original(game, "BK_000.BMP");
+
+  struct Case {
+    const char* what;
+    std::vector<std::size_t> pixels;  // set to colour 3
+    bool shared;                      // entries 0 and 2 name one chunk afterwards
+    const char* chunks;               // what the report says
+  };
+  const Case cases[] = {
+      {"an edit of B alone", {150000}, true, "1 of 2 chunks"},
+      {"an edit of the first A alone", {10}, false, "1 of 3 chunks"},
+      {"the same edit of both As", {10, 186730}, true, "1 of 2 chunks"},
+  };
+  for (const Case& c : cases) {
+    EditedPicture edit = original;
+    for (const std::size_t pixel : c.pixels) edit.indexes[pixel] = 3;
+    const FileSet edits = Edit("BK_000.BMP", edit);
+    const PackOutcome outcome = Pack(game, edits);
+    ASSERT_FALSE(outcome.refused) << c.what << ": " << ReportOf(outcome, "BK_000.BMP").detail;
+    EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, c.chunks))
+        << c.what << ": " << ReportOf(outcome, "BK_000.BMP").detail;
+    EXPECT_EQ(ChunkOffset(outcome.packed, 0, 0) == ChunkOffset(outcome.packed, 0, 2), c.shared)
+        << c.what;
+    // An unchanged listing keeps the chunk where it was.
+    if (c.pixels.front() >= a.size()) {
+      EXPECT_EQ(ChunkOffset(outcome.packed, 0, 0), 16u) << c.what;
+    }
+    if (c.pixels.back() < a.size()) {
+      EXPECT_EQ(ChunkOffset(outcome.packed, 0, 2), 16u) << c.what;
+    }
+    ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
+  }
+}
+
+TEST(PackBkAfs, APackageMovesIntoAZeroStretchBetweenEntriesWhenTheEndIsTaken) {
+  const Bytes package = BkPackage(CountingPixels(kBkPixels));
+  const std::size_t second = (0x800 + package.size() + 0x7FF) & ~std::size_t{0x7FF};
+  const std::size_t third = 0x2000000;
+  Bytes game = BkArchive({{0x800, package},
+                          {second, BkPackage(CountingPixels(kBkPixels, 5))},
+                          {third, BkPackage(CountingPixels(kBkPixels, 6))}});
+  // After the last entry nothing is free; a stray byte blocks the first 2048 bytes of the stretch.
+  const std::size_t thirdEnd = third + ReadLe32(game.data() + 8 + 8 * 2 + 4);
+  std::fill(game.begin() + static_cast<long>(thirdEnd), game.end(), 0x01);
+  const std::size_t secondEnd = second + ReadLe32(game.data() + 8 + 8 * 1 + 4);
+  const std::size_t stray = (secondEnd + 0x7FF) & ~std::size_t{0x7FF};
+  game[stray + 5] = 0x01;
+  EditedPicture edit = Original(game, "BK_000.BMP");
+  edit.indexes = NoisePixels(kBkPixels, 3);
+  const FileSet edits = Edit("BK_000.BMP", edit);
+
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "BK_000.BMP").detail;
+  const uint32_t offset = ReadLe32(outcome.packed.data() + 8);
+  EXPECT_EQ(offset, stray + 2048);
+  EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, "does not fit before the next"));
+  ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
+}
+
 TEST(PackBkAfs, APackageWithNoRoomAnywhereIsRefused) {
   const Bytes package = BkPackage(CountingPixels(kBkPixels));
   const std::size_t next = (0x800 + package.size() + 0x7FF) & ~std::size_t{0x7FF};
@@ -104,7 +228,12 @@ TEST(PackBkAfs, APackageWithNoRoomAnywhereIsRefused) {
   EXPECT_TRUE(outcome.packed.empty());
   const PictureReport& report = ReportOf(outcome, "BK_000.BMP");
   EXPECT_EQ(report.verdict, PackVerdict::Refused);
-  EXPECT_TRUE(Mentions(report.detail, "no unused space")) << report.detail;
+  ExpectOverBy(report.detail, "its new package, ",
+               " bytes over the " + std::to_string(next - 0x800) +
+                   " bytes that it has room for where it lies, and the archive has no unused "
+                   "space that large (the largest holds " +
+                   std::to_string(next - 0x800) + " bytes",
+               next - 0x800);
 }
 
 TEST(PackBkAfs, APackageThatTwoEntriesShareIsMovedAndTheOtherKeepsIt) {
@@ -266,9 +395,8 @@ TEST(PackSpriteFile, NewDataGrowIntoTheRecordsPaddingAndNoFurther) {
   plain.indexes = NoisePixels(plain.indexes.size(), 13);
   const PackOutcome refused = Pack(game, Edit("FC_003.BMP", plain));
   EXPECT_TRUE(refused.refused);
-  EXPECT_TRUE(Mentions(ReportOf(refused, "FC_003.BMP").detail,
-                       "do not fit the 4078 bytes that the record has room for"))
-      << ReportOf(refused, "FC_003.BMP").detail;
+  ExpectOverBy(ReportOf(refused, "FC_003.BMP").detail, "its new chunk data, ",
+               " bytes over the 4078 bytes that the record has room for", 4078);
 }
 
 TEST(PackSpriteFile, TheSpriteAndItsPlainPictureShareOneColourTable) {
@@ -334,6 +462,62 @@ TEST(PackPrBin, SlotsZeroAndOneShareTheirColourTable) {
   // Only the 16-entry table of block 9 changed.
   for (const auto& [first_, last] : DifferingRanges(game, outcome.packed)) {
     EXPECT_TRUE(first_ >= 0x8B000 && last < 0x8B000 + 64) << first_;
+  }
+}
+
+// Pixels of three colours in no order: they give many short matches, where parsing each match as
+// it comes leaves bytes that the fewest-bytes parse saves.
+Bytes ThreeColourPixels(std::size_t count, uint32_t seed) {
+  Bytes pixels = NoisePixels(count, seed);
+  for (uint8_t& pixel : pixels) pixel = static_cast<uint8_t>(pixel % 3);
+  return pixels;
+}
+
+TEST(PackPrBin, WhereRoomIsShortTheChunksAreStoredInTheFewestBytes) {
+  // Slot 3 in two chunks, A and B; the edit recolours all of B. Each case puts a byte that is not
+  // zero where the room of the block ends.
+  const Bytes a = ThreeColourPixels(5120, 21);
+  const Bytes b = CountingPixels(5120, 1);
+  const Bytes newB = ThreeColourPixels(5120, 22);
+  const std::size_t storedA = EncodeLzss(a).size();
+  const std::size_t plainB = EncodeLzss(newB).size();
+  const std::size_t smallestA = EncodeLzssSmallest(a).size();
+  const std::size_t smallestB = EncodeLzssSmallest(newB).size();
+  ASSERT_LT(smallestA, storedA);
+  ASSERT_LT(smallestB, plainB);
+  Bytes pixels = a;
+  pixels.insert(pixels.end(), b.begin(), b.end());
+  const Bytes list = EncodedChunkList(pixels, {5120, 5120}, false);
+  const std::size_t dataStart = 4 + 4 * 2;
+  ASSERT_LT(list.size(), dataStart + smallestA + smallestB);  // the edit makes the data grow
+
+  struct Case {
+    const char* what;
+    std::size_t room;    // bytes of chunk data the block has room for
+    const char* detail;  // what the report says, or the refusal
+  };
+  const Case cases[] = {
+      {"room for A as stored and B as EncodeLzss gives it", storedA + plainB,
+       "1 of 2 chunks compressed anew, chunk data of"},
+      {"room for A as stored and B in the fewest bytes", storedA + smallestB,
+       "1 of 2 chunks compressed anew in the fewest bytes"},
+      {"room for both in the fewest bytes", smallestA + smallestB,
+       "2 of 2 chunks compressed anew in the fewest bytes"},
+      {"a byte less", smallestA + smallestB - 1, "are 1 byte over the"},
+  };
+  for (const Case& c : cases) {
+    Bytes game = PrFile({{3, list}});
+    game[PrBlockStart(3) + dataStart + c.room] = 0x01;
+    EditedPicture edit = Original(game, "PR_003.BMP");
+    ASSERT_EQ(edit.indexes.size(), pixels.size());
+    std::copy(newB.begin(), newB.end(), edit.indexes.begin() + 5120);
+    const FileSet edits = Edit("PR_003.BMP", edit);
+    const PackOutcome outcome = Pack(game, edits);
+    const std::string& detail = ReportOf(outcome, "PR_003.BMP").detail;
+    EXPECT_TRUE(Mentions(detail, c.detail)) << c.what << ": " << detail;
+    if (outcome.refused) continue;
+    // Chunk A is unchanged: whatever its stored form, it decodes as before.
+    ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
   }
 }
 

@@ -173,7 +173,9 @@ TEST_P(SampleRoundTrip, EditedPicturesComeBackAsEditedAndNothingElseChanges) {
     AddRangesOf(catalog, p, allowed);
     AddRangesOf(packed, p, allowed);
   }
-  for (const auto& [first, last] : DifferingRanges(game_, outcome.packed)) {
+  for (const auto& changed : DifferingRanges(game_, outcome.packed)) {
+    const std::size_t first = changed.first;
+    const std::size_t last = changed.second;
     const bool inside = std::any_of(allowed.begin(), allowed.end(), [&](const auto& range) {
       return range.first <= first && last < range.second;
     });
