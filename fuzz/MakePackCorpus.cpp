@@ -157,9 +157,10 @@ void WriteSeed(const std::filesystem::path& folder, const std::string& name, uns
 }
 
 // The seeds of one picture: a retouch in one of its own colours as indexed PNG, and as RGBA PNG
-// with one pixel off the palette, packed with and without --nearest; the picture unchanged. With everyForm, also: the retouch
-// interlaced and as RGBA on the palette, a colour of its table changed, and the picture one
-// column wider. Pictures of at most 10,000 pixels get BMP seeds where the others get PNG.
+// with one pixel off the palette, packed with and without --nearest; the picture unchanged. With
+// everyForm, also: the retouch interlaced and as RGBA on the palette, a colour of its table
+// changed, and the picture one column wider. Pictures of at most 10,000 pixels get BMP seeds where
+// the others get PNG.
 void WriteSeedsOf(const std::filesystem::path& folder, const std::string& stem, uint8_t choice,
                   const CatalogPicture& original, bool everyForm) {
   SeedPicture picture{original.width, original.height, original.colorCount, original.indexes,

@@ -117,10 +117,7 @@ void RunPackEdit(FileKind kind, const uint8_t* data, std::size_t size) {
   given.file = ReadEditedPicture(fileName, {data + 1, size - 1});
   given.mapToNearest = mapToNearest;
   CheckEditedPictureFile(given.file);
-  // PackGameFile refuses an unreadable edit with the reader's reason before anything else, but
-  // only after copying the whole game file, 48 MB for BK.AFS: most fuzzed files are unreadable,
-  // and read_bmp and read_png fuzz the readers alone.
-  if (!given.file.problem.empty()) return;
+  const std::string readProblem = given.file.problem;
   const EditedPicture edit = given.file.picture;
   const PackOutcome outcome = PackOneEdit(game, std::move(given));
 
@@ -132,9 +129,16 @@ void RunPackEdit(FileKind kind, const uint8_t* data, std::size_t size) {
   // refusal that the edit deserves.
   FUZZ_CHECK(outcome.problems.empty(), "%s: the packed file would be wrong: %s", fileName.c_str(),
              outcome.problems.front().c_str());
+  if (!readProblem.empty()) {
+    FUZZ_CHECK(outcome.refused && report.verdict == PackVerdict::Refused &&
+                   report.detail == readProblem,
+               "%s, unreadable (%s), gave verdict %d: %s", fileName.c_str(), readProblem.c_str(),
+               static_cast<int>(report.verdict), report.detail.c_str());
+  }
   if (outcome.refused) {
-    FUZZ_CHECK(outcome.packed.empty(), "%s refused, but a file of %zu bytes was packed",
-               fileName.c_str(), outcome.packed.size());
+    FUZZ_CHECK(outcome.packed.empty() && outcome.changes.empty(),
+               "%s refused, but a file of %zu bytes was packed (%zu changes)", fileName.c_str(),
+               outcome.packed.size(), outcome.changes.size());
     FUZZ_CHECK(report.verdict == PackVerdict::Refused && !report.detail.empty(),
                "%s refused without a reason", fileName.c_str());
     return;

@@ -12,10 +12,11 @@
 
 #include "extract/FileKind.h"
 
-// Reads the edit (CheckEditedPictureFile) and, when it is readable, packs it alone through
-// CatalogGameFile and PackGameFile, and checks: a refusal packs nothing and gives its reason; a
-// packed file has the game file's size, is the game file itself when the edit changes nothing, and
-// else converts (ExtractFile, through the fuzz host) to the original for every other picture,
-// byte for byte, while the edited picture gets the colour of every pixel of the edit (see
-// CheckEditedColours). A failed check aborts.
+// Reads the edit (CheckEditedPictureFile), packs it alone through CatalogGameFile and
+// PackGameFile (their in-memory forms), and checks: a refusal packs and changes nothing and gives
+// its reason; a file the readers refuse is refused with their reason; a packed file has the game
+// file's size, is the game file itself when the edit changes nothing, and else converts
+// (ExtractFile, through the fuzz host) to the original for every other picture, byte for byte,
+// while the edited picture gets the colour of every pixel of the edit (see CheckEditedColours). A
+// failed check aborts.
 void RunPackEdit(FileKind kind, const uint8_t* data, std::size_t size);
