@@ -12,6 +12,8 @@
 namespace {
 
 constexpr std::size_t kBmpHeadBytes = 54 + 1024;  // headers and the largest colour table
+constexpr uint64_t kDigestStart = 0xCBF29CE484222325;  // FNV-1a's offset basis and prime
+constexpr uint64_t kDigestPrime = 0x100000001B3;
 
 struct FuzzJob {
   FuzzInput input;
@@ -175,6 +177,16 @@ int HostOutputWrite(const void* bytes, std::size_t count) {
                 std::min(count, kBmpHeadBytes - job.outputBytes));
   }
   job.outputBytes += count;
+  // Eight bytes a step: a digest for telling files apart, not for storing.
+  uint64_t& digest = job.pictures.back().digest;
+  const auto* in = static_cast<const uint8_t*>(bytes);
+  std::size_t at = 0;
+  for (; at + 8 <= count; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, in + at, 8);
+    digest = (digest ^ word) * kDigestPrime;
+  }
+  for (; at < count; ++at) digest = (digest ^ in[at]) * kDigestPrime;
   return 0;
 }
 
@@ -206,7 +218,7 @@ void HostShowPicture(const PictureFacts& facts) {
              facts.bmpBitCount);
   CheckDisplayOutside(facts);
   job.pictures.push_back({PictureName(facts.prefix, facts.index), facts.index, true, false, facts,
-                          Fault::None});
+                          Fault::None, kDigestStart});
 }
 
 void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
@@ -222,7 +234,8 @@ void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
              index, static_cast<int>(fault));
   FUZZ_CHECK(std::strcmp(FaultText(fault), "unknown fault") != 0, "fault %d has no text",
              static_cast<int>(fault));
-  job.pictures.push_back({PictureName(prefix, index), index, false, false, PictureFacts{}, fault});
+  job.pictures.push_back(
+      {PictureName(prefix, index), index, false, false, PictureFacts{}, fault, kDigestStart});
 }
 
 void HostOutputFailed(const char* path) {

@@ -36,6 +36,7 @@ struct FuzzPicture {
   bool written;           // its BMP file was completed
   PictureFacts facts;     // when shown
   Fault fault;            // when skipped
+  uint64_t digest;        // of every byte written to its file, in the manner of FNV-1a
 };
 
 // Starts a job on input whose pictures belong to kind: forgets the previous job.

@@ -1,6 +1,9 @@
 #!/usr/bin/python3
 """Writes the seed corpora of the fuzz harnesses into fuzz/corpus/<harness>/.
 
+The seeds of the pack harnesses (pack_<kind>) are edits of the pictures of their small game files,
+written by the program make_pack_corpus (build/fuzz/make_pack_corpus fuzz/corpus), not here.
+
 Two kinds of seed:
   - the worked examples of the formats and small synthetic game files built here, always;
   - with --samples DIR (a directory written by `v4samples DIR`), the parts of the sample files that
@@ -19,6 +22,7 @@ import argparse
 import os
 import struct
 import sys
+import zlib
 
 CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
 
@@ -198,6 +202,256 @@ def queue_seeds():
     queue_seed("program-directory-too-long", b"D:\\" + b"d" * 300 + b"\\x.exe", b"x.exe a")
 
 
+# ---- Edited pictures as the readers take them: each seed says what it tests, in a PNG's tEXt
+# comment or after a BMP's pixel data, where readers look no further.
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(
+        ">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def png_file(story, width, height, depth, colour_type, rows, palette=None, trns=None,
+             interlace=0, chunks_before_idat=(), idat=None, end=True):
+    """A PNG of the given rows (each with its filter byte, or raw bytes through idat)."""
+    data = b"\x89PNG\r\n\x1a\n"
+    data += png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0,
+                                           interlace))
+    data += png_chunk(b"tEXt", b"Comment\0" + story.encode())
+    if palette is not None:
+        data += png_chunk(b"PLTE", bytes(palette))
+    if trns is not None:
+        data += png_chunk(b"tRNS", bytes(trns))
+    for chunk in chunks_before_idat:
+        data += chunk
+    data += png_chunk(b"IDAT", zlib.compress(rows, 9) if idat is None else idat)
+    if end:
+        data += png_chunk(b"IEND", b"")
+    return data
+
+
+def chunk_at(data, kind):
+    """The offset of the first chunk of the kind in a PNG file: its length field."""
+    at = 8
+    while data[at + 4:at + 8] != kind:
+        at += 12 + struct.unpack_from(">I", data, at)[0]
+    return at
+
+
+def packed_rows(width, height, depth, index):
+    """Filter byte 0 and the indexes index(x, y) packed depth bits each, leftmost highest."""
+    rows = b""
+    for y in range(height):
+        bits = "".join(format(index(x, y), "0%db" % depth) for x in range(width))
+        bits += "0" * (-len(bits) % 8)
+        rows += b"\0" + int(bits, 2).to_bytes(len(bits) // 8, "big") if bits else b"\0"
+    return rows
+
+
+def adam7_rows(width, height, pixel):
+    """The seven passes of an interlaced picture, each row with filter byte 0; pixel(x, y) gives
+    the bytes of one pixel."""
+    rows = b""
+    for x0, y0, dx, dy in [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4),
+                           (1, 0, 2, 2), (0, 1, 1, 2)]:
+        columns = range(x0, width, dx)
+        if not columns:
+            continue
+        for y in range(y0, height, dy):
+            rows += b"\0" + b"".join(pixel(x, y) for x in columns)
+    return rows
+
+
+def rgb_palette(count):
+    return b"".join(bytes([(37 * i) % 256, (255 - 11 * i) % 256, (90 + 5 * i) % 256])
+                    for i in range(count))
+
+
+def png_seeds():
+    seed = lambda name, data: write_seed("read_png", name, data)
+    odd = lambda x, y: (3 * x + 5 * y) % 7
+    for depth in (1, 2, 4, 8):
+        colours = min(1 << depth, 7)
+        seed("indexed-%d-bit-5x3" % depth,
+             png_file("indexed, %d bits a pixel, 5 x 3" % depth, 5, 3, depth, 3,
+                      packed_rows(5, 3, depth, lambda x, y: odd(x, y) % colours),
+                      palette=rgb_palette(colours)))
+    seed("indexed-interlaced-7x5",
+         png_file("indexed, Adam7-interlaced, 7 x 5", 7, 5, 8, 3,
+                  adam7_rows(7, 5, lambda x, y: bytes([odd(x, y)])), palette=rgb_palette(7),
+                  interlace=1))
+    seed("indexed-with-trns",
+         png_file("indexed with alpha for its first two entries only", 4, 2, 8, 3,
+                  packed_rows(4, 2, 8, odd), palette=rgb_palette(7), trns=[0, 128]))
+    seed("trns-longer-than-plte",
+         png_file("tRNS with more entries than PLTE", 4, 2, 8, 3, packed_rows(4, 2, 8, odd),
+                  palette=rgb_palette(7), trns=[9] * 20))
+    seed("plte-of-0-entries",
+         png_file("indexed with a PLTE of 0 entries", 4, 2, 8, 3, packed_rows(4, 2, 8, odd),
+                  palette=b""))
+    seed("plte-of-300-entries",
+         png_file("indexed with a PLTE of 300 entries", 4, 2, 8, 3, packed_rows(4, 2, 8, odd),
+                  palette=rgb_palette(300)))
+    seed("no-plte",
+         png_file("indexed without PLTE", 4, 2, 8, 3, packed_rows(4, 2, 8, odd)))
+    seed("index-past-plte",
+         png_file("index 6 where PLTE has 3 entries", 4, 2, 8, 3, packed_rows(4, 2, 8, odd),
+                  palette=rgb_palette(3)))
+    seed("indexed-16-bit",
+         png_file("indexed with 16 bits a pixel, which PNG does not allow", 2, 2, 16, 3,
+                  b"\0" + bytes(4) + b"\0" + bytes(4), palette=rgb_palette(2)))
+    rgb16 = b"".join(b"\0" + b"".join(struct.pack(">HHH", 1000 * x, 65535 - 999 * y, 77)
+                                      for x in range(3)) for y in range(2))
+    seed("rgb-16-bit", png_file("RGB, 16 bits a sample", 3, 2, 16, 2, rgb16))
+    rgba16 = b"".join(b"\0" + b"".join(struct.pack(">HHHH", 1000 * x, 999 * y, 77, 65535)
+                                       for x in range(3)) for y in range(2))
+    seed("rgba-16-bit", png_file("RGBA, 16 bits a sample", 3, 2, 16, 6, rgba16))
+    rgba = b"".join(b"\0" + b"".join(bytes([37 * i % 256, (255 - 11 * i) % 256,
+                                            (90 + 5 * i) % 256, 255]) for i in range(3))
+                    for _ in range(2))
+    seed("rgba-8-bit", png_file("RGBA, 8 bits a sample, opaque", 3, 2, 8, 6, rgba))
+    seed("rgb-8-bit-interlaced",
+         png_file("RGB, Adam7-interlaced, 5 x 3", 5, 3, 8, 2,
+                  adam7_rows(5, 3, lambda x, y: bytes([40 * x, 80 * y, 7])), interlace=1))
+    seed("grey-8-bit", png_file("greyscale", 3, 2, 8, 0, b"\0\1\2\3\0\4\5\6"))
+
+    # Headers that lie, and decompression bombs: each must be refused (or read) without
+    # allocating what it claims.
+    seed("ihdr-40000x40000",
+         png_file("IHDR says 40000 x 40000, 1.6 GB of pixels; the data hold one row", 40000, 40000,
+                  8, 3, b"\0" * 40001, palette=rgb_palette(1)))
+    seed("ihdr-4097x4096",
+         png_file("IHDR one column past 16 Mi pixels", 4097, 4096, 8, 3, b"\0" * 4098,
+                  palette=rgb_palette(1)))
+    seed("ihdr-width-0",
+         png_file("IHDR says width 0", 0, 3, 8, 3, b"\0\0\0", palette=rgb_palette(1)))
+    seed("idat-inflates-to-16-mb",
+         png_file("8 x 8 whose IDAT inflates to 16 MiB past its 72 bytes", 8, 8, 8, 3,
+                  b"\0" * (16 << 20), palette=rgb_palette(1)))
+    ztxt = png_chunk(b"zTXt", b"Comment\0\0" + zlib.compress(b"A" * (16 << 20), 9))
+    seed("ztxt-inflates-to-16-mb",
+         png_file("a zTXt chunk that inflates to 16 MiB", 2, 2, 8, 3, b"\0\0\0" * 2,
+                  palette=rgb_palette(1), chunks_before_idat=[ztxt]))
+    seed("idat-short",
+         png_file("IDAT holds two of the four rows", 4, 4, 8, 3, packed_rows(4, 2, 8, odd),
+                  palette=rgb_palette(7)))
+    whole = png_file("the file ends inside IDAT", 4, 4, 8, 3, packed_rows(4, 4, 8, odd),
+                     palette=rgb_palette(7))
+    seed("ends-inside-idat", whole[:len(whole) - 20])
+    seed("no-iend",
+         png_file("no IEND chunk", 4, 2, 8, 3, packed_rows(4, 2, 8, odd), palette=rgb_palette(7),
+                  end=False))
+    lying = bytearray(png_file("IDAT's length says 2 GiB", 4, 2, 8, 3, packed_rows(4, 2, 8, odd),
+                               palette=rgb_palette(7)))
+    at = chunk_at(lying, b"IDAT")
+    lying[at:at + 4] = struct.pack(">I", 0x7FFFFFF0)
+    seed("idat-length-2-gb", lying)
+    # Regression: a chunk of text whose length said 989,855,784 made libpng allocate that much for
+    # a file of 200 bytes; no chunk may now be longer than the file.
+    seed("regress-text-chunk-length-2-gb",
+         png_file("a tEXt chunk after this one says it is 2 GiB long", 4, 2, 8, 3,
+                  packed_rows(4, 2, 8, odd), palette=rgb_palette(7),
+                  chunks_before_idat=[struct.pack(">I", 0x7FFFFFF0) + b"tEXtComment\0"]))
+    bad_crc = bytearray(png_file("the CRC of PLTE is wrong", 4, 2, 8, 3,
+                                 packed_rows(4, 2, 8, odd), palette=rgb_palette(7)))
+    at = chunk_at(bad_crc, b"PLTE") + 8 + 21
+    bad_crc[at] ^= 0xFF
+    seed("plte-crc-wrong", bad_crc)
+
+
+def bmp_file(story, width, height, bits, pixels, colours=None, compression=0, info_size=40,
+             colours_used=None, data_offset=None, masks=b""):
+    """A BMP: file header, information header (info_size bytes, masks after its first 40),
+    colour table (blue, green, red, alpha), pixel bytes, and the story."""
+    table = b"".join(bytes(c) for c in colours or [])
+    offset = 14 + info_size + len(table) if data_offset is None else data_offset
+    info = struct.pack("<IiiHHIIiiII", info_size, width, height, 1, bits, compression,
+                       len(pixels), 2835, 2835,
+                       len(colours or []) if colours_used is None else colours_used, 0)
+    info = (info + masks).ljust(info_size, b"\0")
+    head = b"BM" + struct.pack("<IHHI", 14 + len(info) + len(table) + len(pixels), 0, 0, offset)
+    return head + info + table + pixels + b"\n" + story.encode() + b"\n"
+
+
+def bmp_rows(width, height, bits, index):
+    """Bottom row first, packed bits each, padded to 4 bytes."""
+    rows = b""
+    for y in reversed(range(height)):
+        bits_text = "".join(format(index(x, y), "0%db" % bits) for x in range(width))
+        row = int(bits_text, 2).to_bytes(-(-len(bits_text) // 8), "big") if bits_text else b""
+        rows += row + bytes(-len(row) % 4)
+    return rows
+
+
+def bmp_colours(count, alpha=0xFF):
+    return [(37 * i % 256, (255 - 11 * i) % 256, (90 + 5 * i) % 256, alpha) for i in range(count)]
+
+
+def bmp_seeds():
+    seed = lambda name, data: write_seed("read_bmp", name, data)
+    odd = lambda x, y: (3 * x + 5 * y) % 7
+    seed("8-bit-5x3", bmp_file("8-bit, 5 x 3, alpha in the table, as convert writes it", 5, 3, 8,
+                               bmp_rows(5, 3, 8, odd), bmp_colours(256)))
+    seed("8-bit-no-alpha-short-table",
+         bmp_file("8-bit with a table of 7 entries whose fourth bytes are 0", 5, 3, 8,
+                  bmp_rows(5, 3, 8, odd), bmp_colours(7, 0)))
+    seed("4-bit-5x3", bmp_file("4-bit, 5 x 3", 5, 3, 4, bmp_rows(5, 3, 4, odd), bmp_colours(16)))
+    seed("1-bit-9x2", bmp_file("1-bit, 9 x 2", 9, 2, 1, bmp_rows(9, 2, 1, lambda x, y: (x + y) % 2),
+                               bmp_colours(2)))
+    seed("8-bit-top-down", bmp_file("8-bit, rows stored top row first (negative height)", 5, -3, 8,
+                                    bmp_rows(5, 3, 8, odd), bmp_colours(7)))
+    seed("8-bit-v5-header", bmp_file("8-bit with a 124-byte information header", 5, 3, 8,
+                                     bmp_rows(5, 3, 8, odd), bmp_colours(7), info_size=124))
+    seed("24-bit-5x3", bmp_file("24-bit, 5 x 3: rows padded by 1 byte", 5, 3, 24,
+                                bytes((7 * i) % 256 for i in range(16 * 3))))
+    seed("32-bit-3x2", bmp_file("32-bit BI_RGB", 3, 2, 32, bytes(range(24))))
+    seed("16-bit-3x2", bmp_file("16-bit BI_RGB (5-5-5)", 3, 2, 16, bytes(range(16))))
+    seed("32-bit-bitfields",
+         bmp_file("32-bit BI_BITFIELDS with the masks of a 108-byte header", 3, 2, 32,
+                  bytes(range(24)), compression=3, info_size=108,
+                  masks=struct.pack("<IIII", 0xFF0000, 0xFF00, 0xFF, 0xFF000000)))
+    seed("16-bit-bitfields-565",
+         bmp_file("16-bit BI_BITFIELDS 5-6-5, the masks after a 40-byte header", 3, 2, 16,
+                  struct.pack("<III", 0xF800, 0x7E0, 0x1F) + bytes(range(16)), compression=3,
+                  data_offset=14 + 40 + 12))
+    rle8 = bytes([3, 1, 2, 2, 0, 0, 0, 3, 4, 5, 6, 0, 0, 1])  # runs, an absolute run, ends
+    seed("rle8", bmp_file("8-bit RLE", 5, 2, 8, rle8, bmp_colours(7), compression=1))
+    rle4 = bytes([5, 0x12, 0, 0, 4, 0x34, 0, 0, 1])
+    seed("rle4", bmp_file("4-bit RLE", 5, 2, 4, rle4, bmp_colours(16), compression=2))
+
+    # Colour tables of no entries and of too many, and indexes past the table.
+    seed("8-bit-no-room-for-table",
+         bmp_file("8-bit, table of all 256 entries by biClrUsed 0, but the pixels start right "
+                  "after the header", 5, 3, 8, bmp_rows(5, 3, 8, odd), None, colours_used=0))
+    seed("8-bit-300-colours",
+         bmp_file("8-bit whose biClrUsed says 300 entries", 5, 3, 8, bmp_rows(5, 3, 8, odd),
+                  bmp_colours(300)))
+    seed("4-bit-17-colours", bmp_file("4-bit whose biClrUsed says 17", 5, 3, 4,
+                                      bmp_rows(5, 3, 4, odd), bmp_colours(17)))
+    seed("index-past-table", bmp_file("8-bit using index 6 of a table of 3", 5, 3, 8,
+                                      bmp_rows(5, 3, 8, odd), bmp_colours(3)))
+
+    # Headers that lie about sizes and offsets.
+    pixels = bmp_rows(5, 3, 8, odd)
+    seed("offset-past-end", bmp_file("bfOffBits past the end of the file", 5, 3, 8, pixels,
+                                     bmp_colours(7), data_offset=0xFFFFFF00))
+    seed("offset-inside-table",
+         bmp_file("bfOffBits inside the colour table", 5, 3, 8, pixels, bmp_colours(7),
+                  data_offset=14 + 40 + 8))
+    seed("height-0x8d800", bmp_file("height 0x8D800 rows, data for 3", 5, 0x8D800, 8, pixels,
+                                    bmp_colours(7)))
+    seed("height-int-min", bmp_file("height -2^31", 5, -0x80000000, 8, pixels, bmp_colours(7)))
+    seed("width-negative", bmp_file("width -5", -5, 3, 8, pixels, bmp_colours(7)))
+    seed("width-0-height-0x8d800",
+         bmp_file("width 0 and 0x8D800 rows: no pixel data needed", 0, 0x8D800, 8, b"",
+                  bmp_colours(7)))
+    huge_info = bytearray(bmp_file("biSize 0xFFFFFFF0", 5, 3, 8, pixels, bmp_colours(7)))
+    struct.pack_into("<I", huge_info, 14, 0xFFFFFFF0)
+    seed("info-size-huge", huge_info)
+    seed("os2-core-header", b"BM" + struct.pack("<IHHI", 26 + 9 + 8, 0, 0, 26 + 9) +
+         struct.pack("<IHHHH", 12, 2, 2, 1, 8) + bytes(9) + bytes(8) + b"\nOS/2 12-byte header\n")
+    seed("truncated-header", b"BM" + bytes(30))
+
+
 # ---- Seeds cut from the sample set.
 
 def read_at(path, offset, count):
@@ -279,6 +533,8 @@ def main():
     pr_seeds()
     tb_seeds()
     queue_seeds()
+    png_seeds()
+    bmp_seeds()
     if arguments.samples:
         sample_seeds(arguments.samples)
     return 0

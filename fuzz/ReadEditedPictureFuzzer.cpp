@@ -1,0 +1,12 @@
+// ReadEditedPicture on the input as a file of the directory of edits named FUZZ_EDIT_NAME
+// ("EDIT.BMP" or "EDIT.png"): every input is refused with a reason or read whole and consistent.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/EditedPictureCheck.h"
+#include "pack/ReadEditedPicture.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  CheckEditedPictureFile(ReadEditedPicture(FUZZ_EDIT_NAME, {data, size}));
+  return 0;
+}
