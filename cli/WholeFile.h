@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,12 @@ std::string ReadWholeFile(const std::string& path, std::size_t largest,
 // string, or why it could not be written (a failed read of bytes included); then nothing of it is
 // left behind.
 std::string WriteWholeFile(const std::string& path, const GameFileReader& bytes);
+
+// Hands every byte of bytes to write, read a block of 1 MB at a time, until write returns a
+// problem. Returns an empty string, or the problem: write's, or why a block could not be read.
+// Used by each system's WriteWholeFile.
+std::string ForEachBlock(const GameFileReader& bytes,
+                         const std::function<std::string(std::span<const uint8_t>)>& write);
 
 // The same of bytes held in memory.
 inline std::string WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -14,33 +14,6 @@ std::string LastErrorText() { return SystemErrorText(static_cast<int>(GetLastErr
 
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path, std::size_t largest,
-                          std::vector<uint8_t>& bytes) {
-  int error = 0;
-  const SystemFile file = OpenFileForReading(path, error);
-  if (file == kNoFile) return SystemErrorText(error);
-  const int64_t size = SizeOfOpenFile(file);
-  std::string problem;
-  if (size < 0) {
-    problem = "it is not a regular file";
-  } else if (static_cast<uint64_t>(size) > largest) {
-    problem = "it is too large";
-  } else {
-    bytes.resize(static_cast<std::size_t>(size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const std::size_t part = ReadFileAt(file, done, bytes.data() + done, bytes.size() - done);
-      if (part == 0) {
-        problem = "it ended while it was read";
-        break;
-      }
-      done += part;
-    }
-  }
-  CloseOpenFile(file);
-  return problem;
-}
-
 std::string WriteWholeFile(const std::string& path, const GameFileReader& bytes) {
   const std::size_t separator = path.find_last_of("\\/:");
   const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
@@ -56,29 +29,19 @@ std::string WriteWholeFile(const std::string& path, const GameFileReader& bytes)
       return LastErrorText();
     }
   }
-  constexpr std::size_t kBlock = 1 << 20;
-  std::string problem;
-  std::vector<uint8_t> block;
-  for (std::size_t at = 0; problem.empty() && at < bytes.Size(); at += block.size()) {
-    block.resize(std::min(kBlock, bytes.Size() - at));
-    try {
-      bytes.Read(at, block);
-    } catch (const GameFileReadError& error) {
-      problem = std::string("its bytes could not be read: ") + error.what();
-      break;
-    }
+  std::string problem = ForEachBlock(bytes, [file](std::span<const uint8_t> block) {
     std::size_t done = 0;
-    while (problem.empty() && done < block.size()) {
+    while (done < block.size()) {
       DWORD written = 0;
       if (!WriteFile(file, block.data() + done, static_cast<DWORD>(block.size() - done), &written,
                      nullptr)) {
-        problem = LastErrorText();
-      } else if (written == 0) {
-        problem = "nothing more could be written";
+        return LastErrorText();
       }
+      if (written == 0) return std::string("nothing more could be written");
       done += written;
     }
-  }
+    return std::string();
+  });
   if (problem.empty() && !FlushFileBuffers(file)) problem = LastErrorText();
   if (!CloseHandle(file) && problem.empty()) problem = LastErrorText();
   if (problem.empty() &&
