@@ -6,10 +6,10 @@
 //
 // A writer creates each file under a hidden temporary name beside its final one, so that the job's
 // thread makes no system call for it. Names are taken relative to the output directory, which is
-// opened once (OutputWriterUseDirectory), so that a path of any length reaches its files. Its bytes are copied into blocks of a small fixed pool (when
-// all are queued, the job waits for its writer). Once the file is finished, the writer closes it and
-// renames it to its final name, or removes it when it was abandoned or a write failed: no
-// half-written file is ever left. A creation or write failure is told to the job when it hands over
+// opened once (OutputWriterUseDirectory), so that a path of any length reaches its files. Its
+// bytes are copied into blocks of a small fixed pool (when all are queued, the job waits for its
+// writer). Once the file is finished, the writer closes it and renames it to its final name, or
+// removes it when it was abandoned or a write failed: no half-written file is ever left. A creation or write failure is told to the job when it hands over
 // the file's next block or finishes the file; one that the writer meets after the file was finished
 // is kept as a late failure for the job's thread to report.
 #pragma once
