@@ -10,8 +10,8 @@
 #include "cli/FileRanges.h"
 #include "cli/WholeFile.h"
 #include "core/ConverterState.h"
-#include "pack/ChangedGameFile.h"
-#include "pack/GameCatalog.h"
+#include "pack/catalog/ChangedGameFile.h"
+#include "pack/catalog/GameCatalog.h"
 #include "pack/PackGameFile.h"
 #include "pack/ReadEditedPicture.h"
 
@@ -100,13 +100,16 @@ std::vector<GivenPicture> CollectEdits(const GameCatalog& catalog, const std::st
     GivenPicture edit{static_cast<int32_t>(p), stem + (png ? ".png" : ".BMP"), {}};
     if (bmp && png) {
       edit.fileName = stem + ".BMP and " + stem + ".png";
-      edit.file.problem = "both are in " + directory + ": keep the one to put back";
+      edit.refusal = {.code = RefusalCode::BothForms, .detail = directory};
     } else {
       std::vector<uint8_t> bytes;
       const std::string path = JoinPath(directory, edit.fileName);
       const std::string problem = ReadWholeFile(path, kLargestPictureFile, bytes);
-      edit.file = problem.empty() ? ReadEditedPicture(edit.fileName, bytes)
-                                  : EditedPictureFile{"it cannot be read: " + problem, {}};
+      if (problem.empty()) {
+        edit.file = ReadEditedPicture(edit.fileName, bytes);
+      } else {
+        edit.refusal = {.code = RefusalCode::EditNotReadable, .detail = problem};
+      }
     }
     given.push_back(std::move(edit));
   }
@@ -132,11 +135,12 @@ struct Tally {
 };
 
 // One line for each picture given, on standard output; the problems on standard error.
-Tally PrintReports(const PackOutcome& outcome, bool dryRun) {
+Tally PrintReports(const PackOutcome& outcome, FileKind kind, bool dryRun) {
   Tally tally;
   for (const PictureReport& report : outcome.reports) {
     const char* name = report.fileName.c_str();
-    const char* detail = report.detail.c_str();
+    const std::string words = ReportDetail(report, kind);
+    const char* detail = words.c_str();
     switch (report.verdict) {
       case PackVerdict::Unchanged:
         ++tally.unchanged;
@@ -152,8 +156,8 @@ Tally PrintReports(const PackOutcome& outcome, bool dryRun) {
         break;
     }
   }
-  for (const std::string& problem : outcome.problems) {
-    PrintError("v4conv: %s\n", problem.c_str());
+  for (const CheckProblem& problem : outcome.problems) {
+    PrintError("v4conv: %s\n", CheckProblemText(problem, kind).c_str());
   }
   return tally;
 }
@@ -227,6 +231,6 @@ int RunPackCommand(const CliOptions& options) {
   const PackOutcome outcome = PackGameFile(*game, catalog, std::move(given));
   if (CliInterrupted()) return Interrupted();
   if (game->Failed()) return ReadFailed(gamePath);
-  const Tally tally = PrintReports(outcome, options.dryRun);
+  const Tally tally = PrintReports(outcome, catalog.kind, options.dryRun);
   return Finish(*game, outcome, options, tally, damaged);
 }

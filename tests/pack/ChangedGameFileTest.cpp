@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "pack/ChangedGameFile.h"
-#include "pack/VerifyPacked.h"
+#include "pack/catalog/ChangedGameFile.h"
+#include "pack/check/VerifyPacked.h"
 #include "tests/pack/PackFixtures.h"
 #include "tests/support/GameFileBuilder.h"
 
@@ -103,13 +103,13 @@ TEST(VerifyPacked, NamesEveryPictureThatWouldNotComeOutAsPromised) {
   ASSERT_TRUE(after.pictures[3].indexes.empty());  // it keeps only the digest
 
   std::vector<const EditJudgement*> rebuilt(original.pictures.size(), nullptr);
-  const std::vector<std::string> problems = VerifyPacked(original, after, rebuilt);
+  const std::vector<CheckProblem> problems = VerifyPacked(original, after, rebuilt);
   ASSERT_EQ(problems.size(), 2u);
-  EXPECT_EQ(problems[0],
-            "TB_003: the rebuilt file would not give it back as it was: its colour indexes would "
-            "differ");
-  EXPECT_EQ(problems[1],
-            "TB_007: the rebuilt file would not give it back as it was: its colours would differ");
+  EXPECT_EQ(problems[0].code, CheckCode::IndexesDiffer);
+  EXPECT_EQ(problems[0].picture, 3);
+  EXPECT_FALSE(problems[0].asEdited);
+  EXPECT_EQ(problems[1].code, CheckCode::ColoursDiffer);
+  EXPECT_EQ(problems[1].picture, 7);
 
   // Promised as edited, the changed picture is right; the one byte must be the edit.
   EditJudgement edit;

@@ -1,7 +1,9 @@
 // JudgeEdit: which edited pictures are unchanged, changed or refused, and the palette they give.
 #include <gtest/gtest.h>
 
-#include "pack/JudgeEdit.h"
+#include <tuple>
+
+#include "pack/judge/JudgeEdit.h"
 
 namespace {
 
@@ -90,21 +92,34 @@ TEST(JudgeEdit, RefusesWhatCannotBePutBack) {
     const char* what;
     const CatalogPicture& original;
     const EditedPicture& edit;
-    const char* problem;
+    Refusal refusal;
   };
   const Case cases[] = {
       {"a damaged original", damaged, AsWritten(opaque),
-       "cannot be decoded (a compressed chunk runs past"},
-      {"another size", opaque, otherSize, "it is 8 x 1 pixels, but the picture is 4 x 2"},
+       {.code = RefusalCode::OriginalDamaged, .fault = Fault::ChunkPastInput}},
+      {"another size", opaque, otherSize,
+       {.code = RefusalCode::SizeDiffers,
+        .width = 8,
+        .height = 1,
+        .pictureWidth = 4,
+        .pictureHeight = 2}},
       {"a 17th colour in a 16-colour picture", sixteen, tooManyColours,
-       "uses colour 16, but the picture's palette holds 16 colours (0 to 15)"},
-      {"an odd alpha", opaque, oddAlpha, "colour 3 has alpha 99, which the game cannot store"},
+       {.code = RefusalCode::IndexBeyondPalette, .value = 16, .colorCount = 16}},
+      {"an odd alpha", opaque, oddAlpha, {.code = RefusalCode::OddAlpha, .value = 3, .alpha = 99}},
   };
   for (const Case& c : cases) {
+    const Refusal& want = c.refusal;
     const EditJudgement judgement = JudgeEdit(c.original, c.edit, false);
     EXPECT_EQ(judgement.verdict, EditVerdict::Refused) << c.what;
-    EXPECT_NE(judgement.problem.find(c.problem), std::string::npos)
-        << c.what << ": " << judgement.problem;
+    const Refusal& got = judgement.refusal;
+    EXPECT_EQ(got.code, want.code) << c.what;
+    EXPECT_EQ(got.fault, want.fault) << c.what;
+    EXPECT_EQ(std::make_tuple(got.width, got.height, got.pictureWidth, got.pictureHeight),
+              std::make_tuple(want.width, want.height, want.pictureWidth, want.pictureHeight))
+        << c.what;
+    EXPECT_EQ(std::make_tuple(got.value, got.alpha, got.colorCount),
+              std::make_tuple(want.value, want.alpha, want.colorCount))
+        << c.what;
   }
 }
 
@@ -141,8 +156,7 @@ TEST(JudgeEdit, TruecolourWithoutAlphaOfABlendedPictureIsTakenOnlyAsConvertWrote
     // Not even with --nearest: which entry a blended colour came from cannot be told.
     const EditJudgement judgement = JudgeEdit(picture, edited, true);
     EXPECT_EQ(judgement.verdict, EditVerdict::Refused);
-    EXPECT_NE(judgement.problem.find("convert with --format png"), std::string::npos)
-        << judgement.problem;
+    EXPECT_EQ(judgement.refusal.code, RefusalCode::FlattenedTranslucent);
   }
 }
 
@@ -199,7 +213,7 @@ TEST(JudgeEdit, AFullyTransparentPixelTakesATransparentEntryWhateverItsChannels)
   Paint(edit, 0, {9, 9, 9, 0});  // its entry 0 is transparent: kept
   Paint(edit, 1, {9, 9, 9, 0});  // its entry 1 is not: the lowest transparent entry
   const EditJudgement judgement = JudgeEdit(picture, edit, false);
-  ASSERT_EQ(judgement.verdict, EditVerdict::Changed) << judgement.problem;
+  ASSERT_EQ(judgement.verdict, EditVerdict::Changed);
   EXPECT_EQ(judgement.indexes, (std::vector<uint8_t>{0, 0, 2, 3, 3, 2, 1, 15}));
 }
 
@@ -216,14 +230,15 @@ TEST(JudgeEdit, ColoursOutsideThePaletteAreRefusedOrMappedToTheNearest) {
   Paint(edit, 6, {100, 100, 100, 251});  // alpha counts: entry 4
   EditJudgement judgement = JudgeEdit(picture, edit, false);
   EXPECT_EQ(judgement.verdict, EditVerdict::Refused);
-  EXPECT_EQ(judgement.problem,
-            "its pixel (2, 0) is #3C2814 with alpha 255, which is no colour of the picture's "
-            "palette, and 4 pixels in all are of colours outside it: paint with the palette's "
-            "colours, or pack with --nearest to give such pixels the nearest colour of the "
-            "palette");
+  const Refusal& first = judgement.refusal;
+  EXPECT_EQ(first.code, RefusalCode::ColourOutsidePalette);
+  EXPECT_EQ(std::make_tuple(first.x, first.y, first.count), std::make_tuple(2, 0, std::size_t{4}));
+  EXPECT_EQ(std::make_tuple(first.colour.red, first.colour.green, first.colour.blue),
+            std::make_tuple(entries[20].red, entries[20].green, entries[20].blue));
+  EXPECT_TRUE(first.alphaGiven);
 
   judgement = JudgeEdit(picture, edit, true);
-  ASSERT_EQ(judgement.verdict, EditVerdict::Changed) << judgement.problem;
+  ASSERT_EQ(judgement.verdict, EditVerdict::Changed);
   EXPECT_EQ(judgement.mappedPixels, 4u);
   EXPECT_EQ(judgement.indexes, (std::vector<uint8_t>{0, 1, 15, 3, 5, 4, 4, 15}));
 
@@ -231,10 +246,12 @@ TEST(JudgeEdit, ColoursOutsideThePaletteAreRefusedOrMappedToTheNearest) {
   edit = AsTruecolour(picture, false);
   Paint(edit, 7, {1, 2, 250, 255});
   judgement = JudgeEdit(picture, edit, false);
-  EXPECT_NE(judgement.problem.find("its pixel (3, 1) is #FA0201, which is no colour of the "
-                                   "picture's palette, and it is the only such pixel: "),
-            std::string::npos)
-      << judgement.problem;
+  const Refusal& only = judgement.refusal;
+  EXPECT_EQ(only.code, RefusalCode::ColourOutsidePalette);
+  EXPECT_EQ(std::make_tuple(only.x, only.y, only.count), std::make_tuple(3, 1, std::size_t{1}));
+  EXPECT_EQ(std::make_tuple(only.colour.red, only.colour.green, only.colour.blue),
+            std::make_tuple(uint8_t{250}, uint8_t{2}, uint8_t{1}));
+  EXPECT_FALSE(only.alphaGiven);
 }
 
 }  // namespace

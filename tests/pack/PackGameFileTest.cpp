@@ -2,6 +2,8 @@
 // and that the converter then gives back exactly the edited pictures and the others as they were.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "core/Bytes.h"
 #include "core/ConverterState.h"
 #include "encode/EncodeLzss.h"
@@ -24,30 +26,11 @@ FileSet Edit(const std::string& name, const EditedPicture& picture, int bitCount
   return {{name, EncodeIndexedBmp(picture, bitCount)}};
 }
 
-bool Mentions(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 bool AllZero(const Bytes& file, std::size_t from, std::size_t to) {
   for (std::size_t i = from; i < to; ++i) {
     if (file[i] != 0) return false;
   }
   return true;
-}
-
-// A refusal for room: "<lead>N bytes, are|is M<tail>", where N is M bytes more than room.
-void ExpectOverBy(const std::string& detail, const std::string& lead, const std::string& tail,
-                  std::size_t room) {
-  const std::size_t at = detail.find(lead);
-  ASSERT_NE(at, std::string::npos) << detail;
-  std::size_t end = 0;
-  const std::size_t size = std::stoul(detail.substr(at + lead.size()), &end);
-  std::string rest = detail.substr(at + lead.size() + end);
-  const std::string verb = rest.rfind(" bytes, are ", 0) == 0 ? " bytes, are " : " bytes, is ";
-  ASSERT_EQ(rest.rfind(verb, 0), 0u) << detail;
-  const std::size_t over = std::stoul(rest.substr(verb.size()), &end);
-  EXPECT_EQ(rest.substr(verb.size() + end, tail.size()), tail) << detail;
-  EXPECT_EQ(size - over, room) << detail;
 }
 
 // ---- BK.AFS
@@ -61,8 +44,8 @@ TEST(PackBkAfs, APackageThatGrowsIsWrittenInPlaceWhenItFitsBeforeTheNextEntry) {
   const FileSet edits = Edit("BK_000.BMP", edit);
 
   const PackOutcome outcome = Pack(game, edits);
-  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "BK_000.BMP").detail;
-  EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, "written in place"));
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "BK_000.BMP");
+  EXPECT_EQ(ReportOf(outcome, "BK_000.BMP").stored.place, PixelPlace::EntryInPlace);
   ASSERT_EQ(outcome.packed.size(), game.size());
   const uint32_t newSize = ReadLe32(outcome.packed.data() + 12);
   EXPECT_GT(newSize, package.size());
@@ -98,8 +81,8 @@ TEST(PackBkAfs, APackageThatDoesNotFitBeforeTheNextEntryMovesIntoUnusedSpace) {
   const FileSet edits = Edit("BK_000.BMP", edit);
 
   const PackOutcome outcome = Pack(game, edits);
-  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "BK_000.BMP").detail;
-  EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, "moved to offset"));
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "BK_000.BMP");
+  EXPECT_EQ(ReportOf(outcome, "BK_000.BMP").stored.place, PixelPlace::EntryMoved);
   const uint32_t offset = ReadLe32(outcome.packed.data() + 8);
   EXPECT_EQ(offset % 2048, 0u);
   EXPECT_GE(offset, next + second.size());
@@ -131,9 +114,10 @@ TEST(PackBkAfs, OnlyTheChunkThatChangesIsCompressedAnewAndTheOthersKeepTheirByte
   const FileSet edits = Edit("BK_000.BMP", edit);
 
   const PackOutcome outcome = Pack(game, edits);
-  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "BK_000.BMP").detail;
-  EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, "1 of 3 chunks compressed anew"))
-      << ReportOf(outcome, "BK_000.BMP").detail;
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "BK_000.BMP");
+  const StoredPixels& stored = ReportOf(outcome, "BK_000.BMP").stored;
+  EXPECT_EQ(stored.compressed, 1u);
+  EXPECT_EQ(stored.chunkCount, 3u);
   for (const std::size_t i : {0u, 2u}) {
     EXPECT_EQ(ChunkOffset(outcome.packed, 0, i), ChunkOffset(game, 0, i)) << "chunk " << i;
     EXPECT_TRUE(StoredChunk(outcome.packed, 0, i) == StoredChunk(game, 0, i)) << "chunk " << i;
@@ -161,21 +145,22 @@ TEST(PackBkAfs, AChunkThatTheDirectoryListsTwiceStaysOneChunkWhileBothListingsAr
     const char* what;
     std::vector<std::size_t> pixels;  // set to colour 3
     bool shared;                      // entries 0 and 2 name one chunk afterwards
-    const char* chunks;               // what the report says
+    std::size_t chunks;               // stored chunks afterwards, one compressed anew
   };
   const Case cases[] = {
-      {"an edit of B alone", {150000}, true, "1 of 2 chunks"},
-      {"an edit of the first A alone", {10}, false, "1 of 3 chunks"},
-      {"the same edit of both As", {10, 186730}, true, "1 of 2 chunks"},
+      {"an edit of B alone", {150000}, true, 2},
+      {"an edit of the first A alone", {10}, false, 3},
+      {"the same edit of both As", {10, 186730}, true, 2},
   };
   for (const Case& c : cases) {
     EditedPicture edit = original;
     for (const std::size_t pixel : c.pixels) edit.indexes[pixel] = 3;
     const FileSet edits = Edit("BK_000.BMP", edit);
     const PackOutcome outcome = Pack(game, edits);
-    ASSERT_FALSE(outcome.refused) << c.what << ": " << ReportOf(outcome, "BK_000.BMP").detail;
-    EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, c.chunks))
-        << c.what << ": " << ReportOf(outcome, "BK_000.BMP").detail;
+    ASSERT_FALSE(outcome.refused) << c.what << ": " << Said(outcome, "BK_000.BMP");
+    const StoredPixels& stored = ReportOf(outcome, "BK_000.BMP").stored;
+    EXPECT_EQ(stored.compressed, 1u) << c.what;
+    EXPECT_EQ(stored.chunkCount, c.chunks) << c.what;
     EXPECT_EQ(ChunkOffset(outcome.packed, 0, 0) == ChunkOffset(outcome.packed, 0, 2), c.shared)
         << c.what;
     // An unchanged listing keeps the chunk where it was.
@@ -207,10 +192,13 @@ TEST(PackBkAfs, APackageMovesIntoAZeroStretchBetweenEntriesWhenTheEndIsTaken) {
   const FileSet edits = Edit("BK_000.BMP", edit);
 
   const PackOutcome outcome = Pack(game, edits);
-  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "BK_000.BMP").detail;
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "BK_000.BMP");
   const uint32_t offset = ReadLe32(outcome.packed.data() + 8);
   EXPECT_EQ(offset, stray + 2048);
-  EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, "does not fit before the next"));
+  const StoredPixels& stored = ReportOf(outcome, "BK_000.BMP").stored;
+  EXPECT_EQ(stored.place, PixelPlace::EntryMoved);
+  EXPECT_EQ(stored.movedTo, offset);
+  EXPECT_FALSE(stored.sharedPlace);
   ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
 }
 
@@ -229,12 +217,10 @@ TEST(PackBkAfs, APackageWithNoRoomAnywhereIsRefused) {
   EXPECT_TRUE(outcome.packed.empty());
   const PictureReport& report = ReportOf(outcome, "BK_000.BMP");
   EXPECT_EQ(report.verdict, PackVerdict::Refused);
-  ExpectOverBy(report.detail, "its new package, ",
-               " bytes over the " + std::to_string(next - 0x800) +
-                   " bytes that it has room for where it lies, and the archive has no unused "
-                   "space that large (the largest holds " +
-                   std::to_string(next - 0x800) + " bytes",
-               next - 0x800);
+  EXPECT_EQ(report.refusal.code, RefusalCode::NoUnusedSpace);
+  EXPECT_EQ(report.refusal.room, next - 0x800);
+  EXPECT_EQ(report.refusal.largest, next - 0x800);  // its own place, once it is released
+  EXPECT_GT(report.refusal.needed, report.refusal.room);
 }
 
 TEST(PackBkAfs, APackageThatTwoEntriesShareIsMovedAndTheOtherKeepsIt) {
@@ -245,8 +231,9 @@ TEST(PackBkAfs, APackageThatTwoEntriesShareIsMovedAndTheOtherKeepsIt) {
   const FileSet edits = Edit("BK_000.BMP", edit);
 
   const PackOutcome outcome = Pack(game, edits);
-  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "BK_000.BMP").detail;
-  EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, "another entry shares"));
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "BK_000.BMP");
+  EXPECT_EQ(ReportOf(outcome, "BK_000.BMP").stored.place, PixelPlace::EntryMoved);
+  EXPECT_TRUE(ReportOf(outcome, "BK_000.BMP").stored.sharedPlace);
   EXPECT_EQ(ReadLe32(outcome.packed.data() + 16), 0x800u);
   ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
 }
@@ -264,9 +251,11 @@ TEST(PackBkAfs, RowsPastTheDecodedDataCannotBeEdited) {
   edit.indexes[kBkPixels - 1] = 200;
   const PackOutcome outcome = Pack(game, Edit("BK_000.BMP", edit));
   EXPECT_TRUE(outcome.refused);
-  EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail,
-                       "pixel (639, 447) lies past the 280320 bytes"))
-      << ReportOf(outcome, "BK_000.BMP").detail;
+  const Refusal& refusal = ReportOf(outcome, "BK_000.BMP").refusal;
+  EXPECT_EQ(refusal.code, RefusalCode::PixelPastStoredBytes);
+  EXPECT_EQ(refusal.x, 639);
+  EXPECT_EQ(refusal.y, 447);
+  EXPECT_EQ(refusal.count, 280320u);
 }
 
 TEST(PackBkAfs, AChunkThatRanPastItsSizeIsStoredWithTheSizeItDecodedTo) {
@@ -291,7 +280,7 @@ TEST(PackBkAfs, AChunkThatRanPastItsSizeIsStoredWithTheSizeItDecodedTo) {
   const FileSet edits = Edit("BK_000.BMP", edit);
 
   const PackOutcome outcome = Pack(game, edits);
-  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "BK_000.BMP").detail;
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "BK_000.BMP");
   const std::size_t base = ReadLe32(outcome.packed.data() + 8) + 2048;
   const std::size_t first = base + ReadLe24(outcome.packed.data() + base + 4);
   EXPECT_EQ(ReadLe32(outcome.packed.data() + first), 116u);
@@ -312,7 +301,8 @@ TEST(PackBkAfs, ADamagedEntryStaysAsItWasAndCannotBeGiven) {
 
   edit.width = 640;
   const PackOutcome given = Pack(game, Edit("BK_001.BMP", edit));
-  EXPECT_TRUE(Mentions(ReportOf(given, "BK_001.BMP").detail, "cannot be decoded"));
+  EXPECT_EQ(ReportOf(given, "BK_001.BMP").refusal.code, RefusalCode::OriginalDamaged);
+  EXPECT_EQ(ReportOf(given, "BK_001.BMP").refusal.fault, Fault::EntryTooLarge);
 }
 
 // ---- FC.BIN (BU.BIN is walked the same way)
@@ -336,8 +326,8 @@ TEST(PackSpriteFile, TheSpriteGoesBackThroughItsLayoutAndThePlainPictureIntoItsS
   edits.merge(Edit("FC_001.BMP", plain));
 
   const PackOutcome outcome = Pack(game, edits);
-  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "FC_000.BMP").detail;
-  EXPECT_TRUE(Mentions(ReportOf(outcome, "FC_000.BMP").detail, "in place"));
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "FC_000.BMP");
+  EXPECT_EQ(ReportOf(outcome, "FC_000.BMP").stored.place, PixelPlace::InPlace);
   // The record keeps its length: only its first 4096 bytes may change.
   for (const auto& [first, last] : DifferingRanges(game, outcome.packed)) EXPECT_LT(last, 4096u);
   ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
@@ -349,20 +339,24 @@ TEST(PackSpriteFile, RefusesPixelsThatTheLayoutCannotHold) {
   struct Case {
     const char* what;
     std::size_t x, y;
-    const char* problem;
+    Refusal refusal;
   };
   const Case cases[] = {
-      {"a pixel that no tile covers", 100, 100, "pixel (100, 100) is covered by no tile"},
+      {"a pixel that no tile covers", 100, 100,
+       {.code = RefusalCode::PixelUncovered, .x = 100, .y = 100}},
       {"one of two pixels that come from one sheet byte", 12, 0,
-       "pixels (12, 0) and (0, 1) are stored in one byte of the sprite sheet"},
+       {.code = RefusalCode::PixelsShareSheetByte, .x = 12, .y = 0, .otherX = 0, .otherY = 1}},
   };
   for (const Case& c : cases) {
     EditedPicture edit = sprite;
     edit.indexes[c.y * 224 + c.x] = 77;
     const PackOutcome outcome = Pack(game, Edit("FC_000.BMP", edit));
     EXPECT_TRUE(outcome.refused) << c.what;
-    EXPECT_TRUE(Mentions(ReportOf(outcome, "FC_000.BMP").detail, c.problem))
-        << c.what << ": " << ReportOf(outcome, "FC_000.BMP").detail;
+    const Refusal& refusal = ReportOf(outcome, "FC_000.BMP").refusal;
+    EXPECT_EQ(refusal.code, c.refusal.code) << c.what << ": " << Said(outcome, "FC_000.BMP");
+    EXPECT_EQ(std::make_tuple(refusal.x, refusal.y, refusal.otherX, refusal.otherY),
+              std::make_tuple(c.refusal.x, c.refusal.y, c.refusal.otherX, c.refusal.otherY))
+        << c.what;
   }
 }
 
@@ -385,7 +379,7 @@ TEST(PackSpriteFile, NewDataGrowIntoTheRecordsPaddingAndNoFurther) {
   std::copy(noise.begin(), noise.end(), plain.indexes.begin() + 1200);
   const FileSet edits = Edit("FC_001.BMP", plain);
   const PackOutcome outcome = Pack(game, edits);
-  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "FC_001.BMP").detail;
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "FC_001.BMP");
   // The end entry now gives the new end of the data, which keeps the record's length.
   const uint32_t endOffset = ReadLe24(outcome.packed.data() + 2048 + 4 + 8);
   EXPECT_GT(endOffset, oldEnd);
@@ -396,8 +390,11 @@ TEST(PackSpriteFile, NewDataGrowIntoTheRecordsPaddingAndNoFurther) {
   plain.indexes = NoisePixels(plain.indexes.size(), 13);
   const PackOutcome refused = Pack(game, Edit("FC_003.BMP", plain));
   EXPECT_TRUE(refused.refused);
-  ExpectOverBy(ReportOf(refused, "FC_003.BMP").detail, "its new chunk data, ",
-               " bytes over the 4078 bytes that the record has room for", 4078);
+  const Refusal& refusal = ReportOf(refused, "FC_003.BMP").refusal;
+  EXPECT_EQ(refusal.code, RefusalCode::NoRoomInPlace);
+  EXPECT_TRUE(refusal.sprite);
+  EXPECT_EQ(refusal.room, 4078u);
+  EXPECT_GT(refusal.needed, refusal.room);
 }
 
 TEST(PackSpriteFile, TheSpriteAndItsPlainPictureShareOneColourTable) {
@@ -408,23 +405,25 @@ TEST(PackSpriteFile, TheSpriteAndItsPlainPictureShareOneColourTable) {
 
   const PackOutcome alone = Pack(game, Edit("FC_000.BMP", sprite));
   EXPECT_TRUE(alone.refused);
-  EXPECT_TRUE(
-      Mentions(ReportOf(alone, "FC_000.BMP").detail, "shares with FC_001, which was not given"))
-      << ReportOf(alone, "FC_000.BMP").detail;
+  const Refusal& notGiven = ReportOf(alone, "FC_000.BMP").refusal;
+  EXPECT_EQ(notGiven.code, RefusalCode::TableShared) << Said(alone, "FC_000.BMP");
+  EXPECT_EQ(notGiven.otherPicture, 1);
+  EXPECT_FALSE(notGiven.otherGiven);
 
   plain.colours[5] = {1, 2, 3, 255};
   FileSet both = Edit("FC_000.BMP", sprite);
   both.merge(Edit("FC_001.BMP", plain));
   const PackOutcome together = Pack(game, both);
-  ASSERT_FALSE(together.refused) << ReportOf(together, "FC_000.BMP").detail;
-  EXPECT_TRUE(Mentions(ReportOf(together, "FC_001.BMP").detail, "palette stored anew"));
+  ASSERT_FALSE(together.refused) << Said(together, "FC_000.BMP");
+  EXPECT_TRUE(ReportOf(together, "FC_001.BMP").paletteStored);
   ExpectRoundTrip(game, together.packed, both, OutputBmp);
 
   plain.colours[5] = {1, 2, 4, 255};
   FileSet differing = Edit("FC_000.BMP", sprite);
   differing.merge(Edit("FC_001.BMP", plain));
-  EXPECT_TRUE(
-      Mentions(ReportOf(Pack(game, differing), "FC_000.BMP").detail, "which gives other colours"));
+  const PackOutcome other = Pack(game, differing);
+  EXPECT_EQ(ReportOf(other, "FC_000.BMP").refusal.code, RefusalCode::TableShared);
+  EXPECT_TRUE(ReportOf(other, "FC_000.BMP").refusal.otherGiven);
 }
 
 // ---- PR.BIN
@@ -444,7 +443,7 @@ TEST(PackPrBin, SixteenColourPicturesGoBackTwoPixelsAByte) {
     edit.indexes[i] = static_cast<uint8_t>((i * i / 7) % 16);
   const FileSet edits = Edit("PR_000.BMP", edit, 4);
   const PackOutcome outcome = Pack(game, edits);
-  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "PR_000.BMP").detail;
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "PR_000.BMP");
   ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
 }
 
@@ -453,13 +452,14 @@ TEST(PackPrBin, SlotsZeroAndOneShareTheirColourTable) {
   EditedPicture first = Original(game, "PR_000.BMP");
   EditedPicture second = Original(game, "PR_001.BMP");
   first.colours[2] = {10, 20, 30, 128};
-  EXPECT_TRUE(Mentions(ReportOf(Pack(game, Edit("PR_000.BMP", first, 4)), "PR_000.BMP").detail,
-                       "shares with PR_001"));
+  const PackOutcome alone = Pack(game, Edit("PR_000.BMP", first, 4));
+  EXPECT_EQ(ReportOf(alone, "PR_000.BMP").refusal.code, RefusalCode::TableShared);
+  EXPECT_EQ(ReportOf(alone, "PR_000.BMP").refusal.otherPicture, 1);
   second.colours[2] = first.colours[2];
   FileSet both = Edit("PR_000.BMP", first, 4);
   both.merge(Edit("PR_001.BMP", second, 4));
   const PackOutcome outcome = Pack(game, both);
-  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "PR_000.BMP").detail;
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "PR_000.BMP");
   // Only the 16-entry table of block 9 changed.
   for (const auto& [first_, last] : DifferingRanges(game, outcome.packed)) {
     EXPECT_TRUE(first_ >= 0x8B000 && last < 0x8B000 + 64) << first_;
@@ -494,17 +494,15 @@ TEST(PackPrBin, WhereRoomIsShortTheChunksAreStoredInTheFewestBytes) {
 
   struct Case {
     const char* what;
-    std::size_t room;    // bytes of chunk data the block has room for
-    const char* detail;  // what the report says, or the refusal
+    std::size_t room;        // bytes of chunk data the block has room for
+    std::size_t compressed;  // chunks compressed anew; 0 when refused
+    bool smallest;           // in the fewest bytes
   };
   const Case cases[] = {
-      {"room for A as stored and B as EncodeLzss gives it", storedA + plainB,
-       "1 of 2 chunks compressed anew, chunk data of"},
-      {"room for A as stored and B in the fewest bytes", storedA + smallestB,
-       "1 of 2 chunks compressed anew in the fewest bytes"},
-      {"room for both in the fewest bytes", smallestA + smallestB,
-       "2 of 2 chunks compressed anew in the fewest bytes"},
-      {"a byte less", smallestA + smallestB - 1, "are 1 byte over the"},
+      {"room for A as stored and B as EncodeLzss gives it", storedA + plainB, 1, false},
+      {"room for A as stored and B in the fewest bytes", storedA + smallestB, 1, true},
+      {"room for both in the fewest bytes", smallestA + smallestB, 2, true},
+      {"a byte less", smallestA + smallestB - 1, 0, true},
   };
   for (const Case& c : cases) {
     Bytes game = PrFile({{3, list}});
@@ -514,9 +512,16 @@ TEST(PackPrBin, WhereRoomIsShortTheChunksAreStoredInTheFewestBytes) {
     std::copy(newB.begin(), newB.end(), edit.indexes.begin() + 5120);
     const FileSet edits = Edit("PR_003.BMP", edit);
     const PackOutcome outcome = Pack(game, edits);
-    const std::string& detail = ReportOf(outcome, "PR_003.BMP").detail;
-    EXPECT_TRUE(Mentions(detail, c.detail)) << c.what << ": " << detail;
-    if (outcome.refused) continue;
+    const PictureReport& report = ReportOf(outcome, "PR_003.BMP");
+    EXPECT_EQ(outcome.refused, c.compressed == 0) << c.what << ": " << Said(outcome, "PR_003.BMP");
+    if (outcome.refused) {
+      EXPECT_EQ(report.refusal.code, RefusalCode::NoRoomInPlace) << c.what;
+      EXPECT_EQ(report.refusal.needed, report.refusal.room + 1) << c.what;
+      continue;
+    }
+    EXPECT_EQ(report.stored.compressed, c.compressed) << c.what;
+    EXPECT_EQ(report.stored.chunkCount, 2u) << c.what;
+    EXPECT_EQ(report.stored.smallest, c.smallest) << c.what;
     // Chunk A is unchanged: whatever its stored form, it decodes as before.
     ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
   }
@@ -527,16 +532,17 @@ TEST(PackPrBin, RefusesWhatTheSlotCannotHold) {
   EditedPicture noise = Original(game, "PR_003.BMP");
   noise.indexes = NoisePixels(noise.indexes.size(), 9);
   const PackOutcome tooLarge = Pack(game, Edit("PR_003.BMP", noise));
-  EXPECT_TRUE(Mentions(ReportOf(tooLarge, "PR_003.BMP").detail, "that its block has room for"))
-      << ReportOf(tooLarge, "PR_003.BMP").detail;
+  EXPECT_EQ(ReportOf(tooLarge, "PR_003.BMP").refusal.code, RefusalCode::NoRoomInPlace);
+  EXPECT_FALSE(ReportOf(tooLarge, "PR_003.BMP").refusal.sprite);
 
   EditedPicture wide = Original(game, "PR_000.BMP");
   wide.colours.resize(256, PaletteEntry{0, 0, 0, 255});
   wide.indexes[3] = 16;
   const PackOutcome tooManyColours = Pack(game, Edit("PR_000.BMP", wide, 8));
-  EXPECT_TRUE(Mentions(ReportOf(tooManyColours, "PR_000.BMP").detail,
-                       "uses colour 16, but the picture's palette holds 16 colours"))
-      << ReportOf(tooManyColours, "PR_000.BMP").detail;
+  const Refusal& refusal = ReportOf(tooManyColours, "PR_000.BMP").refusal;
+  EXPECT_EQ(refusal.code, RefusalCode::IndexBeyondPalette) << Said(tooManyColours, "PR_000.BMP");
+  EXPECT_EQ(refusal.value, 16u);
+  EXPECT_EQ(refusal.colorCount, 16);
 }
 
 // ---- TB.BIN
@@ -549,7 +555,7 @@ TEST(PackTbBin, PixelsAndColoursGoStraightIntoTheirPlaces) {
   edit.colours[200] = {5, 6, 7, 255};
   const FileSet edits = Edit("TB_015.BMP", edit);
   const PackOutcome outcome = Pack(game, edits);
-  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "TB_015.BMP").detail;
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "TB_015.BMP");
   for (const auto& [first, last] : DifferingRanges(game, outcome.packed)) {
     const bool pixels = first >= 21 * 0x1E000 && last < 21 * 0x1E000 + 120 * 576;
     const bool table = first >= 0x286E00 + 21 * 1024 && last < 0x286E00 + 22 * 1024;

@@ -85,6 +85,14 @@ const PictureReport& ReportOf(const PackOutcome& outcome, const std::string& nam
   return none;
 }
 
+std::string Said(const PackOutcome& outcome, const std::string& name) {
+  FileKind kind = KindUnknown;
+  for (int32_t k = 0; k < kKindCount; ++k) {
+    if (name.rfind(kindPrefixTable[k], 0) == 0) kind = static_cast<FileKind>(k);
+  }
+  return ReportDetail(ReportOf(outcome, name), kind);
+}
+
 namespace {
 
 const Bytes* EditFor(const FileSet& edits, const std::string& name) {

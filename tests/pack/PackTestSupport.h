@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pack/EditedPicture.h"
-#include "pack/GameCatalog.h"
+#include "pack/catalog/GameCatalog.h"
 #include "pack/PackGameFile.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -33,6 +33,10 @@ PackOutcome Pack(const Bytes& game, const FileSet& edits);
 
 // The report of the picture file name in outcome; fails the test when there is none.
 const PictureReport& ReportOf(const PackOutcome& outcome, const std::string& name);
+
+// What the report of the picture file name says, as v4conv prints it: for the messages of failed
+// checks, which look at the report's fields.
+std::string Said(const PackOutcome& outcome, const std::string& name);
 
 // Converts original and packed with outputFormat and checks what packing promises: every picture
 // edited comes out with the colour indexes and colours of its edit, and every other picture file is

@@ -2,17 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "pack/EncodeChunkList.h"
-#include "pack/GameCatalog.h"
-
-// A BK.AFS package with new chunk data: its original bytes with the chunk data replaced. The
-// colour table, the layout block, the directory (with the new offsets) and whatever follows the
-// chunks stay as they are.
-std::vector<uint8_t> BkPackageImage(const GameFileSource& file, const CatalogPackage& site,
-                                    const ChunkData& data);
+#include "pack/catalog/ChangedGameFile.h"
+#include "pack/catalog/GameCatalog.h"
 
 // The room of a BK.AFS archive, for rebuilt packages: where each may go, and putting it there. The
 // archive's other bytes already hold every other change.

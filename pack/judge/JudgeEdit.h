@@ -5,17 +5,18 @@
 #include <vector>
 
 #include "pack/EditedPicture.h"
-#include "pack/GameCatalog.h"
+#include "pack/PackReport.h"
+#include "pack/catalog/GameCatalog.h"
 
 enum class EditVerdict {
   Unchanged,  // the file gives back the picture as it is: its original bytes are kept
   Changed,    // its colour indexes, its palette or both are to be rebuilt
-  Refused,    // it cannot be put back; problem says why
+  Refused,    // it cannot be put back; refusal says why
 };
 
 struct EditJudgement {
   EditVerdict verdict = EditVerdict::Refused;
-  std::string problem;  // Refused: why, as a clause after the file's name
+  Refusal refusal;  // Refused: why
   bool pixelsChanged = false;
   bool paletteChanged = false;
   std::vector<uint8_t> indexes;  // the picture's colour indexes from now on, one per pixel

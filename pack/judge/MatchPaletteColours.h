@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "pack/GameCatalog.h"
+#include "pack/PackReport.h"
+#include "pack/catalog/GameCatalog.h"
 
 struct PaletteMatch {
   std::vector<uint8_t> indexes;  // one colour index per pixel; empty when refused
-  std::string problem;           // why the colours cannot be taken, as a clause after a file name
+  Refusal refusal;               // why the colours cannot be taken
   std::size_t mappedPixels = 0;  // mapToNearest: pixels of other colours given the nearest one
 };
 

@@ -1,24 +1,20 @@
-#include "pack/JudgeEdit.h"
+#include "pack/judge/JudgeEdit.h"
 
 #include <algorithm>
 
-#include "pack/MatchFlattened.h"
-#include "pack/MatchPaletteColours.h"
+#include "pack/judge/MatchFlattened.h"
+#include "pack/judge/MatchPaletteColours.h"
 
 namespace {
 
-EditJudgement Refuse(std::string problem) {
+EditJudgement Refuse(const Refusal& refusal) {
   EditJudgement judgement;
-  judgement.problem = std::move(problem);
+  judgement.refusal = refusal;
   return judgement;
 }
 
 bool SameEntry(const PaletteEntry& a, const PaletteEntry& b) {
   return a.blue == b.blue && a.green == b.green && a.red == b.red && a.alpha == b.alpha;
-}
-
-std::string Geometry(int32_t width, int32_t height) {
-  return std::to_string(width) + " x " + std::to_string(height);
 }
 
 // A colour for each pixel. Without alpha, the colours of a picture that the converter blends are
@@ -34,14 +30,11 @@ EditJudgement JudgeTruecolour(const CatalogPicture& original, const EditedPictur
       judgement.verdict = EditVerdict::Unchanged;
       return judgement;
     }
-    return Refuse(
-        "it has no alpha (a 24-bit BMP, an RGB PNG), and the colours of this translucent picture "
-        "are then flattened onto a background, which cannot be undone: save it with its alpha "
-        "(an RGBA PNG), or convert with --format png and edit the PNG");
+    return Refuse({.code = RefusalCode::FlattenedTranslucent});
   }
   PaletteMatch match =
       MatchPaletteColours(original, edit.truecolour, edit.alphaGiven, mapToNearest);
-  if (!match.problem.empty()) return Refuse(std::move(match.problem));
+  if (match.refusal.code != RefusalCode::None) return Refuse(match.refusal);
   judgement.mappedPixels = match.mappedPixels;
   judgement.pixelsChanged = match.indexes != original.indexes;
   judgement.indexes = std::move(match.indexes);
@@ -53,12 +46,14 @@ EditJudgement JudgeTruecolour(const CatalogPicture& original, const EditedPictur
 
 EditJudgement JudgeEdit(const CatalogPicture& original, EditedPicture edit, bool mapToNearest) {
   if (original.fault != Fault::None) {
-    return Refuse(std::string("the picture in the game file cannot be decoded (") +
-                  FaultText(original.fault) + "), so it cannot be rebuilt");
+    return Refuse({.code = RefusalCode::OriginalDamaged, .fault = original.fault});
   }
   if (edit.width != original.width || edit.height != original.height) {
-    return Refuse("it is " + Geometry(edit.width, edit.height) + " pixels, but the picture is " +
-                  Geometry(original.width, original.height) + ": a picture must keep its size");
+    return Refuse({.code = RefusalCode::SizeDiffers,
+                   .width = edit.width,
+                   .height = edit.height,
+                   .pictureWidth = original.width,
+                   .pictureHeight = original.height});
   }
   if (edit.form == EditedForm::Truecolour) return JudgeTruecolour(original, edit, mapToNearest);
 
@@ -67,9 +62,8 @@ EditJudgement JudgeEdit(const CatalogPicture& original, EditedPicture edit, bool
                               ? uint8_t{0}
                               : *std::max_element(edit.indexes.begin(), edit.indexes.end());
   if (highest >= colorCount) {
-    return Refuse("it uses colour " + std::to_string(highest) +
-                  ", but the picture's palette holds " + std::to_string(colorCount) +
-                  " colours (0 to " + std::to_string(colorCount - 1) + ")");
+    return Refuse(
+        {.code = RefusalCode::IndexBeyondPalette, .value = highest, .colorCount = colorCount});
   }
 
   EditJudgement judgement;
@@ -80,10 +74,9 @@ EditJudgement JudgeEdit(const CatalogPicture& original, EditedPicture edit, bool
     PaletteEntry entry = edit.colours[i];
     if (!edit.alphaGiven) entry.alpha = original.palette.entries[i].alpha;
     if (entry.alpha != 255 && entry.alpha % 2 != 0) {
-      return Refuse("colour " + std::to_string(i) + " has alpha " + std::to_string(entry.alpha) +
-                    ", which the game cannot store: below 255 its alpha goes in steps of 2 (use " +
-                    std::to_string(entry.alpha - 1) + " or " + std::to_string(entry.alpha + 1) +
-                    ")");
+      return Refuse({.code = RefusalCode::OddAlpha,
+                     .value = static_cast<uint32_t>(i),
+                     .alpha = entry.alpha});
     }
     judgement.palette.entries[i] = entry;
     judgement.paletteChanged =

@@ -2,9 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-
 #include "core/ConverterState.h"
+#include "pack/PackReport.h"
 
 // Stores the entries of target (256 for kPaletteSwizzled256, 16 for kPaletteLinear16) into stored,
 // the colour table they are to come from (1024 bytes in the swizzled order, or 64 in plain order):
@@ -13,6 +12,6 @@
 //
 // An entry that already decodes to its target keeps its stored bytes, and alpha 255 keeps a stored
 // value of 0x80 or above (else it becomes 0x80), so an unchanged entry changes no byte.
-// Returns an empty string, or, leaving stored as it was, why target cannot be stored: an alpha
-// below 255 must be even.
-std::string EncodePalette(const PaletteEntry* target, uint32_t formatCode, uint8_t* stored);
+// Returns a refusal of code None, or, leaving stored as it was, why target cannot be stored: an
+// alpha below 255 must be even (OddAlpha).
+Refusal EncodePalette(const PaletteEntry* target, uint32_t formatCode, uint8_t* stored);

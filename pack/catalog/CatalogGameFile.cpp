@@ -10,8 +10,8 @@
 #include "extract/SpriteFileLayout.h"
 #include "extract/WalkGameFile.h"
 #include "output/OutputName.h"
-#include "pack/GameCatalog.h"
-#include "pack/GameFileBytes.h"
+#include "pack/catalog/GameCatalog.h"
+#include "pack/catalog/GameFileBytes.h"
 
 namespace {
 

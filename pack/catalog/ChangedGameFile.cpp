@@ -1,4 +1,4 @@
-#include "pack/ChangedGameFile.h"
+#include "pack/catalog/ChangedGameFile.h"
 
 #include <algorithm>
 #include <cassert>

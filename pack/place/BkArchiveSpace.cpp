@@ -1,9 +1,10 @@
-#include "pack/PlaceBkPackages.h"
+#include "pack/place/BkArchiveSpace.h"
 
 #include <algorithm>
 
 #include "core/Bytes.h"
 #include "core/ConverterState.h"
+#include "pack/catalog/GameFileBytes.h"
 #include "extract/BkAfsLayout.h"
 
 namespace {
@@ -38,16 +39,6 @@ std::size_t LongestZeroRunIn(const GameFileSource& file, std::size_t from, std::
 }
 
 }  // namespace
-
-std::vector<uint8_t> BkPackageImage(const GameFileSource& file, const CatalogPackage& site,
-                                    const ChunkData& data) {
-  std::vector<uint8_t> image = ReadRange(file, site.start, site.dataStart - site.start);
-  image.insert(image.end(), data.bytes.begin(), data.bytes.end());
-  const std::vector<uint8_t> tail = ReadRange(file, site.dataEnd, site.end - site.dataEnd);
-  image.insert(image.end(), tail.begin(), tail.end());
-  WriteChunkOffsets(image.data() + (site.base - site.start), data.offsets);
-  return image;
-}
 
 BkArchiveSpace::BkArchiveSpace(ChangedGameFile& file) : file_(file) {
   const std::size_t entryCount = ReadLe16(ReadRange(file, kBkEntryCountField, 2).data());

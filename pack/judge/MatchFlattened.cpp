@@ -1,4 +1,4 @@
-#include "pack/MatchFlattened.h"
+#include "pack/judge/MatchFlattened.h"
 
 #include <vector>
 

@@ -1,16 +1,22 @@
-#include "pack/PutPictureIntoStream.h"
+#include "pack/store/PutPictureIntoStream.h"
 
-#include "pack/TileOrigins.h"
+#include <cassert>
+
+#include "pack/store/TileOrigins.h"
 
 namespace {
 
-std::string At(const CatalogPicture& picture, std::size_t pixel) {
+// A refusal that names a pixel of the picture.
+Refusal AtPixel(RefusalCode code, const CatalogPicture& picture, std::size_t pixel) {
   const auto width = static_cast<std::size_t>(picture.width);
-  return "(" + std::to_string(pixel % width) + ", " + std::to_string(pixel / width) + ")";
+  Refusal refusal{.code = code};
+  refusal.x = static_cast<int32_t>(pixel % width);
+  refusal.y = static_cast<int32_t>(pixel / width);
+  return refusal;
 }
 
-std::string PutTiles(const CatalogPicture& picture, const std::vector<uint8_t>& indexes,
-                     std::span<const uint8_t> layout, std::vector<uint8_t>& stream) {
+Refusal PutTiles(const CatalogPicture& picture, const std::vector<uint8_t>& indexes,
+                 std::span<const uint8_t> layout, std::vector<uint8_t>& stream) {
   const std::vector<int32_t> origins = TileOrigins(layout.data(), picture.width, picture.height);
   // Which pixel has already set each sheet byte: tiles whose rows run past the stride share bytes.
   std::vector<int32_t> setBy(stream.size(), -1);
@@ -18,17 +24,20 @@ std::string PutTiles(const CatalogPicture& picture, const std::vector<uint8_t>& 
     const int32_t origin = origins[i];
     if (origin == kNoTile || static_cast<std::size_t>(origin) >= stream.size()) {
       if (indexes[i] != picture.indexes[i]) {
-        return "pixel " + At(picture, i) +
-               " is covered by no tile of the sprite, so it must stay colour " +
-               std::to_string(picture.indexes[i]);
+        Refusal refusal = AtPixel(RefusalCode::PixelUncovered, picture, i);
+        refusal.value = picture.indexes[i];
+        return refusal;
       }
       continue;
     }
     const auto o = static_cast<std::size_t>(origin);
     if (setBy[o] >= 0 && indexes[static_cast<std::size_t>(setBy[o])] != indexes[i]) {
-      return "pixels " + At(picture, static_cast<std::size_t>(setBy[o])) + " and " +
-             At(picture, i) +
-             " are stored in one byte of the sprite sheet, so they must have the same colour";
+      Refusal refusal =
+          AtPixel(RefusalCode::PixelsShareSheetByte, picture, static_cast<std::size_t>(setBy[o]));
+      const Refusal other = AtPixel(RefusalCode::PixelsShareSheetByte, picture, i);
+      refusal.otherX = other.x;
+      refusal.otherY = other.y;
+      return refusal;
     }
     setBy[o] = static_cast<int32_t>(i);
     stream[o] = indexes[i];
@@ -38,8 +47,8 @@ std::string PutTiles(const CatalogPicture& picture, const std::vector<uint8_t>& 
 
 }  // namespace
 
-std::string PutPictureIntoStream(const CatalogPicture& picture, const std::vector<uint8_t>& indexes,
-                                 std::span<const uint8_t> layout, std::vector<uint8_t>& stream) {
+Refusal PutPictureIntoStream(const CatalogPicture& picture, const std::vector<uint8_t>& indexes,
+                             std::span<const uint8_t> layout, std::vector<uint8_t>& stream) {
   switch (picture.source) {
     case PixelSource::Tiles:
       return PutTiles(picture, indexes, layout, stream);
@@ -55,14 +64,15 @@ std::string PutPictureIntoStream(const CatalogPicture& picture, const std::vecto
         if (i < stream.size()) {
           stream[i] = indexes[i];
         } else if (indexes[i] != picture.indexes[i]) {
-          return "pixel " + At(picture, i) + " lies past the " + std::to_string(stream.size()) +
-                 " bytes that the game file stores for this picture (the converter shows what an "
-                 "earlier picture left there), so it must stay as it was";
+          Refusal refusal = AtPixel(RefusalCode::PixelPastStoredBytes, picture, i);
+          refusal.count = stream.size();
+          return refusal;
         }
       }
       return {};
     case PixelSource::Raw:
       break;
   }
-  return "its pixels are not stored in chunks";
+  assert(false && "raw pixels are written where they lie, not into a package's stream");
+  return {};
 }

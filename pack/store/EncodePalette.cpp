@@ -1,4 +1,4 @@
-#include "pack/EncodePalette.h"
+#include "pack/store/EncodePalette.h"
 
 #include "decode/DecodePalette.h"
 
@@ -12,15 +12,13 @@ uint8_t DecodedAlpha(uint8_t stored) {
 
 }  // namespace
 
-std::string EncodePalette(const PaletteEntry* target, uint32_t formatCode, uint8_t* stored) {
+Refusal EncodePalette(const PaletteEntry* target, uint32_t formatCode, uint8_t* stored) {
   const bool sixteen = (formatCode & 0xF) == 4;
   const unsigned count = sixteen ? 16 : 256;
   for (unsigned i = 0; i < count; ++i) {
     const unsigned alpha = target[i].alpha;
     if (alpha != 255 && alpha % 2 != 0) {
-      return "colour " + std::to_string(i) + " has alpha " + std::to_string(alpha) +
-             ", which the game cannot store: below 255 its alpha goes in steps of 2 (use " +
-             std::to_string(alpha - 1) + " or " + std::to_string(alpha + 1) + ")";
+      return {.code = RefusalCode::OddAlpha, .value = i, .alpha = alpha};
     }
   }
   for (unsigned i = 0; i < count; ++i) {

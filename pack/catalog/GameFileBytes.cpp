@@ -1,4 +1,4 @@
-#include "pack/GameFileBytes.h"
+#include "pack/catalog/GameFileBytes.h"
 
 #include <algorithm>
 

@@ -3,12 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
-#include "pack/ChangedGameFile.h"
-#include "pack/GameFileBytes.h"
-#include "pack/GameCatalog.h"
+#include "pack/catalog/GameCatalog.h"
 
 // How a package's chunks are compressed anew, from the quickest to the smallest: each is tried
 // when the one before does not fit.
@@ -19,13 +16,6 @@ enum class ChunkEncoding {
 };
 constexpr ChunkEncoding kChunkEncodings[] = {ChunkEncoding::Changed, ChunkEncoding::ChangedSmallest,
                                              ChunkEncoding::AllSmallest};
-
-// Where the chunks go in the package's chunk data.
-enum class ChunkLayout {
-  KeepPlaces,  // a kept chunk stays where it lies; a new one goes into the first room large
-               // enough, the places of the chunks it replaces included, else after the last
-  BackToBack,  // every chunk, kept or new, one after the other in the order they lay
-};
 
 // A package's chunks after an edit: each stored chunk once, however many entries list it.
 struct ChunkSet {
@@ -54,31 +44,3 @@ struct ChunkSet {
 // stream, original: the package's decoded bytes after and before the edit, of the same length.
 ChunkSet EncodeChangedChunks(std::span<const uint8_t> stream, std::span<const uint8_t> original,
                              const CatalogPackage& site, ChunkEncoding encoding);
-
-// A package's chunk data laid out anew.
-struct ChunkData {
-  std::vector<uint8_t> bytes;        // from site.dataStart on: the chunks and what lies between
-  std::vector<std::size_t> offsets;  // each directory entry's chunk offset from the base
-};
-
-// Lays out the chunks of set from site.dataStart on. storedData: the file bytes [site.dataStart,
-// site.dataEnd), which the kept chunks are taken from. With KeepPlaces the bytes between chunks
-// stay as they were, except where a replaced chunk lay, which become 0.
-ChunkData LayOutChunks(const ChunkSet& set, std::span<const uint8_t> storedData,
-                       const CatalogPackage& site, ChunkLayout layout);
-
-// Writes the chunks' offsets into the directory at base, keeping the byte of each entry that the
-// converter does not read.
-void WriteChunkOffsets(uint8_t* base, const std::vector<std::size_t>& offsets);
-
-// How far new chunk data may reach in place, for a container that cannot move its packages (a
-// sprite record, a PR.BIN slot): over the chunks' own bytes and the zero bytes after them, up to
-// site.limit.
-std::size_t ChunkRoom(const GameFileSource& file, const CatalogPackage& site);
-
-// Puts new chunk data where the package's chunks lay, for a container that cannot move its
-// packages; the data must end by ChunkRoom. The bytes that the old chunks took and the new ones do
-// not are set to 0. With endEntry, the end entry after the directory is raised to the new end when
-// the data grew past it.
-void ReplaceChunkData(ChangedGameFile& file, const CatalogPackage& site, const ChunkData& data,
-                      bool endEntry);

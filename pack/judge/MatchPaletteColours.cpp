@@ -1,7 +1,6 @@
-#include "pack/MatchPaletteColours.h"
+#include "pack/judge/MatchPaletteColours.h"
 
 #include <cassert>
-#include <cstdio>
 #include <unordered_map>
 
 namespace {
@@ -20,13 +19,6 @@ uint32_t SquaredDistance(const PaletteEntry& entry, const uint8_t* pixel, bool w
   const auto square = [](int a, int b) { return static_cast<uint32_t>((a - b) * (a - b)); };
   return square(entry.blue, pixel[0]) + square(entry.green, pixel[1]) +
          square(entry.red, pixel[2]) + (withAlpha ? square(entry.alpha, pixel[3]) : 0u);
-}
-
-// The pixel's colour as a person reads it: #RRGGBB, and its alpha where the file has one.
-std::string ColourText(const uint8_t* pixel, bool withAlpha) {
-  char text[40];
-  std::snprintf(text, sizeof text, "#%02X%02X%02X", pixel[2], pixel[1], pixel[0]);
-  return std::string(text) + (withAlpha ? " with alpha " + std::to_string(pixel[3]) : "");
 }
 
 }  // namespace
@@ -88,14 +80,12 @@ PaletteMatch MatchPaletteColours(const CatalogPicture& picture, std::span<const 
   }
   const auto width = static_cast<std::size_t>(picture.width);
   match.indexes.clear();
-  const std::string howMany =
-      outside == 1 ? "it is the only such pixel"
-                   : std::to_string(outside) + " pixels in all are of colours outside it";
-  match.problem = "its pixel (" + std::to_string(firstOutside % width) + ", " +
-                  std::to_string(firstOutside / width) + ") is " +
-                  ColourText(truecolour.data() + 4 * firstOutside, alphaGiven) +
-                  ", which is no colour of the picture's palette, and " + howMany +
-                  ": paint with the palette's colours, or pack with --nearest to give such "
-                  "pixels the nearest colour of the palette";
+  const uint8_t* pixel = truecolour.data() + 4 * firstOutside;
+  match.refusal = {.code = RefusalCode::ColourOutsidePalette,
+                   .x = static_cast<int32_t>(firstOutside % width),
+                   .y = static_cast<int32_t>(firstOutside / width),
+                   .colour = {pixel[0], pixel[1], pixel[2], pixel[3]},
+                   .alphaGiven = alphaGiven,
+                   .count = outside};
   return match;
 }

@@ -1,4 +1,4 @@
-#include "pack/TileOrigins.h"
+#include "pack/store/TileOrigins.h"
 
 #include "decode/SpriteLayout.h"
 

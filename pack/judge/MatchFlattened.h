@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "pack/GameCatalog.h"
+#include "pack/catalog/GameCatalog.h"
 
 // True when the converter blends picture over a background and writes it as a 24-bit BMP: an
 // entry of its palette has an alpha below 254.
