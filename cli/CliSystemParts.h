@@ -29,16 +29,16 @@ constexpr int kTemporaryAttempts = 100;
 // What a file that v4conv writes is for.
 enum class WrittenFile {
   Output,  // one of convert's output files, one per picture
-  Whole,   // pack's NEWFILE or sheet's PNG: one file, which the command stops for
+  Whole,   // pack's NEWFILE or sheet's PNG: the one file that the command makes
 };
 
 // Whether the file is forced to disk (fsync; FlushFileBuffers and a written-through move) before it
 // is renamed over its final name. A whole file is: it is one file, often put over an earlier one
 // of its name (a game file packed again and again), and the rename alone may reach the disk before
 // the data, so that a crash of the system would leave an empty or partial file in place of both the
-// old one and the new. convert's output files are not: they are many and small (2,015 for the
-// sample set), a sync each would take more time than the whole conversion does without one, and a
-// file lost so can be converted again from its game file.
+// old one and the new. convert's output files are not: they are many and small, a sync each costs
+// several times the whole conversion (the 505 files of the sample set took 0.4 to 0.5 s with one,
+// 0.1 s without), and a file lost so is converted again from its game file.
 constexpr bool SyncedBeforeRename(WrittenFile file) { return file == WrittenFile::Whole; }
 
 // ---- WriteWholeFile's blocks (CliSystem.cpp).
