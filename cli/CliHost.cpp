@@ -107,9 +107,9 @@ std::size_t HostInputRead(void* destination, std::size_t count) {
   return done;
 }
 
-// The writer thread creates the file, in the output directory and under a temporary name until it
-// is complete: a file that cannot be created is told like one whose writes fail, at a later write,
-// at the close, or as a late failure.
+// The output writer creates the file, in the output directory and under a temporary name until it
+// is complete, on POSIX later and on a thread of its own: a file that cannot be created is told
+// like one whose writes fail, at a later write, at the close, or as a late failure.
 int HostOutputCreate(const char* name) {
   ReportLateFailures();
   session.outputError = {};
@@ -117,7 +117,7 @@ int HostOutputCreate(const char* name) {
   return 0;
 }
 
-// The bytes go to the writer thread, which puts them on disk while the job goes on.
+// The bytes go to the output writer, which on POSIX puts them on disk while the job goes on.
 int HostOutputWrite(const void* bytes, std::size_t count) {
   const CliError error = OutputWriterAppend(bytes, count);
   if (!error.Failed()) return 0;

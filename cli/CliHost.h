@@ -21,10 +21,9 @@ struct JobTally {
   bool inputFailed = false;  // the input could not be opened or is of no known size
 };
 
-// Makes directory the one every output file of the run is created in. It is opened once, and its
-// files are created, renamed and removed relative to it, so that the core's output paths hold only
-// the names, whatever the length of the directory's path. Empty: the current directory. Returns the
-// failure to open it as a directory.
+// Makes directory the one every output file of the run is created in (OutputWriterUseDirectory),
+// so that the core's output paths hold only the names, whatever the length of the directory's
+// path. Empty: the current directory. Returns the failure to open it as a directory.
 CliError SetCliOutputDirectory(const std::string& directory);
 
 // Settings for the jobs that follow. progressBar: draw the bar on standard error.
