@@ -1,7 +1,7 @@
-// The whole files of v4conv's system seam on POSIX: what ReadWholeFile refuses, told as a value, and
-// WriteWholeFile's promise that the final name holds the old file or the complete new one, never
-// a partial one, and that nothing is left beside it, under the temporary-name scheme that the
-// output writer shares.
+// The whole files of v4conv's system seam on POSIX: what ReadWholeFile refuses, told as a value,
+// and WriteWholeFile's promise that the final name holds the old file or the complete new one,
+// never a partial one, and that nothing is left beside it, under the temporary-name scheme that
+// the output writer shares.
 #include "cli/CliSystem.h"
 
 #include <sys/stat.h>
