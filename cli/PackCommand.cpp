@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliFiles.h"
 #include "cli/CliHost.h"
-#include "cli/FileRanges.h"
-#include "cli/WholeFile.h"
+#include "cli/CliSystem.h"
+#include "cli/ExitStatus.h"
 #include "core/ConverterState.h"
 #include "pack/catalog/ChangedGameFile.h"
 #include "pack/catalog/GameCatalog.h"
@@ -16,10 +15,6 @@
 #include "pack/ReadEditedPicture.h"
 
 namespace {
-
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 2;
-constexpr int kExitInterrupted = 130;
 
 // No picture file of the game comes near this; a larger file is not read.
 constexpr std::size_t kLargestPictureFile = 64u << 20;
@@ -48,9 +43,9 @@ bool CheckPaths(const CliOptions& options) {
 // Opens the game file to be read a range at a time, when it is of a known size. Says what is
 // wrong.
 bool OpenGameFile(const std::string& path, std::unique_ptr<FileRanges>& game) {
-  const std::string problem = OpenFileRanges(path, game);
-  if (!problem.empty()) {
-    PrintError("v4conv: cannot read %s: %s\n", path.c_str(), problem.c_str());
+  const CliError error = OpenFileRanges(path, game);
+  if (error.Failed()) {
+    PrintError("v4conv: cannot read %s: %s\n", path.c_str(), CliErrorText(error).c_str());
     return false;
   }
   if (KindOfSize(static_cast<int64_t>(game->Size())) == KindUnknown) {
@@ -104,11 +99,11 @@ std::vector<GivenPicture> CollectEdits(const GameCatalog& catalog, const std::st
     } else {
       std::vector<uint8_t> bytes;
       const std::string path = JoinPath(directory, edit.fileName);
-      const std::string problem = ReadWholeFile(path, kLargestPictureFile, bytes);
-      if (problem.empty()) {
-        edit.file = ReadEditedPicture(edit.fileName, bytes);
+      const CliError error = ReadWholeFile(path, kLargestPictureFile, bytes);
+      if (error.Failed()) {
+        edit.refusal = {.code = RefusalCode::EditNotReadable, .detail = CliErrorText(error)};
       } else {
-        edit.refusal = {.code = RefusalCode::EditNotReadable, .detail = problem};
+        edit.file = ReadEditedPicture(edit.fileName, bytes);
       }
     }
     given.push_back(std::move(edit));
@@ -177,10 +172,10 @@ int Finish(const GameFileSource& game, const PackOutcome& outcome, const CliOpti
              tally.rebuilt, tally.unchanged);
     return success;
   }
-  const std::string problem =
-      WriteWholeFile(options.outputFile, ChangedGameFile(game, outcome.changes));
-  if (!problem.empty()) {
-    PrintError("v4conv: cannot write %s: %s\n", options.outputFile.c_str(), problem.c_str());
+  const CliError error = WriteWholeFile(options.outputFile, ChangedGameFile(game, outcome.changes));
+  if (error.Failed()) {
+    PrintError("v4conv: cannot write %s: %s\n", options.outputFile.c_str(),
+               CliErrorText(error).c_str());
     return kExitFailure;
   }
   PrintOut("wrote %s: %d pictures rebuilt, %d unchanged\n", options.outputFile.c_str(),
@@ -190,7 +185,8 @@ int Finish(const GameFileSource& game, const PackOutcome& outcome, const CliOpti
 
 // The game file could not be read where its size said it had bytes: nothing of it can be trusted.
 int ReadFailed(const std::string& path) {
-  PrintError("v4conv: cannot read %s: it ended or failed while it was read\n", path.c_str());
+  PrintError("v4conv: cannot read %s: %s\n", path.c_str(),
+             CliErrorText(OwnFailure(CliReason::ReadCutShort)).c_str());
   return kExitFailure;
 }
 

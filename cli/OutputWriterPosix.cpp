@@ -1,4 +1,17 @@
-#include "cli/OutputWriter.h"
+// The POSIX write-behind of v4conv's output files, behind the output writer of cli/CliSystem.h:
+// the job's thread hands the bytes of each file over and goes on decoding the next picture while
+// two writer threads, each taking every other file, put them on disk, so that a conversion costs
+// little more than its writes. The writers serve every job of a run: each is started by its first
+// file and stopped, with everything written, after the last job (OutputWriterStop).
+//
+// Beyond what the header promises of both systems: a writer creates each file (under its temporary
+// name, relative to the output directory, which is opened once), so that the job's thread makes no
+// system call for it. The bytes are copied into blocks of a small fixed pool (when all are queued,
+// the job waits for its writer). A creation or write failure is told to the job when it hands over
+// the file's next block or finishes the file; one that the writer meets after the file was finished
+// is kept as a late failure for the job's thread to report. The calls of each file (its creation,
+// the write-all loop, its rename or removal) are CliSystemPosix.cpp's, shared with WriteWholeFile.
+#include "cli/CliSystem.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -14,6 +27,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include "cli/CliSystemParts.h"
 
 namespace {
 
@@ -33,7 +48,7 @@ struct PendingFile {
   int fd;                     // -1 until the writer has created the file
   std::string temporaryPath;  // set by the writer when it creates the file
   bool keep;                  // set when the job finishes the file
-  int error;                  // errno of the creation or first write that failed, 0 while none has
+  CliError error;             // the creation or first write that failed; none while none has
 };
 
 struct Block {
@@ -68,57 +83,11 @@ struct Handover {
   Writer* writer = nullptr;     // the open file's writer
   PendingFile* open = nullptr;  // the file being handed over
   Block filling{};              // its block being filled
-  int openError = 0;            // the open file's failure, once the job has seen it
+  CliError openError;           // the open file's failure, once the job has seen it
   uint64_t filesOpened = 0;
 };
 
 Handover job;
-
-bool WriteAll(int fd, const uint8_t* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t done = write(fd, bytes, count);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    bytes += done;
-    count -= static_cast<std::size_t>(done);
-  }
-  return true;
-}
-
-// Creates the file under a hidden name beside its final one, ".NAME.PID-N" in the same directory,
-// exclusively so that nothing of another program's is ever overwritten; mode 0666 less the umask,
-// as for any new file. Returns 0, or the errno of the failure.
-int CreateFile(PendingFile& file) {
-  const std::size_t slash = file.finalPath.rfind('/');
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  const std::string process = std::to_string(getpid());
-  for (int attempt = 0;; ++attempt) {
-    file.temporaryPath.assign(file.finalPath, 0, nameStart);
-    file.temporaryPath += '.';
-    file.temporaryPath.append(file.finalPath, nameStart);
-    file.temporaryPath += '.';
-    file.temporaryPath += process;
-    file.temporaryPath += '-';
-    file.temporaryPath += std::to_string(attempt);
-    file.fd = openat(directoryFd, file.temporaryPath.c_str(),
-                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (file.fd >= 0) return 0;
-    if (errno != EEXIST || attempt == 99) return errno;
-  }
-}
-
-// Closes a finished file and renames it into place, or removes it. Returns the errno of the first
-// failure, or 0. A file that could not be created has nothing to close or remove.
-int CloseFile(const PendingFile& file, int error) {
-  if (file.fd < 0) return error;
-  if (close(file.fd) != 0 && error == 0) error = errno;
-  if (file.keep && error == 0 &&
-      renameat(directoryFd, file.temporaryPath.c_str(), directoryFd, file.finalPath.c_str()) != 0) {
-    error = errno;
-  }
-  if (!file.keep || error != 0) unlinkat(directoryFd, file.temporaryPath.c_str(), 0);
-  return error;
-}
 
 void WriterLoop(Writer& writer) {
   // Cancel signals are the job's to handle; the writer's system calls need not see them.
@@ -137,20 +106,26 @@ void WriterLoop(Writer& writer) {
     const Block block = writer.queue.front();
     writer.queue.pop_front();
     PendingFile* file = block.file;
-    int error = file->error;
+    CliError error = file->error;
     lock.unlock();
 
-    if (error == 0 && file->fd < 0) error = CreateFile(*file);
-    if (error == 0 && !WriteAll(file->fd, block.bytes, block.size)) error = errno != 0 ? errno : EIO;
-    if (block.last) error = CloseFile(*file, error);
+    if (!error.Failed() && file->fd < 0) {
+      error = CreateTemporary(directoryFd, file->finalPath, file->temporaryPath, file->fd);
+    }
+    if (!error.Failed()) error = WriteAll(file->fd, block.bytes, block.size);
+    // A file that could not be created has nothing to close or remove.
+    if (block.last && file->fd >= 0) {
+      error = PlaceTemporary(directoryFd, file->fd, file->temporaryPath, file->finalPath,
+                             file->keep, WrittenFile::Output, error);
+    }
 
     lock.lock();
     writer.freeBlocks.push_back(block.bytes);
     writer.blockFreed.notify_one();
     if (!block.last) {
-      if (file->error == 0) file->error = error;
+      if (!file->error.Failed()) file->error = error;
     } else {
-      if (file->keep && error != 0) {
+      if (file->keep && error.Failed()) {
         writer.failures.push_back({file->sequence, {file->finalPath, error}});
       }
       delete file;
@@ -172,7 +147,7 @@ void Queue(Writer& writer, const Block& block) {
 // Queues the full block of the open file, if any, and takes a free one for it, waiting for the
 // writer to release one when all are queued. Returns the file's failure as the writer knows it: the
 // job learns of a failed write once per block, not on every append.
-int HandOverBlock() {
+CliError HandOverBlock() {
   Writer& writer = *job.writer;
   std::unique_lock lock(writer.mutex);
   if (job.filling.bytes != nullptr) Queue(writer, job.filling);
@@ -221,34 +196,34 @@ int OpenDirectoryStepwise(const std::string& path) {
 
 }  // namespace
 
-int OutputWriterUseDirectory(const std::string& directory) {
+CliError OutputWriterUseDirectory(const std::string& directory) {
   int fd = AT_FDCWD;
   if (!directory.empty()) {
     fd = open(directory.c_str(), kDirectoryFlags);
     if (fd < 0 && errno == ENAMETOOLONG) fd = OpenDirectoryStepwise(directory);
-    if (fd < 0) return errno;
+    if (fd < 0) return SystemFailure(errno);
   }
   if (directoryFd != AT_FDCWD) close(directoryFd);
   directoryFd = fd;
-  return 0;
+  return {};
 }
 
-void OutputWriterOpen(const std::string& finalPath) {
+void OutputWriterOpen(const std::string& name) {
   const uint64_t sequence = job.filesOpened++;
   job.writer = &writers[sequence % kWriterCount];
   StartWriter(*job.writer);
-  job.open = new PendingFile{finalPath, sequence, -1, {}, false, 0};
-  job.openError = 0;
+  job.open = new PendingFile{name, sequence, -1, {}, false, {}};
+  job.openError = {};
   HandOverBlock();
 }
 
-int OutputWriterAppend(const void* bytes, std::size_t count) {
-  if (job.openError != 0) return job.openError;
+CliError OutputWriterAppend(const void* bytes, std::size_t count) {
+  if (job.openError.Failed()) return job.openError;
   const auto* next = static_cast<const uint8_t*>(bytes);
   while (count > 0) {
     if (job.filling.size == kBlockSize) {
       job.openError = HandOverBlock();
-      if (job.openError != 0) return job.openError;
+      if (job.openError.Failed()) return job.openError;
     }
     std::size_t part = kBlockSize - job.filling.size;
     if (part > count) part = count;
@@ -257,17 +232,17 @@ int OutputWriterAppend(const void* bytes, std::size_t count) {
     next += part;
     count -= part;
   }
-  return 0;
+  return {};
 }
 
-int OutputWriterFinish(bool keep) {
-  int error = 0;
+CliError OutputWriterFinish(bool keep) {
+  CliError error;
   {
     Writer& writer = *job.writer;
     const std::lock_guard lock(writer.mutex);
     error = job.open->error;
     // A file known to be incomplete is removed and reported now, not later.
-    job.open->keep = keep && error == 0;
+    job.open->keep = keep && !error.Failed();
     job.filling.last = true;
     Queue(writer, job.filling);
   }
