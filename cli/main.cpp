@@ -55,6 +55,8 @@ int CliMain(const std::vector<std::string>& arguments) {
     PrintOut("v4conv 0.10\n");
     return kExitSuccess;
   }
+  // Every command walks game files, and BK.AFS's walk decodes ahead on the processors it may use.
+  SetUsableProcessors(ProcessorsAvailable());
   if (options.command == CliCommand::Pack) return RunPackCommand(options);
   if (options.command == CliCommand::Sheet) return RunSheetCommand(options);
   if (options.format == OutputFormat::Png && !PngAvailable()) {
@@ -75,7 +77,6 @@ int CliMain(const std::vector<std::string>& arguments) {
   const PictureAction action =
       listing ? PictureAction::List : writing ? PictureAction::Write : PictureAction::View;
   ConfigureCliHost(action, StandardErrorIsTerminal());
-  SetUsableProcessors(ProcessorsAvailable());
   InstallCancelHandlers();
 
   bool anyFailure = false;

@@ -1,7 +1,7 @@
 // The packer's sink: what the converter's walk of a game file gives, kept as a GameCatalog.
 #include <algorithm>
-#include <functional>
-#include <string_view>
+#include <bit>
+#include <cstring>
 
 #include "core/Bytes.h"
 #include "decode/SpriteLayout.h"
@@ -178,8 +178,31 @@ bool GameCatalog::KeepsPixelsOf(int32_t index) const {
 }
 
 uint64_t PixelDigest(std::span<const uint8_t> indexes) {
-  const std::string_view bytes(reinterpret_cast<const char*>(indexes.data()), indexes.size());
-  return std::hash<std::string_view>{}(bytes);
+  // Four lanes of 8 bytes each, mixed by multiplication and rotation (the rounds of the common
+  // 64-bit hashes), so that a whole picture goes through at memory speed: both walks of a pack
+  // digest every picture of the file.
+  constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87u;
+  constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Fu;
+  const auto round = [](uint64_t lane, uint64_t word) {
+    return std::rotl(lane + word * kPrime2, 31) * kPrime1;
+  };
+  uint64_t lanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+  const uint8_t* bytes = indexes.data();
+  std::size_t at = 0;
+  for (; at + 32 <= indexes.size(); at += 32) {
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+      uint64_t word;
+      std::memcpy(&word, bytes + at + 8 * lane, sizeof word);
+      lanes[lane] = round(lanes[lane], word);
+    }
+  }
+  uint64_t digest = std::rotl(lanes[0], 1) + std::rotl(lanes[1], 7) + std::rotl(lanes[2], 12) +
+                    std::rotl(lanes[3], 18) + indexes.size();
+  for (; at < indexes.size(); ++at) digest = round(digest, bytes[at]);
+  digest ^= digest >> 33;
+  digest *= kPrime2;
+  digest ^= digest >> 29;
+  return digest;
 }
 
 std::string PictureStem(FileKind kind, int32_t index) {
