@@ -219,7 +219,9 @@ int RunPackCommand(const CliOptions& options) {
   const bool damaged = ReportDamagedPictures(catalog, gamePath);
 
   std::vector<GivenPicture> given = CollectEdits(catalog, options.fromDirectory, names);
-  for (GivenPicture& edit : given) edit.mapToNearest = options.mapToNearest;
+  for (GivenPicture& edit : given) {
+    edit.options = {.mapToNearest = options.mapToNearest, .replacePalette = options.replacePalette};
+  }
   WarnOfUnusedFiles(names, catalog.kind, gamePath);
   if (given.empty()) {
     PrintOut("no edited pictures of %s in %s\n", gamePath.c_str(), options.fromDirectory.c_str());

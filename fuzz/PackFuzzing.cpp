@@ -115,7 +115,7 @@ void RunPackEdit(FileKind kind, const uint8_t* data, std::size_t size) {
   given.picture = picture;
   given.fileName = fileName;
   given.file = ReadEditedPicture(fileName, {data + 1, size - 1});
-  given.mapToNearest = mapToNearest;
+  given.options.mapToNearest = mapToNearest;
   CheckEditedPictureFile(given.file);
   const std::string readProblem = given.file.problem;
   const EditedPicture edit = given.file.picture;

@@ -8,15 +8,26 @@
 
 namespace {
 
-// Walks the new file and compares it with what it must give.
+// Walks the new file and compares it with what it must give: each rebuilt picture as edited,
+// every other as it was, and every picture that shows a colour table stored anew with its colours.
 std::vector<CheckProblem> Check(const Packing& packing) {
-  std::vector<const EditJudgement*> rebuilt(packing.catalog.pictures.size(), nullptr);
-  for (std::size_t r = 0; r < packing.reports.size(); ++r) {
-    if (packing.Changes(r)) {
-      rebuilt[static_cast<std::size_t>(packing.reports[r].picture)] = &packing.judgements[r];
-    }
+  const GameCatalog& catalog = packing.catalog;
+  std::vector<PromisedPicture> promised;
+  for (const CatalogPicture& picture : catalog.pictures) {
+    promised.push_back({false, picture.pixelDigest, picture.palette});
   }
-  return VerifyPacked(packing.catalog, CatalogGameFile(packing.file, {}), rebuilt);
+  for (std::size_t r = 0; r < packing.reports.size(); ++r) {
+    if (!packing.Changes(r)) continue;
+    const EditJudgement& judgement = packing.judgements[r];
+    PromisedPicture& picture = promised[static_cast<std::size_t>(packing.reports[r].picture)];
+    picture.rebuilt = true;
+    if (judgement.pixelsChanged) picture.pixelDigest = PixelDigest(judgement.indexes);
+  }
+  for (std::size_t p = 0; p < catalog.pictures.size(); ++p) {
+    const auto stored = packing.storedPalettes.find(catalog.pictures[p].paletteSite);
+    if (stored != packing.storedPalettes.end()) promised[p].palette = stored->second;
+  }
+  return VerifyPacked(catalog, CatalogGameFile(packing.file, {}), promised);
 }
 
 bool AnyRefused(const std::vector<PictureReport>& reports) {

@@ -22,9 +22,11 @@ enum class RefusalCode {
   OriginalDamaged,         // fault: the game file's picture cannot be decoded
   SizeDiffers,             // width x height given, pictureWidth x pictureHeight needed
   IndexBeyondPalette,      // value: the highest index; colorCount: the palette's colours
+  IndexBeyondTable,        // value: an index; colorCount: the entries of the file's own table
   OddAlpha,                // value: the palette entry; alpha: its alpha, odd and below 255
   FlattenedTranslucent,    // a file without alpha of a translucent picture, edited
-  ColourOutsidePalette,    // x, y: the first such pixel; colour, alphaGiven; count: how many
+  ColourOutsidePalette,    // x, y: the first such pixel; colour, alphaGiven; count: how many;
+                           // fromTable: an indexed file, whose table --palette would store
   TableShared,             // otherPicture shares the colour table: otherGiven, else not given
   PixelUncovered,          // x, y: no tile covers it; value: the colour it must keep
   PixelsShareSheetByte,    // x, y and otherX, otherY come from one byte of the sprite sheet
@@ -52,6 +54,7 @@ struct Refusal {
   PaletteEntry colour{};         // a pixel's colour
   bool alphaGiven = false;       // the file has alpha: the colour's alpha counts
   std::size_t count = 0;         // pixels, or bytes that the file stores
+  bool fromTable = false;        // ColourOutsidePalette: the colours came through the file's table
   std::size_t needed = 0;        // bytes
   std::size_t room = 0;          // bytes
   std::size_t largest = 0;       // bytes
@@ -96,7 +99,8 @@ struct PictureReport {
   bool pixelsChanged = false;
   bool paletteChanged = false;
   std::size_t mappedPixels = 0;  // given the nearest colour of the palette
-  bool paletteStored = false;    // Rebuilt: its colour table was stored anew
+  bool paletteStored = false;    // Rebuilt: its colour table was stored anew...
+  std::vector<int32_t> paletteSharers;  // ...which these pictures (their numbers) show too
   StoredPixels stored;           // Rebuilt: where its pixels went
   Refusal refusal;               // Refused: why
 };

@@ -69,6 +69,8 @@ std::string RefusalText(const Refusal& r, FileKind kind) {
       return "it uses colour " + Number(r.value) + ", but the picture's palette holds " +
              std::to_string(r.colorCount) + " colours (0 to " + std::to_string(r.colorCount - 1) +
              ")";
+    case RefusalCode::IndexBeyondTable:
+      return "it uses colour " + Number(r.value) + ", which its colour table does not have";
     case RefusalCode::OddAlpha:
       return "colour " + Number(r.value) + " has alpha " + Number(r.alpha) +
              ", which the game cannot store: below 255 its alpha goes in steps of 2 (use " +
@@ -82,8 +84,11 @@ std::string RefusalText(const Refusal& r, FileKind kind) {
              ", which is no colour of the picture's palette, and " +
              (r.count == 1 ? std::string("it is the only such pixel")
                            : Number(r.count) + " pixels in all are of colours outside it") +
-             ": paint with the palette's colours, or pack with --nearest to give such pixels the "
-             "nearest colour of the palette";
+             (r.fromTable ? ": paint with the palette's colours, pack with --nearest to give such "
+                            "pixels the nearest colour of the palette, or pack with --palette to "
+                            "store the file's own colour table"
+                          : ": paint with the palette's colours, or pack with --nearest to give "
+                            "such pixels the nearest colour of the palette");
     case RefusalCode::TableShared:
       return "it changes the colour table that it shares with " + Stem(kind, r.otherPicture) +
              (r.otherGiven ? ", which gives other colours"
@@ -126,7 +131,14 @@ std::string ReportDetail(const PictureReport& report, FileKind kind) {
     clauses.push_back(Number(report.mappedPixels) +
                       " pixels mapped to the nearest colour of the palette");
   }
-  if (report.paletteStored) clauses.push_back("palette stored anew");
+  if (report.paletteStored) {
+    std::string clause = "palette stored anew";
+    for (std::size_t i = 0; i < report.paletteSharers.size(); ++i) {
+      clause += (i == 0 ? " (its colour table is also " : ", ") +
+                Stem(kind, report.paletteSharers[i]) + "'s";
+    }
+    clauses.push_back(clause + (report.paletteSharers.empty() ? "" : ")"));
+  }
   if (report.stored.place != PixelPlace::None) clauses.push_back(StoredText(report.stored));
   std::string detail;
   for (const std::string& clause : clauses) detail += (detail.empty() ? "" : "; ") + clause;

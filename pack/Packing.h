@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "pack/PackReport.h"
@@ -18,6 +19,7 @@ struct Packing {
   std::vector<PictureReport> reports;     // one for each picture given, in the order given
   std::vector<EditJudgement> judgements;  // parallel to reports
   std::vector<int32_t> reportOf;          // for each catalog picture, its report or -1
+  std::map<int32_t, Palette> storedPalettes;  // by palette site: the colours stored there
 
   Packing(const GameFileSource& game, const GameCatalog& gameCatalog)
       : original(game), catalog(gameCatalog), file(game), reportOf(gameCatalog.pictures.size(), -1) {}

@@ -7,10 +7,10 @@ namespace {
 
 // What differs between a picture of the packed file and what it should be.
 std::optional<CheckProblem> Difference(const CatalogPicture& was, const CatalogPicture& now,
-                                       const EditJudgement* rebuilt) {
+                                       const PromisedPicture& promised) {
   CheckProblem problem{.code = CheckCode::NowSkipped,
                        .picture = was.index,
-                       .asEdited = rebuilt != nullptr};
+                       .asEdited = promised.rebuilt};
   if (now.fault != was.fault) {
     problem.code = now.fault == Fault::None ? CheckCode::NoLongerSkipped : CheckCode::NowSkipped;
     problem.fault = now.fault;
@@ -23,16 +23,12 @@ std::optional<CheckProblem> Difference(const CatalogPicture& was, const CatalogP
     problem.height = now.height;
     return problem;
   }
-  const uint64_t digest = rebuilt != nullptr && rebuilt->pixelsChanged
-                              ? PixelDigest(rebuilt->indexes)
-                              : was.pixelDigest;
-  if (now.pixelDigest != digest) {
+  if (now.pixelDigest != promised.pixelDigest) {
     problem.code = CheckCode::IndexesDiffer;
     return problem;
   }
-  const Palette& palette = rebuilt != nullptr ? rebuilt->palette : was.palette;
   const std::size_t paletteBytes = 4 * static_cast<std::size_t>(was.colorCount);
-  if (std::memcmp(now.palette.entries, palette.entries, paletteBytes) != 0) {
+  if (std::memcmp(now.palette.entries, promised.palette.entries, paletteBytes) != 0) {
     problem.code = CheckCode::ColoursDiffer;
     return problem;
   }
@@ -42,7 +38,7 @@ std::optional<CheckProblem> Difference(const CatalogPicture& was, const CatalogP
 }  // namespace
 
 std::vector<CheckProblem> VerifyPacked(const GameCatalog& original, const GameCatalog& packed,
-                                       const std::vector<const EditJudgement*>& rebuilt) {
+                                       const std::vector<PromisedPicture>& promised) {
   if (packed.pictures.size() != original.pictures.size()) {
     return {{.code = CheckCode::PictureCount,
              .count = packed.pictures.size(),
@@ -51,7 +47,7 @@ std::vector<CheckProblem> VerifyPacked(const GameCatalog& original, const GameCa
   std::vector<CheckProblem> problems;
   for (std::size_t p = 0; p < original.pictures.size(); ++p) {
     const std::optional<CheckProblem> problem =
-        Difference(original.pictures[p], packed.pictures[p], rebuilt[p]);
+        Difference(original.pictures[p], packed.pictures[p], promised[p]);
     if (problem) problems.push_back(*problem);
   }
   return problems;

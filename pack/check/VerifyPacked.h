@@ -1,16 +1,23 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+#include "core/ConverterState.h"
 #include "pack/PackReport.h"
 #include "pack/catalog/GameCatalog.h"
-#include "pack/judge/JudgeEdit.h"
+
+// What a picture of the packed file must give.
+struct PromisedPicture {
+  bool rebuilt = false;      // its edit was put back: it must come out as edited
+  uint64_t pixelDigest = 0;  // PixelDigest of its colour indexes
+  Palette palette{};         // its palette; its first colorCount entries count
+};
 
 // Checks a packed game file, as the converter's walk gives it (packed), against what packing
-// promises: every picture that was rebuilt comes out exactly as its edit gave it, and every other
-// picture exactly as it was, with the same numbers and the same skipped pictures; the colour
-// indexes are compared by their digests, so packed need keep none. rebuilt holds, for each picture
-// of original, its judgement when it was rebuilt and nullptr otherwise.
+// promises for each picture of original: the same numbers and the same skipped pictures, and
+// every picture of the size it had, with the colour indexes (compared by their digests, so packed
+// need keep none) and the colours promised.
 // Returns a problem for each picture that would come out otherwise; none when all is well.
 std::vector<CheckProblem> VerifyPacked(const GameCatalog& original, const GameCatalog& packed,
-                                       const std::vector<const EditJudgement*>& rebuilt);
+                                       const std::vector<PromisedPicture>& promised);

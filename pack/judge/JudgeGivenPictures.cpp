@@ -30,7 +30,7 @@ void JudgeGivenPictures(Packing& packing, std::vector<GivenPicture> given) {
     // The catalog keeps the pixels of every picture given, which judging compares.
     assert(catalog.KeepsPixelsOf(picture.index));
     EditJudgement& judgement = packing.judgements[r];
-    judgement = JudgeEdit(picture, std::move(edit.file.picture), edit.mapToNearest);
+    judgement = JudgeEdit(picture, std::move(edit.file.picture), edit.options);
     report.pixelsChanged = judgement.pixelsChanged;
     report.paletteChanged = judgement.paletteChanged;
     report.mappedPixels = judgement.mappedPixels;

@@ -401,28 +401,40 @@ TEST(PackSpriteFile, TheSpriteAndItsPlainPictureShareOneColourTable) {
   const Bytes game = FcFile({SpriteRecord(RunOnLayout(), CountingPixels(240, 1), 4096)});
   EditedPicture sprite = Original(game, "FC_000.BMP");
   EditedPicture plain = Original(game, "FC_001.BMP");
-  sprite.colours[5] = {1, 2, 3, 255};
+  const uint8_t shown = sprite.indexes[5];  // a colour that a pixel of the sprite shows
+  ASSERT_NE(shown, 0);
+  sprite.colours[shown] = {1, 2, 3, 255};
 
-  const PackOutcome alone = Pack(game, Edit("FC_000.BMP", sprite));
-  EXPECT_TRUE(alone.refused);
-  const Refusal& notGiven = ReportOf(alone, "FC_000.BMP").refusal;
-  EXPECT_EQ(notGiven.code, RefusalCode::TableShared) << Said(alone, "FC_000.BMP");
-  EXPECT_EQ(notGiven.otherPicture, 1);
-  EXPECT_FALSE(notGiven.otherGiven);
+  // Without --palette a table names colours: that colour's pixels are now of a colour the palette
+  // lacks.
+  const PackOutcome asColours = Pack(game, Edit("FC_000.BMP", sprite));
+  EXPECT_TRUE(asColours.refused);
+  EXPECT_EQ(ReportOf(asColours, "FC_000.BMP").refusal.code, RefusalCode::ColourOutsidePalette);
+  EXPECT_TRUE(ReportOf(asColours, "FC_000.BMP").refusal.fromTable);
 
-  plain.colours[5] = {1, 2, 3, 255};
+  // With --palette the table is stored, and the plain picture, which shows it too, is named.
+  const JudgeOptions palette{.replacePalette = true};
+  const PackOutcome alone = Pack(game, Edit("FC_000.BMP", sprite), palette);
+  ASSERT_FALSE(alone.refused) << Said(alone, "FC_000.BMP");
+  EXPECT_TRUE(ReportOf(alone, "FC_000.BMP").paletteStored);
+  EXPECT_EQ(ReportOf(alone, "FC_000.BMP").paletteSharers, (std::vector<int32_t>{1}));
+  const GameCatalog packed = CatalogGameFile(alone.packed);
+  EXPECT_EQ(packed.pictures[1].palette.entries[shown].red, 3);
+
+  plain.colours[shown] = {1, 2, 3, 255};
   FileSet both = Edit("FC_000.BMP", sprite);
   both.merge(Edit("FC_001.BMP", plain));
-  const PackOutcome together = Pack(game, both);
+  const PackOutcome together = Pack(game, both, palette);
   ASSERT_FALSE(together.refused) << Said(together, "FC_000.BMP");
   EXPECT_TRUE(ReportOf(together, "FC_001.BMP").paletteStored);
   ExpectRoundTrip(game, together.packed, both, OutputBmp);
 
-  plain.colours[5] = {1, 2, 4, 255};
+  plain.colours[shown] = {1, 2, 4, 255};
   FileSet differing = Edit("FC_000.BMP", sprite);
   differing.merge(Edit("FC_001.BMP", plain));
-  const PackOutcome other = Pack(game, differing);
+  const PackOutcome other = Pack(game, differing, palette);
   EXPECT_EQ(ReportOf(other, "FC_000.BMP").refusal.code, RefusalCode::TableShared);
+  EXPECT_EQ(ReportOf(other, "FC_000.BMP").refusal.otherPicture, 1);
   EXPECT_TRUE(ReportOf(other, "FC_000.BMP").refusal.otherGiven);
 }
 
@@ -452,13 +464,18 @@ TEST(PackPrBin, SlotsZeroAndOneShareTheirColourTable) {
   EditedPicture first = Original(game, "PR_000.BMP");
   EditedPicture second = Original(game, "PR_001.BMP");
   first.colours[2] = {10, 20, 30, 128};
-  const PackOutcome alone = Pack(game, Edit("PR_000.BMP", first, 4));
-  EXPECT_EQ(ReportOf(alone, "PR_000.BMP").refusal.code, RefusalCode::TableShared);
-  EXPECT_EQ(ReportOf(alone, "PR_000.BMP").refusal.otherPicture, 1);
+  const JudgeOptions palette{.replacePalette = true};
+  const PackOutcome alone = Pack(game, Edit("PR_000.BMP", first, 4), palette);
+  EXPECT_EQ(ReportOf(alone, "PR_000.BMP").paletteSharers, (std::vector<int32_t>{1}));
+  second.colours[2] = {10, 20, 31, 128};
+  FileSet differing = Edit("PR_000.BMP", first, 4);
+  differing.merge(Edit("PR_001.BMP", second, 4));
+  EXPECT_EQ(ReportOf(Pack(game, differing, palette), "PR_000.BMP").refusal.code,
+            RefusalCode::TableShared);
   second.colours[2] = first.colours[2];
   FileSet both = Edit("PR_000.BMP", first, 4);
   both.merge(Edit("PR_001.BMP", second, 4));
-  const PackOutcome outcome = Pack(game, both);
+  const PackOutcome outcome = Pack(game, both, palette);
   ASSERT_FALSE(outcome.refused) << Said(outcome, "PR_000.BMP");
   // Only the 16-entry table of block 9 changed.
   for (const auto& [first_, last] : DifferingRanges(game, outcome.packed)) {
@@ -535,14 +552,35 @@ TEST(PackPrBin, RefusesWhatTheSlotCannotHold) {
   EXPECT_EQ(ReportOf(tooLarge, "PR_003.BMP").refusal.code, RefusalCode::NoRoomInPlace);
   EXPECT_FALSE(ReportOf(tooLarge, "PR_003.BMP").refusal.sprite);
 
-  EditedPicture wide = Original(game, "PR_000.BMP");
+}
+
+TEST(PackPrBin, AnIndexPastTheSixteenColoursIsTheColourOfItsEntry) {
+  // An 8-bit file of a 16-colour picture: index 16 is a colour of the file's own table.
+  const Bytes game = PrGame();
+  const EditedPicture original = Original(game, "PR_000.BMP");
+  EditedPicture wide = original;
   wide.colours.resize(256, PaletteEntry{0, 0, 0, 255});
+  wide.colours[16] = wide.colours[7];
   wide.indexes[3] = 16;
-  const PackOutcome tooManyColours = Pack(game, Edit("PR_000.BMP", wide, 8));
-  const Refusal& refusal = ReportOf(tooManyColours, "PR_000.BMP").refusal;
-  EXPECT_EQ(refusal.code, RefusalCode::IndexBeyondPalette) << Said(tooManyColours, "PR_000.BMP");
-  EXPECT_EQ(refusal.value, 16u);
-  EXPECT_EQ(refusal.colorCount, 16);
+  const FileSet alike = Edit("PR_000.BMP", wide, 8);
+  const PackOutcome taken = Pack(game, alike);
+  ASSERT_FALSE(taken.refused) << Said(taken, "PR_000.BMP");
+  EditedPicture expected = original;
+  expected.indexes[3] = 7;
+  ExpectRoundTrip(game, taken.packed, Edit("PR_000.BMP", expected, 4), OutputBmp);
+
+  wide.colours[16] = {1, 2, 3, 255};  // no colour of the picture's
+  const PackOutcome refused = Pack(game, Edit("PR_000.BMP", wide, 8));
+  const Refusal& refusal = ReportOf(refused, "PR_000.BMP").refusal;
+  EXPECT_EQ(refusal.code, RefusalCode::ColourOutsidePalette) << Said(refused, "PR_000.BMP");
+  EXPECT_EQ(std::make_tuple(refusal.x, refusal.y, refusal.count), std::make_tuple(3, 0, 1u));
+  EXPECT_TRUE(refusal.fromTable);
+  const PackOutcome mapped = Pack(game, Edit("PR_000.BMP", wide, 8), {.mapToNearest = true});
+  ASSERT_FALSE(mapped.refused) << Said(mapped, "PR_000.BMP");
+  EXPECT_EQ(ReportOf(mapped, "PR_000.BMP").mappedPixels, 1u);
+  // With --palette the table would be the palette, and it has more colours than the picture.
+  const PackOutcome stored = Pack(game, Edit("PR_000.BMP", wide, 8), {.replacePalette = true});
+  EXPECT_EQ(ReportOf(stored, "PR_000.BMP").refusal.code, RefusalCode::IndexBeyondPalette);
 }
 
 // ---- TB.BIN
@@ -554,7 +592,7 @@ TEST(PackTbBin, PixelsAndColoursGoStraightIntoTheirPlaces) {
   edit.indexes = NoisePixels(edit.indexes.size(), 10);
   edit.colours[200] = {5, 6, 7, 255};
   const FileSet edits = Edit("TB_015.BMP", edit);
-  const PackOutcome outcome = Pack(game, edits);
+  const PackOutcome outcome = Pack(game, edits, {.replacePalette = true});
   ASSERT_FALSE(outcome.refused) << Said(outcome, "TB_015.BMP");
   for (const auto& [first, last] : DifferingRanges(game, outcome.packed)) {
     const bool pixels = first >= 21 * 0x1E000 && last < 21 * 0x1E000 + 120 * 576;

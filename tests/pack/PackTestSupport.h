@@ -26,10 +26,12 @@ Bytes EncodeIndexedBmp(const EditedPicture& picture, int bitCount);
 EditedPicture ReadPicture(const std::string& name, const Bytes& bytes);
 
 // The edits of a set, matched to the catalog's pictures by name, as v4conv pack collects them.
-std::vector<GivenPicture> GivenFrom(const GameCatalog& catalog, const FileSet& edits);
+std::vector<GivenPicture> GivenFrom(const GameCatalog& catalog, const FileSet& edits,
+                                    const JudgeOptions& options = {});
 
-// Packs game with the edits of a set.
-PackOutcome Pack(const Bytes& game, const FileSet& edits);
+// Packs game with the edits of a set, as v4conv pack does with the options (--nearest,
+// --palette).
+PackOutcome Pack(const Bytes& game, const FileSet& edits, const JudgeOptions& options = {});
 
 // The report of the picture file name in outcome; fails the test when there is none.
 const PictureReport& ReportOf(const PackOutcome& outcome, const std::string& name);

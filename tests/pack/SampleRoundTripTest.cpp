@@ -158,7 +158,9 @@ TEST_P(SampleRoundTrip, EditedPicturesComeBackAsEditedAndNothingElseChanges) {
   const Edits edits = MakeEdits(catalog, converted);
   ASSERT_GE(edits.pictures.size(), 3u);
 
-  const PackOutcome outcome = PackGameFile(game_, catalog, GivenFrom(catalog, edits.files));
+  // The palettes are edited as tables: --palette stores them.
+  const PackOutcome outcome =
+      PackGameFile(game_, catalog, GivenFrom(catalog, edits.files, {.replacePalette = true}));
   for (const PictureReport& report : outcome.reports) {
     EXPECT_EQ(report.verdict, PackVerdict::Rebuilt) << report.fileName << ": "
                                                     << ReportDetail(report, catalog.kind);
