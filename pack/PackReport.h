@@ -32,7 +32,8 @@ enum class RefusalCode {
   PixelsShareSheetByte,    // x, y and otherX, otherY come from one byte of the sprite sheet
   PixelPastStoredBytes,    // x, y lie past the count bytes that the file stores for the picture
   ChunksOverlapDirectory,  // the package's chunks overlap its chunk directory
-  NoRoomInPlace,           // needed bytes of chunk data, room where they lie; sprite: a record's
+  NoRoomInPlace,           // needed bytes of chunk data (the fewest any encoding gives, its chunks
+                           // merged included), room where they lie; sprite: a record's
   PackageTooLarge,         // needed bytes of package, room: what the converter reads for one
   NoUnusedSpace,           // needed, room in place (0: another entry shares it), largest span
 };
@@ -82,6 +83,7 @@ struct StoredPixels {
   std::size_t wasDataBytes = 0;     // ...and before
   std::size_t packageBytes = 0;     // a BK.AFS package now...
   std::size_t wasPackageBytes = 0;  // ...and before
+  std::size_t merged = 0;           // the chunks merged into one, where they were
   std::size_t movedTo = 0;          // EntryMoved: its new offset
   bool sharedPlace = false;         // EntryMoved: another entry shared its old place
 };

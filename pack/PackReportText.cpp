@@ -36,9 +36,12 @@ std::string ColourText(const PaletteEntry& colour, bool withAlpha) {
 
 std::string StoredText(const StoredPixels& stored) {
   if (stored.place == PixelPlace::Raw) return "pixels stored anew, in place";
-  std::string text = "pixels stored anew: " + Number(stored.compressed) + " of " +
-                     Number(stored.chunkCount) + " chunks compressed anew" +
-                     (stored.smallest ? " in the fewest bytes" : "") + ", chunk data of " +
+  std::string text =
+      "pixels stored anew: " +
+      (stored.merged > 0 ? "its " + Number(stored.merged) + " chunks merged into one"
+                         : Number(stored.compressed) + " of " + Number(stored.chunkCount) +
+                               " chunks compressed anew") +
+      (stored.smallest ? " in the fewest bytes" : "") + ", chunk data of " +
                      Number(stored.dataBytes) + " bytes (was " + Number(stored.wasDataBytes) + ")";
   if (stored.place == PixelPlace::InPlace) return text + ", in place";
   text += ", package of " + Number(stored.packageBytes) + " bytes (was " +

@@ -96,6 +96,7 @@ class CatalogSink final : public PictureSink {
       // The end entry follows the chunk entries; the chunk data may reach no further than the
       // largest end offset that keeps the record's length, nor past the end of the file.
       package.headEnd += 4;
+      package.endEntry = true;
       const std::vector<uint8_t> end = ReadRange(file_, site.directoryEnd, 3);
       const uint64_t length = RecordLength(ReadLe24(end.data()));
       package.limit = static_cast<std::size_t>(std::min(site.start + length - 2, file_.Size()));

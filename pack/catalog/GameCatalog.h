@@ -28,7 +28,9 @@ struct CatalogPackage {
   std::size_t headEnd;    // end of the directory, with the end entry of a sprite record
   std::size_t dataStart;  // the file bytes that the chunks take: from the lowest chunk...
   std::size_t dataEnd;    // ...to the end of the highest (both headEnd for a list of no chunks)
-  std::size_t limit;      // how far new chunk data may reach in place (BK.AFS: found when placing)
+  std::size_t limit;      // how far the package's own bytes reach: a BK.AFS entry's size, the
+                          // record's length less the 2 bytes its end entry cannot give, the block
+  bool endEntry;          // its directory ends in an end entry (a sprite record)
   std::size_t decodedBytes;       // the chunks' total output
   std::vector<ChunkSite> chunks;  // in directory order
   int32_t entry;                  // BK.AFS: the entry's number in the table; else -1

@@ -24,11 +24,12 @@ class ChunkContainer {
  public:
   virtual ~ChunkContainer() = default;
 
-  // How many bytes of chunk data, from package.dataStart on, the package may take where it lies.
-  virtual std::size_t RoomInPlace(const CatalogPackage& package) const = 0;
+  // The file offset that new chunk data may reach where the package lies: data fit in place when
+  // data.dataStart + data.bytes.size() is at most this.
+  virtual std::size_t RoomEnd(const CatalogPackage& package) const = 0;
 
-  // Puts data where the package lies (data.bytes.size() <= RoomInPlace): the directory's new
-  // offsets, the data, and zero over the bytes of the package that nothing takes any more.
+  // Puts data where the package lies (they fit): the directory with its new entries, the data, and
+  // zero over the bytes of the package that nothing takes any more.
   virtual Placed PutInPlace(const CatalogPackage& package, const ChunkData& data) = 0;
 
   // Finds room elsewhere for a package whose smallest data does not fit where it lies; called
@@ -37,6 +38,7 @@ class ChunkContainer {
   virtual Placed PutElsewhere(const CatalogPackage& package, const ChunkData& data) = 0;
 };
 
-// The container of the packages of a game file of kind (KindBK, KindBU, KindFC or KindPR), which
-// writes into file; file already holds every other change.
-std::unique_ptr<ChunkContainer> MakeChunkContainer(FileKind kind, ChangedGameFile& file);
+// The container of the packages of catalog's game file (BK.AFS, BU.BIN, FC.BIN or PR.BIN; null for
+// TB.BIN, which keeps no chunk lists), which writes into file, the game file with every other
+// change put over it.
+std::unique_ptr<ChunkContainer> MakeChunkContainer(ChangedGameFile& file, const GameCatalog& catalog);

@@ -54,33 +54,51 @@ void Describe(Packing& packing, const std::vector<std::size_t>& reports, const C
   }
 }
 
+// Where a candidate's data end in the file.
+std::size_t DataEnd(const Candidate& candidate) {
+  return candidate.data.dataStart + candidate.data.bytes.size();
+}
+
 // Stores the package's new decoded bytes, stream, with the quickest encoding and layout that fit
-// where it lies; returns the smallest when none does.
+// where it lies, the chunks merged into one last; returns the smallest when none does.
 std::optional<Candidate> StoreInPlace(Packing& packing, ChunkContainer& container,
                                       const CatalogPackage& package,
                                       std::span<const uint8_t> stream,
                                       const std::vector<std::size_t>& reports) {
   const std::vector<uint8_t> storedData =
       ReadRange(packing.original, package.dataStart, package.dataEnd - package.dataStart);
-  const std::size_t room = container.RoomInPlace(package);
+  const std::size_t roomEnd = container.RoomEnd(package);
+  const StoredPixels was{.chunkCount = package.chunks.size(),
+                         .wasDataBytes = package.dataEnd - package.dataStart};
   std::optional<Candidate> smallest;
+  // Gives back true once the candidate is stored.
+  const auto tryCandidate = [&](Candidate candidate) {
+    candidate.stored.dataBytes = candidate.data.bytes.size();
+    if (DataEnd(candidate) <= roomEnd) {
+      Describe(packing, reports, candidate, container.PutInPlace(package, candidate.data));
+      return true;
+    }
+    if (!smallest || DataEnd(candidate) < DataEnd(*smallest)) smallest = std::move(candidate);
+    return false;
+  };
   for (const ChunkEncoding encoding : kChunkEncodings) {
     const ChunkSet set = EncodeChangedChunks(stream, package.decoded, package, encoding);
     for (const ChunkLayout layout : {ChunkLayout::KeepPlaces, ChunkLayout::BackToBack}) {
-      Candidate candidate{LayOutChunks(set, storedData, package, layout),
-                          {.compressed = set.compressed,
-                           .chunkCount = set.chunks.size(),
-                           .smallest = encoding != ChunkEncoding::Changed,
-                           .wasDataBytes = package.dataEnd - package.dataStart}};
-      candidate.stored.dataBytes = candidate.data.bytes.size();
-      if (candidate.data.bytes.size() <= room) {
-        Describe(packing, reports, candidate, container.PutInPlace(package, candidate.data));
+      StoredPixels stored = was;
+      stored.compressed = set.compressed;
+      stored.chunkCount = set.chunks.size();
+      stored.smallest = encoding != ChunkEncoding::Changed;
+      if (tryCandidate({LayOutChunks(set, storedData, package, layout), stored})) {
         return std::nullopt;
       }
-      if (!smallest || candidate.data.bytes.size() < smallest->data.bytes.size()) {
-        smallest = std::move(candidate);
-      }
     }
+  }
+  if (package.chunks.size() > 1) {
+    StoredPixels stored = was;
+    stored.compressed = stored.chunkCount = 1;
+    stored.smallest = true;
+    stored.merged = package.chunks.size();
+    if (tryCandidate({MergeChunks(stream, package), stored})) return std::nullopt;
   }
   return smallest;
 }
@@ -103,7 +121,7 @@ void StoreRawPixels(Packing& packing) {
 void StorePixels(Packing& packing) {
   StoreRawPixels(packing);
   const GameCatalog& catalog = packing.catalog;
-  const std::unique_ptr<ChunkContainer> container = MakeChunkContainer(catalog.kind, packing.file);
+  const std::unique_ptr<ChunkContainer> container = MakeChunkContainer(packing.file, catalog);
   if (container == nullptr) return;
   std::vector<Unplaced> unplaced;
   for (std::size_t p = 0; p < catalog.packages.size(); ++p) {

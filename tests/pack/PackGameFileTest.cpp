@@ -57,6 +57,27 @@ TEST(PackBkAfs, APackageThatGrowsIsWrittenInPlaceWhenItFitsBeforeTheNextEntry) {
   ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
 }
 
+TEST(PackBkAfs, APackageTakesTheBytesPastItsChunksThatItsEntryHolds) {
+  // The entry holds 20000 bytes past its chunks that no reader reads, and the next entry follows at
+  // once: a noisy edit fits only over them, and the entry keeps its size.
+  Bytes package = BkPackage(CountingPixels(kBkPixels));
+  const std::size_t chunksEnd = package.size();
+  package.resize(chunksEnd + 20000, 0x5A);
+  const std::size_t next = 0x800 + package.size();
+  const Bytes game = BkArchive({{0x800, package}, {next, BkPackage(CountingPixels(kBkPixels, 9))}});
+  EditedPicture edit = Original(game, "BK_000.BMP");
+  for (std::size_t i = 0; i < 12000; ++i) edit.indexes[i] = static_cast<uint8_t>((i * i) % 253);
+  const FileSet edits = Edit("BK_000.BMP", edit);
+
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "BK_000.BMP");
+  const StoredPixels& stored = ReportOf(outcome, "BK_000.BMP").stored;
+  EXPECT_EQ(stored.place, PixelPlace::EntryInPlace);
+  EXPECT_GT(0x800 + stored.packageBytes, 0x800 + chunksEnd);  // over the bytes past the chunks
+  EXPECT_LE(0x800 + stored.packageBytes, next);
+  ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
+}
+
 TEST(PackBkAfs, APackageThatShrinksLeavesZerosWhereItsDataWere) {
   const Bytes package = BkPackage(NoisePixels(kBkPixels, 2));
   const Bytes game = BkArchive({{0x800, package}});
@@ -393,7 +414,9 @@ TEST(PackSpriteFile, NewDataGrowIntoTheRecordsPaddingAndNoFurther) {
   const Refusal& refusal = ReportOf(refused, "FC_003.BMP").refusal;
   EXPECT_EQ(refusal.code, RefusalCode::NoRoomInPlace);
   EXPECT_TRUE(refusal.sprite);
-  EXPECT_EQ(refusal.room, 4078u);
+  // The record's 6144 bytes less its colour table and layout, the directory of the two chunks
+  // merged into one with its end entry, and the 2 bytes that no end entry can give.
+  EXPECT_EQ(refusal.room, 6144u - 2048 - 12 - 2);
   EXPECT_GT(refusal.needed, refusal.room);
 }
 
@@ -491,9 +514,10 @@ Bytes ThreeColourPixels(std::size_t count, uint32_t seed) {
   return pixels;
 }
 
-TEST(PackPrBin, WhereRoomIsShortTheChunksAreStoredInTheFewestBytes) {
-  // Slot 3 in two chunks, A and B; the edit recolours all of B. Each case puts a byte that is not
-  // zero where the room of the block ends.
+TEST(PackPrBin, WhereRoomIsShortTheChunksAreStoredInTheFewestBytesAndThenMerged) {
+  // Slot 3 in two chunks, A and B; the edit recolours all of B. The block's own bytes are its room,
+  // up to where something else of the file lies: here slot 1's one chunk, put inside slot 3's block
+  // where each case wants the room to end.
   const Bytes a = ThreeColourPixels(5120, 21);
   const Bytes b = CountingPixels(5120, 1);
   const Bytes newB = ThreeColourPixels(5120, 22);
@@ -501,6 +525,9 @@ TEST(PackPrBin, WhereRoomIsShortTheChunksAreStoredInTheFewestBytes) {
   const std::size_t plainB = EncodeLzss(newB).size();
   const std::size_t smallestA = EncodeLzssSmallest(a).size();
   const std::size_t smallestB = EncodeLzssSmallest(newB).size();
+  Bytes edited = a;
+  edited.insert(edited.end(), newB.begin(), newB.end());
+  const std::size_t merged = EncodeLzssSmallest(edited).size();
   ASSERT_LT(smallestA, storedA);
   ASSERT_LT(smallestB, plainB);
   Bytes pixels = a;
@@ -508,22 +535,30 @@ TEST(PackPrBin, WhereRoomIsShortTheChunksAreStoredInTheFewestBytes) {
   const Bytes list = EncodedChunkList(pixels, {5120, 5120}, false);
   const std::size_t dataStart = 4 + 4 * 2;
   ASSERT_LT(list.size(), dataStart + smallestA + smallestB);  // the edit makes the data grow
+  // One chunk's directory is 4 bytes shorter, and its data start there.
+  const std::size_t mergedRoom = merged - 4;
+  ASSERT_LT(mergedRoom, smallestA + smallestB - 1);
 
   struct Case {
     const char* what;
-    std::size_t room;        // bytes of chunk data the block has room for
+    std::size_t room;        // bytes of chunk data the block has room for, from dataStart
     std::size_t compressed;  // chunks compressed anew; 0 when refused
+    std::size_t chunks;      // stored afterwards
     bool smallest;           // in the fewest bytes
   };
   const Case cases[] = {
-      {"room for A as stored and B as EncodeLzss gives it", storedA + plainB, 1, false},
-      {"room for A as stored and B in the fewest bytes", storedA + smallestB, 1, true},
-      {"room for both in the fewest bytes", smallestA + smallestB, 2, true},
-      {"a byte less", smallestA + smallestB - 1, 0, true},
+      {"room for A as stored and B as EncodeLzss gives it", storedA + plainB, 1, 2, false},
+      {"room for A as stored and B in the fewest bytes", storedA + smallestB, 1, 2, true},
+      {"room for both in the fewest bytes", smallestA + smallestB, 2, 2, true},
+      {"a byte less: both merged into one", smallestA + smallestB - 1, 1, 1, true},
+      {"a byte less than merged", mergedRoom - 1, 0, 0, true},
   };
   for (const Case& c : cases) {
     Bytes game = PrFile({{3, list}});
-    game[PrBlockStart(3) + dataStart + c.room] = 0x01;
+    const std::size_t blocker = PrBlockStart(3) + dataStart + c.room;
+    PutLe16(game, PrBlockStart(1), 1);
+    PutLe24(game, PrBlockStart(1) + 4, static_cast<uint32_t>(blocker - PrBlockStart(1)));
+    PutBytes(game, blocker, LiteralChunk({1, 2, 3, 4}));
     EditedPicture edit = Original(game, "PR_003.BMP");
     ASSERT_EQ(edit.indexes.size(), pixels.size());
     std::copy(newB.begin(), newB.end(), edit.indexes.begin() + 5120);
@@ -533,15 +568,39 @@ TEST(PackPrBin, WhereRoomIsShortTheChunksAreStoredInTheFewestBytes) {
     EXPECT_EQ(outcome.refused, c.compressed == 0) << c.what << ": " << Said(outcome, "PR_003.BMP");
     if (outcome.refused) {
       EXPECT_EQ(report.refusal.code, RefusalCode::NoRoomInPlace) << c.what;
+      EXPECT_EQ(report.refusal.needed, merged) << c.what;
       EXPECT_EQ(report.refusal.needed, report.refusal.room + 1) << c.what;
       continue;
     }
     EXPECT_EQ(report.stored.compressed, c.compressed) << c.what;
-    EXPECT_EQ(report.stored.chunkCount, 2u) << c.what;
+    EXPECT_EQ(report.stored.chunkCount, c.chunks) << c.what;
     EXPECT_EQ(report.stored.smallest, c.smallest) << c.what;
-    // Chunk A is unchanged: whatever its stored form, it decodes as before.
+    EXPECT_EQ(report.stored.merged, c.chunks == 1 ? 2u : 0u) << c.what;
+    // Chunk A is unchanged: whatever its stored form, it decodes as before; slot 1 is untouched.
     ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
   }
+}
+
+TEST(PackPrBin, TheBytesPastTheLastChunkOfABlockAreItsRoom) {
+  // Slot 3's block holds bytes past its chunks that no reader reads; a noisy edit grows its data
+  // over them.
+  const Bytes list = EncodedChunkList(CountingPixels(22528), {22528}, false);
+  Bytes game = PrFile({{3, list}});
+  for (std::size_t at = PrBlockStart(3) + list.size(); at < PrBlockStart(4); ++at) {
+    game[at] = static_cast<uint8_t>(at * 7);
+  }
+  EditedPicture noise = Original(game, "PR_003.BMP");
+  for (std::size_t i = 0; i < 8000; ++i) noise.indexes[i] = static_cast<uint8_t>((i * i) % 251);
+  const FileSet edits = Edit("PR_003.BMP", noise);
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "PR_003.BMP");
+  std::size_t reached = 0;
+  for (const auto& [first, last] : DifferingRanges(game, outcome.packed)) {
+    EXPECT_TRUE(first >= PrBlockStart(3) && last < PrBlockStart(4)) << first;
+    reached = std::max(reached, last);
+  }
+  EXPECT_GT(reached, PrBlockStart(3) + list.size());  // the data took bytes past the old chunks
+  ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
 }
 
 TEST(PackPrBin, RefusesWhatTheSlotCannotHold) {
