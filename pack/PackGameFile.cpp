@@ -8,26 +8,46 @@
 
 namespace {
 
-// Walks the new file and compares it with what it must give: each rebuilt picture as edited,
-// every other as it was, and every picture that shows a colour table stored anew with its colours.
-std::vector<CheckProblem> Check(const Packing& packing) {
-  const GameCatalog& catalog = packing.catalog;
-  std::vector<PromisedPicture> promised;
-  for (const CatalogPicture& picture : catalog.pictures) {
-    promised.push_back({false, picture.pixelDigest, picture.palette});
+// Names each later picture whose leftovers change in the report of the last picture before it
+// whose pixels were rebuilt.
+void NoteLeftoverChanges(Packing& packing, const std::vector<LeftoverChange>& changes) {
+  for (const LeftoverChange& change : changes) {
+    int32_t noted = -1;
+    for (std::size_t r = 0; r < packing.reports.size(); ++r) {
+      const CatalogPicture& picture = packing.Picture(r);
+      if (!packing.Changes(r) || !packing.judgements[r].pixelsChanged) continue;
+      if (picture.index >= change.picture) continue;
+      if (noted < 0 || packing.Picture(static_cast<std::size_t>(noted)).index < picture.index) {
+        noted = static_cast<int32_t>(r);
+      }
+    }
+    if (noted >= 0) packing.reports[static_cast<std::size_t>(noted)].leftoverChanges.push_back(change);
   }
+}
+
+// Walks the new file and compares it with what it must give: each rebuilt picture as edited,
+// every other as it was, and every picture that shows a colour table stored anew with its colours;
+// the reports name the pictures whose leftovers change.
+std::vector<CheckProblem> Check(Packing& packing) {
+  const GameCatalog& catalog = packing.catalog;
+  std::vector<PromisedPicture> promised = AsTheyWere(catalog);
   for (std::size_t r = 0; r < packing.reports.size(); ++r) {
     if (!packing.Changes(r)) continue;
     const EditJudgement& judgement = packing.judgements[r];
-    PromisedPicture& picture = promised[static_cast<std::size_t>(packing.reports[r].picture)];
-    picture.rebuilt = true;
-    if (judgement.pixelsChanged) picture.pixelDigest = PixelDigest(judgement.indexes);
+    const auto p = static_cast<std::size_t>(packing.reports[r].picture);
+    promised[p].rebuilt = true;
+    if (!judgement.pixelsChanged) continue;
+    const std::span<const uint8_t> indexes(judgement.indexes);
+    promised[p].pixelDigest = PixelDigest(indexes);
+    promised[p].storedDigest = PixelDigest(indexes.first(StoredPixelCount(catalog.pictures[p])));
   }
   for (std::size_t p = 0; p < catalog.pictures.size(); ++p) {
     const auto stored = packing.storedPalettes.find(catalog.pictures[p].paletteSite);
     if (stored != packing.storedPalettes.end()) promised[p].palette = stored->second;
   }
-  return VerifyPacked(catalog, CatalogGameFile(packing.file, {}), promised);
+  const GameCatalog packed = CatalogGameFile(packing.file, {});
+  NoteLeftoverChanges(packing, LeftoverChanges(catalog, packed));
+  return VerifyPacked(catalog, packed, promised);
 }
 
 bool AnyRefused(const std::vector<PictureReport>& reports) {

@@ -88,6 +88,13 @@ struct StoredPixels {
   bool sharedPlace = false;         // EntryMoved: another entry shared its old place
 };
 
+// A later picture whose pixels past the bytes that the file stores for it show what a rebuilt
+// picture left in the pixel buffer: they change with it, while its own stored bytes do not.
+struct LeftoverChange {
+  int32_t picture = -1;    // its number (CatalogPicture::index)
+  std::size_t pixels = 0;  // how many of its pixels change as convert shows them
+};
+
 enum class PackVerdict {
   Unchanged,  // it gives back the picture as it is: the original bytes are kept
   Rebuilt,    // its pixels, its palette or both were stored anew
@@ -104,6 +111,7 @@ struct PictureReport {
   bool paletteStored = false;    // Rebuilt: its colour table was stored anew...
   std::vector<int32_t> paletteSharers;  // ...which these pictures (their numbers) show too
   StoredPixels stored;           // Rebuilt: where its pixels went
+  std::vector<LeftoverChange> leftoverChanges;  // Rebuilt: the later pictures that show it
   Refusal refusal;               // Refused: why
 };
 

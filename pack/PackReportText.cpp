@@ -143,6 +143,12 @@ std::string ReportDetail(const PictureReport& report, FileKind kind) {
     clauses.push_back(clause + (report.paletteSharers.empty() ? "" : ")"));
   }
   if (report.stored.place != PixelPlace::None) clauses.push_back(StoredText(report.stored));
+  for (const LeftoverChange& change : report.leftoverChanges) {
+    clauses.push_back(Stem(kind, change.picture) + " shows what it leaves in the pixel buffer: " +
+                      Number(change.pixels) +
+                      " of its pixels change as convert shows them, and the bytes that the file "
+                      "stores for it stay as they are");
+  }
   std::string detail;
   for (const std::string& clause : clauses) detail += (detail.empty() ? "" : "; ") + clause;
   return detail;

@@ -55,7 +55,7 @@ class CatalogSink final : public PictureSink {
     picture.colorCount = colorCount;
     picture.package = -1;
     picture.paletteSite = -1;
-    picture.pixelDigest = PixelDigest({});
+    picture.pixelDigest = picture.storedDigest = PixelDigest({});
     return picture;
   }
 
@@ -136,7 +136,10 @@ class CatalogSink final : public PictureSink {
       indexes = unpacked_;
     }
     picture.pixelDigest = PixelDigest(indexes);
-    if (catalog_.KeepsPixelsOf(picture.index)) picture.indexes.assign(indexes.begin(), indexes.end());
+    picture.storedDigest = PixelDigest(indexes.first(StoredPixelCount(picture)));
+    if (catalog_.KeepsPixelsOf(picture.index) || ShowsLeftovers(picture)) {
+      picture.indexes.assign(indexes.begin(), indexes.end());
+    }
   }
 
   const GameFileSource& file_;
@@ -172,6 +175,24 @@ GameCatalog CatalogGameFile(const GameFileSource& file, const std::set<int32_t>&
 
 GameCatalog CatalogGameFile(std::span<const uint8_t> file) {
   return Catalog(GameFileInMemory(file), {}, true, nullptr);
+}
+
+std::size_t StoredPixelCount(const CatalogPicture& picture) {
+  const std::size_t pixels =
+      static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+  switch (picture.source) {
+    case PixelSource::Stream: return std::min(picture.decodedAvailable, pixels);
+    case PixelSource::StreamNibbles: return std::min(2 * picture.decodedAvailable, pixels);
+    case PixelSource::Tiles:
+    case PixelSource::Raw: break;
+  }
+  return pixels;
+}
+
+bool ShowsLeftovers(const CatalogPicture& picture) {
+  return picture.fault == Fault::None &&
+         StoredPixelCount(picture) <
+             static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
 }
 
 bool GameCatalog::KeepsPixelsOf(int32_t index) const {

@@ -45,8 +45,10 @@ struct CatalogPicture {
   int32_t height;      // rows
   int32_t colorCount;  // 256, or 16
   std::vector<uint8_t> indexes;  // one colour index per pixel, top row first, left pixel first;
-                                 // only for the pictures whose pixels the catalog was asked to keep
+                                 // only for the pictures whose pixels the catalog was asked to
+                                 // keep, and for those that show leftovers (ShowsLeftovers)
   uint64_t pixelDigest;          // PixelDigest of those indexes, kept or not
+  uint64_t storedDigest;         // PixelDigest of the first StoredPixelCount of them
   Palette palette;               // as decoded; its first colorCount entries are the picture's
   PixelSource source;
   int32_t package;               // index in GameCatalog::packages, -1 when its pixels are Raw
@@ -78,6 +80,14 @@ GameCatalog CatalogGameFile(const GameFileSource& file, const std::set<int32_t>&
 
 // The same of a game file held in memory, with every picture's colour indexes kept.
 GameCatalog CatalogGameFile(std::span<const uint8_t> file);
+
+// How many of the picture's pixels, from the first on, come from bytes that the file stores for it;
+// the others show what an earlier picture left in the pixel buffer (a BK.AFS entry, a plain
+// picture, whose chunks decode to fewer bytes than the picture has pixels).
+std::size_t StoredPixelCount(const CatalogPicture& picture);
+
+// Whether some pixels of the picture show what an earlier picture left in the pixel buffer.
+bool ShowsLeftovers(const CatalogPicture& picture);
 
 // A digest of a picture's colour indexes: pictures that differ have different digests but for a
 // chance too small to matter for checking what packing wrote.

@@ -23,7 +23,9 @@ std::optional<CheckProblem> Difference(const CatalogPicture& was, const CatalogP
     problem.height = now.height;
     return problem;
   }
-  if (now.pixelDigest != promised.pixelDigest) {
+  const bool leftovers = ShowsLeftovers(was);
+  if ((leftovers ? now.storedDigest : now.pixelDigest) !=
+      (leftovers ? promised.storedDigest : promised.pixelDigest)) {
     problem.code = CheckCode::IndexesDiffer;
     return problem;
   }
@@ -36,6 +38,33 @@ std::optional<CheckProblem> Difference(const CatalogPicture& was, const CatalogP
 }
 
 }  // namespace
+
+std::vector<PromisedPicture> AsTheyWere(const GameCatalog& catalog) {
+  std::vector<PromisedPicture> promised;
+  for (const CatalogPicture& picture : catalog.pictures) {
+    promised.push_back({false, picture.pixelDigest, picture.storedDigest, picture.palette});
+  }
+  return promised;
+}
+
+std::vector<LeftoverChange> LeftoverChanges(const GameCatalog& original,
+                                            const GameCatalog& packed) {
+  std::vector<LeftoverChange> changes;
+  if (packed.pictures.size() != original.pictures.size()) return changes;
+  for (std::size_t p = 0; p < original.pictures.size(); ++p) {
+    const CatalogPicture& was = original.pictures[p];
+    const CatalogPicture& now = packed.pictures[p];
+    if (!ShowsLeftovers(was) || now.fault != Fault::None || now.indexes.size() != was.indexes.size()) {
+      continue;
+    }
+    std::size_t differing = 0;
+    for (std::size_t i = StoredPixelCount(was); i < was.indexes.size(); ++i) {
+      differing += was.indexes[i] != now.indexes[i] ? 1 : 0;
+    }
+    if (differing > 0) changes.push_back({was.index, differing});
+  }
+  return changes;
+}
 
 std::vector<CheckProblem> VerifyPacked(const GameCatalog& original, const GameCatalog& packed,
                                        const std::vector<PromisedPicture>& promised) {

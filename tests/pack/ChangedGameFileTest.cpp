@@ -40,15 +40,6 @@ TEST(ChangedGameFile, ReadsTheGameFileWithEveryChangeOverItAndGivesTheChangesMer
   EXPECT_TRUE(ApplyChanges(game, ChangedGameFile(original, changes).Changes()) == expected);
 }
 
-// Every picture of a catalog promised as it was.
-std::vector<PromisedPicture> AsTheyWere(const GameCatalog& catalog) {
-  std::vector<PromisedPicture> promised;
-  for (const CatalogPicture& picture : catalog.pictures) {
-    promised.push_back({false, picture.pixelDigest, picture.palette});
-  }
-  return promised;
-}
-
 // The check of a packed file walks the game file with the changes put over it, never a copy.
 TEST(ChangedGameFile, WalksAsTheNewFileWhole) {
   const std::size_t pixels = 640 * 448;
@@ -120,10 +111,10 @@ TEST(VerifyPacked, NamesEveryPictureThatWouldNotComeOutAsPromised) {
 
   // Promised as edited, the changed picture is right; the one byte must be the edit.
   std::vector<uint8_t> edited = CatalogGameFile(packed).pictures[3].indexes;
-  promised[3] = {true, PixelDigest(edited), original.pictures[3].palette};
+  promised[3] = {true, PixelDigest(edited), PixelDigest(edited), original.pictures[3].palette};
   EXPECT_EQ(VerifyPacked(original, after, promised).size(), 1u);
   edited[501] ^= 1;
-  promised[3].pixelDigest = PixelDigest(edited);
+  promised[3].pixelDigest = promised[3].storedDigest = PixelDigest(edited);
   const std::vector<CheckProblem> wrongEdit = VerifyPacked(original, after, promised);
   ASSERT_EQ(wrongEdit.size(), 2u);
   EXPECT_TRUE(wrongEdit[0].asEdited);

@@ -279,6 +279,30 @@ TEST(PackBkAfs, RowsPastTheDecodedDataCannotBeEdited) {
   EXPECT_EQ(refusal.count, 280320u);
 }
 
+TEST(PackBkAfs, AnEditThatALaterPictureShowsPastItsStoredBytesIsTakenAndTheReportNamesIt) {
+  // Entry 1 stores all but its last 10 rows, which show entry 0's last 10 rows.
+  const std::size_t stored = kBkPixels - 6400;
+  const Bytes game = BkArchive(
+      {{0x800, BkPackage(CountingPixels(kBkPixels, 1))},
+       {0x100000, ImagePackage(StoredPalette256(), {},
+                               EncodedChunkList(CountingPixels(stored, 2), {stored}, false))}});
+  EditedPicture edit = Original(game, "BK_000.BMP");
+  for (std::size_t x = 100; x < 140; ++x) edit.indexes[445 * 640 + x] = 7;  // 40 shown by BK_001
+  const FileSet edits = Edit("BK_000.BMP", edit);
+
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "BK_000.BMP");
+  const PictureReport& report = ReportOf(outcome, "BK_000.BMP");
+  ASSERT_EQ(report.leftoverChanges.size(), 1u);
+  EXPECT_EQ(report.leftoverChanges[0].picture, 1);
+  EXPECT_EQ(report.leftoverChanges[0].pixels, 40u);
+  // Entry 1's own package is as it was; convert shows it with the edited rows.
+  EXPECT_TRUE(std::equal(game.begin() + 0x100000, game.end(), outcome.packed.begin() + 0x100000));
+  const GameCatalog packed = CatalogGameFile(outcome.packed);
+  EXPECT_EQ(packed.pictures[1].indexes[445 * 640 + 100], 7);
+  EXPECT_EQ(packed.pictures[0].indexes, edit.indexes);
+}
+
 TEST(PackBkAfs, AChunkThatRanPastItsSizeIsStoredWithTheSizeItDecodedTo) {
   // Chunk 0 says 100 bytes, but its last item, an 18-byte reference to its first byte, begins at
   // 98: it gives 116 bytes, and the next chunk's output starts there. Rebuilt without an over-run,
