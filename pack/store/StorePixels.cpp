@@ -131,17 +131,23 @@ void StorePixels(Packing& packing) {
     // The walk kept the decoded bytes of every package of a picture given.
     assert(package.decoded.size() == package.decodedBytes);
     std::vector<uint8_t> stream = package.decoded;
-    bool refused = false;
+    int32_t refused = -1;  // the number of a picture of the package that cannot be stored
     for (const std::size_t r : changes) {
       const Refusal problem = PutPictureIntoStream(packing.Picture(r),
                                                    packing.judgements[r].indexes, package.layout,
                                                    stream);
       if (problem.code != RefusalCode::None) {
         packing.Refuse(r, problem);
-        refused = true;
+        if (refused < 0) refused = packing.Picture(r).index;
       }
     }
-    if (refused) continue;
+    if (refused >= 0) {
+      // The package is not stored, so its other pictures are not either.
+      for (const std::size_t r : changes) {
+        packing.Refuse(r, {.code = RefusalCode::StoredWithOther, .otherPicture = refused});
+      }
+      continue;
+    }
     if (package.dataStart < package.headEnd) {
       for (const std::size_t r : changes) {
         packing.Refuse(r, {.code = RefusalCode::ChunksOverlapDirectory});

@@ -276,7 +276,8 @@ TEST(PackBkAfs, RowsPastTheDecodedDataCannotBeEdited) {
   EXPECT_EQ(refusal.code, RefusalCode::PixelPastStoredBytes);
   EXPECT_EQ(refusal.x, 639);
   EXPECT_EQ(refusal.y, 447);
-  EXPECT_EQ(refusal.count, 280320u);
+  EXPECT_EQ(refusal.stored, 280320u);
+  EXPECT_EQ(refusal.count, 1u);
 }
 
 TEST(PackBkAfs, AnEditThatALaterPictureShowsPastItsStoredBytesIsTakenAndTheReportNamesIt) {
@@ -402,7 +403,26 @@ TEST(PackSpriteFile, RefusesPixelsThatTheLayoutCannotHold) {
     EXPECT_EQ(std::make_tuple(refusal.x, refusal.y, refusal.otherX, refusal.otherY),
               std::make_tuple(c.refusal.x, c.refusal.y, c.refusal.otherX, c.refusal.otherY))
         << c.what;
+    EXPECT_EQ(refusal.count, 1u) << c.what;
   }
+
+  // Every conflict is counted and the first few named; the plain picture, stored in the same
+  // sheet, cannot be stored either, and says why.
+  EditedPicture many = sprite;
+  for (std::size_t x = 100; x < 105; ++x) many.indexes[100 * 224 + x] = 77;
+  EditedPicture plain = Original(game, "FC_001.BMP");
+  plain.indexes[0] ^= 1;
+  FileSet both = Edit("FC_000.BMP", many);
+  both.merge(Edit("FC_001.BMP", plain));
+  const PackOutcome outcome = Pack(game, both);
+  const Refusal& uncovered = ReportOf(outcome, "FC_000.BMP").refusal;
+  EXPECT_EQ(uncovered.code, RefusalCode::PixelUncovered);
+  EXPECT_EQ(uncovered.count, 5u);
+  ASSERT_EQ(uncovered.alsoAt.size(), 2u);
+  EXPECT_EQ(std::make_pair(uncovered.alsoAt[1].x, uncovered.alsoAt[1].y), std::make_pair(102, 100));
+  const Refusal& withOther = ReportOf(outcome, "FC_001.BMP").refusal;
+  EXPECT_EQ(withOther.code, RefusalCode::StoredWithOther) << Said(outcome, "FC_001.BMP");
+  EXPECT_EQ(withOther.otherPicture, 0);
 }
 
 // A record of its natural length whose plain picture is 224 x 32, its first 1200 pixels noise and
