@@ -464,6 +464,39 @@ TEST(PackSpriteFile, NewDataGrowIntoTheRecordsPaddingAndNoFurther) {
   EXPECT_GT(refusal.needed, refusal.room);
 }
 
+TEST(PackSpriteFile, TheChunkDataMayTakeTheRecordsBytesPastThemAndTheGapsBetweenThem) {
+  // The plain picture's two chunks, A and B, lie 600 bytes apart, and the 8192-byte record holds
+  // bytes past B that no reader reads (not zeros): noise in both halves grows A into the gap and B
+  // past its old end.
+  Bytes sheet(8960, 7);
+  const Bytes header = SpriteLayoutHeader({8, 8, 224, 2, {{0, 0}, {16 * 50, 8 * 50}}});
+  const std::vector<Bytes> chunks = {EncodeLzss(std::span<const uint8_t>(sheet).first(4480)),
+                                     EncodeLzss(std::span<const uint8_t>(sheet).subspan(4480))};
+  Bytes list = ChunkList(chunks, true);
+  const std::size_t gapAt = 4 + 4 * 2 + 4 + chunks[0].size();
+  list.insert(list.begin() + static_cast<long>(gapAt), 600, 0xA5);
+  PutLe24(list, 8, static_cast<uint32_t>(gapAt + 600));
+  Bytes record = ImagePackage(StoredPalette256(), header, list);
+  record.resize(8192, 0x3C);
+  PutLe24(record, 2048 + 4 + 8, static_cast<uint32_t>(8192 - 2050));  // E for 8192 bytes
+  const Bytes game = FcFile({record});
+
+  EditedPicture plain = Original(game, "FC_001.BMP");
+  ASSERT_EQ(plain.indexes.size(), 224u * 32);
+  const Bytes noise = NoisePixels(2800, 17);
+  std::copy(noise.begin(), noise.begin() + 1500, plain.indexes.begin());
+  std::copy(noise.begin() + 1500, noise.end(), plain.indexes.begin() + 4480);
+  const FileSet edits = Edit("FC_001.BMP", plain);
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "FC_001.BMP");
+  EXPECT_EQ(ReportOf(outcome, "FC_001.BMP").stored.place, PixelPlace::InPlace);
+  std::size_t reached = 0;
+  for (const auto& [first, last] : DifferingRanges(game, outcome.packed)) reached = last;
+  EXPECT_GT(reached, 2048 + gapAt + 600 + chunks[1].size());  // past B's old end
+  EXPECT_LT(reached, 8192u);                                  // and no further than the record
+  ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
+}
+
 TEST(PackSpriteFile, TheSpriteAndItsPlainPictureShareOneColourTable) {
   const Bytes game = FcFile({SpriteRecord(RunOnLayout(), CountingPixels(240, 1), 4096)});
   EditedPicture sprite = Original(game, "FC_000.BMP");
