@@ -10,8 +10,8 @@
 #include "output/WritePng.h"
 #include "pack/ReadBmp.h"
 #include "pack/ReadPng.h"
-#include "tests/pack/PackFixtures.h"
 #include "tests/pack/PackTestSupport.h"
+#include "tests/support/PackFixtures.h"
 #include "tests/support/TestHost.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "encode/EncodeLzssSmallest.h"
 #include "extract/PrBinLayout.h"
 #include "decode/DecodeLzss.h"
-#include "tests/pack/PackFixtures.h"
 #include "tests/pack/PackTestSupport.h"
+#include "tests/support/PackFixtures.h"
 
 namespace {
 
