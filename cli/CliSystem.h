@@ -88,11 +88,12 @@ bool IsDirectory(const std::string& path);
 bool AreSameFile(const std::string& a, const std::string& b);
 
 // The names of the regular files in directory; none when it cannot be read. Called by pack for the
-// directory of edited pictures.
+// directory of edited pictures and by the search of a folder of game files.
 std::set<std::string> RegularFilesIn(const std::string& directory);
 
-// directory and name joined with the system's separator where directory does not end in one; name
-// alone when directory is empty (the current directory).
+// directory and name joined with a separator where directory does not end in one (on Windows '\',
+// or '/' for a directory written with '/' alone); name alone when directory is empty (the current
+// directory).
 std::string JoinPath(const std::string& directory, const std::string& name);
 
 // Whether a failure to write a file in a directory would meet every further write there too: no

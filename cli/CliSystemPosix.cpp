@@ -33,10 +33,8 @@ CliError OpenFileForReading(const std::string& path, SystemFile& file) {
   if (fd < 0) return SystemFailure(errno);
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const CliError error =
-        S_ISDIR(info.st_mode) ? SystemFailure(EISDIR) : OwnFailure(CliReason::NotARegularFile);
     close(fd);
-    return error;
+    return OwnFailure(CliReason::NotARegularFile);
   }
   file = fd;
   return {};

@@ -139,7 +139,11 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
   // "C:" is the current directory of drive C, where a separator would name its root instead.
   const char last = directory.back();
   if (last == '\\' || last == '/' || last == ':') return directory + name;
-  return directory + '\\' + name;
+  // The separator that the directory is written with, so that messages name paths as they were
+  // typed: '/' where it has only those, which the system takes as well.
+  const bool slashes = directory.find('\\') == std::string::npos &&
+                       directory.find('/') != std::string::npos;
+  return directory + (slashes ? '/' : '\\') + name;
 }
 
 bool StopsEveryWrite(CliError error) {
