@@ -14,7 +14,12 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import fcntl
 import json
+import re
+import signal
+import termios
+import time
 
 from PIL import Image
 
@@ -557,6 +562,84 @@ class CommandLine(unittest.TestCase):
             self.assertEqual(convert(directory, ["TB.BIN"]).returncode, 0)
             self.assertEqual(os.path.getsize(stale), 1078 + 120 * 1024)
             self.assertEqual([n for n in os.listdir(directory) if n.startswith(".")], [])
+
+
+class Terminal(unittest.TestCase):
+    """What a person at a terminal sees: the progress bar in a narrow terminal, and the statuses of
+    the signals that end a run."""
+
+    def run_in_terminal(self, columns, term, *arguments):
+        """Runs v4conv with standard error on a terminal of columns; returns its exit status and
+        what it wrote there."""
+        master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
+        environment = dict(os.environ, TERM=term)
+        process = subprocess.Popen([V4CONV, *arguments], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=slave, env=environment)
+        os.close(slave)
+        shown = b""
+        while True:
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:  # the other end is closed
+                break
+            if not chunk:
+                break
+            shown += chunk
+        os.close(master)
+        # The terminal puts "\r" before each "\n" (onlcr): only the program's own count.
+        return process.wait(timeout=60), shown.decode("utf-8").replace("\r\n", "\n")
+
+    def test_the_bar_fits_a_narrow_terminal_and_the_summary_stays(self):
+        with tempfile.TemporaryDirectory() as directory:
+            game_folder = os.path.join(directory, "ゲームの画像フォルダ")
+            os.mkdir(game_folder)
+            shutil.copyfile(sample("FC.BIN"), os.path.join(game_folder, "FC.BIN"))
+            for columns, term in ((30, "xterm"), (50, "dumb")):
+                with self.subTest(columns=columns, term=term):
+                    status, shown = self.run_in_terminal(columns, term, "convert", "-o", directory,
+                                                         os.path.join(game_folder, "FC.BIN"))
+                    self.assertEqual(status, 0, shown)
+                    self.assertEqual(("\x1b" in shown), term != "dumb")
+                    bars, _, summary = shown.rpartition("\r")
+                    # One line in all: the bar drawn over itself, then the summary, which stays.
+                    self.assertEqual(shown.count("\n"), 1)
+                    self.assertRegex(summary, r"^(\x1b\[K)?v4conv: done: \d+ pictures, 1 game files")
+                    drawn = [part.replace("\x1b[K", "") for part in bars.split("\r")]
+                    self.assertTrue(any("100%" in part for part in drawn), drawn[-3:])
+                    self.assertTrue(any(re.search(r" [1-9]\d* pictures", part) for part in drawn))
+                    for part in drawn:
+                        wide = sum(1 for c in part if ord(c) >= 0x3000)
+                        self.assertLess(len(part) + wide, columns, part)
+
+    def signals_caught(self, pid):
+        with open("/proc/%d/status" % pid) as status:
+            for line in status:
+                if line.startswith("SigCgt:"):
+                    return int(line.split()[1], 16)
+        return 0
+
+    def test_sigint_and_sigterm_end_the_run_with_130_and_143(self):
+        for number, expected in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+            with self.subTest(signal=number), tempfile.TemporaryDirectory() as directory:
+                # Standard output is a pipe of one page that nobody reads: the run names its files
+                # there and waits, so that it is still running when the signal comes.
+                reader, writer = os.pipe()
+                fcntl.fcntl(writer, 1031, 4096)  # F_SETPIPE_SZ
+                process = subprocess.Popen([V4CONV, "convert", "-v", "-o", directory,
+                                            *[sample(f) for f in GAME_FILES]],
+                                           stdout=writer, stderr=subprocess.PIPE, text=True)
+                os.close(writer)
+                for _ in range(1000):
+                    if self.signals_caught(process.pid) & (1 << (number - 1)):
+                        break
+                    time.sleep(0.01)
+                process.send_signal(number)
+                _, stderr = process.communicate(timeout=60)
+                os.close(reader)
+                self.assertEqual(process.returncode, expected, stderr)
+                self.assertIn("v4conv: interrupted", stderr)
+                self.assertEqual([n for n in os.listdir(directory) if n.startswith(".")], [])
 
 
 if __name__ == "__main__":
