@@ -10,6 +10,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "cli/CliSystem.h"  // V4_PRINTF_FORMAT
+
 namespace {
 
 // The options that have no short form get codes past every character.
@@ -68,7 +70,7 @@ CommandOptions OptionsOf(CliCommand command) {
   return {"+:hV", kToolOptions};
 }
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) V4_PRINTF_FORMAT(1);
 std::string Format(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
