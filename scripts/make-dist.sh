@@ -23,11 +23,12 @@ mkdir -p "$dist" "$scratch"
 
 # ---- The Debian package, from a Release build of its own.
 # Built with the hardening flags of Debian's own packages (dpkg-buildflags, every feature on: the
-# fortified functions, the stack protector, and relocations read-only and bound now).
+# fortified functions, the stack protector, and relocations read-only and bound now), and without
+# the compiler's name in every object (-fno-ident), a section that Debian's packages strip.
 step "building v4conv for the Debian package (build-dist)"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S . -B build-dist -DCMAKE_BUILD_TYPE=Release -DV4_WARNINGS_AS_ERRORS=ON -DV4_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) -fno-ident" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build build-dist --target v4conv v4conv_man_page v4conv_changelog v4samples -j "$jobs" \
   >/dev/null
@@ -89,7 +90,7 @@ zip=$dist/$folder-windows.zip
 step "lintian on the Debian package"
 # The one tag it may give: the maintainer's address, a placeholder of the reserved domain .invalid
 # while the project has none of its own.
-lintian_report=$(lintian --no-tag-display-limit "$deb" 2>&1 || true)
+lintian_report=$(lintian --info --tag-display-limit 0 "$deb" 2>/dev/null || true)
 echo "${lintian_report:-(nothing)}"
 if grep -v -E '(bogus-mail-host|mail-address-loops-or-bounces)' <<<"$lintian_report" |
     grep -Eq '^[EWI]: '; then
