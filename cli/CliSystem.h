@@ -62,9 +62,9 @@ using SystemFile = std::intptr_t;
 constexpr SystemFile kNoFile = -1;
 
 // Opens the regular file at path for reading into file. Called by RunCliJob for the input of each
-// job, by the search of a folder and by OpenFileRanges. Returns the failure, with file left kNoFile,
-// when it cannot be opened: NotARegularFile for a directory, a device, a FIFO or the like, which is
-// refused without waiting for a writer at its other end.
+// job, by the search of a folder and by OpenFileRanges. Returns the failure, with file left
+// kNoFile, when it cannot be opened: NotARegularFile for a directory, a device, a FIFO or the like,
+// which is refused without waiting for a writer at its other end.
 CliError OpenFileForReading(const std::string& path, SystemFile& file);
 
 // Size of the open file in bytes, or -1 when it is not a regular file or its size cannot be told.

@@ -130,7 +130,8 @@ std::vector<GivenPicture> CollectEdits(const GameCatalog& catalog, const std::st
       edit.refusal = {.code = RefusalCode::BothForms, .detail = directory};
     } else {
       std::vector<uint8_t> bytes;
-      const CliError error = ReadWholeFile(JoinPath(directory, files[0]), kLargestPictureFile, bytes);
+      const std::string path = JoinPath(directory, files[0]);
+      const CliError error = ReadWholeFile(path, kLargestPictureFile, bytes);
       if (error.Failed()) {
         edit.refusal = {.code = RefusalCode::EditNotReadable, .detail = CliErrorText(error)};
       } else {
@@ -257,8 +258,8 @@ int Interrupted() {
 }
 
 // Packs the edits of names for the game file at gamePath into outputPath, taking the files it
-// uses out of names. Returns the exit status; kind is the game file's, KindUnknown when it could not
-// be read.
+// uses out of names. Returns the exit status; kind is the game file's, KindUnknown when it could
+// not be read.
 int PackGameFileAt(const CliOptions& options, const std::string& gamePath,
                    const std::string& outputPath, EditNames& names, FileKind& kind) {
   std::unique_ptr<FileRanges> game;
@@ -287,7 +288,9 @@ int PackGameFileAt(const CliOptions& options, const std::string& gamePath,
 }
 
 // Whether names holds a picture name of kind.
-bool HasEditsOf(const EditNames& names, FileKind kind) { return !PicturesNamed(names, kind).empty(); }
+bool HasEditsOf(const EditNames& names, FileKind kind) {
+  return !PicturesNamed(names, kind).empty();
+}
 
 // pack GAMEDIR --from EDITS -o NEWDIR: every game file of GAMEDIR that has edits, each into NEWDIR
 // under its own name.

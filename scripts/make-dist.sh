@@ -28,7 +28,8 @@ mkdir -p "$dist" "$scratch"
 step "building v4conv for the Debian package (build-dist)"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S . -B build-dist -DCMAKE_BUILD_TYPE=Release -DV4_WARNINGS_AS_ERRORS=ON -DV4_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) -fno-ident" \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) \
+    -fno-ident" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build build-dist --target v4conv v4conv_man_page v4conv_changelog v4samples -j "$jobs" \
   >/dev/null

@@ -420,25 +420,29 @@ class CommandLine(unittest.TestCase):
                         arguments = [word.replace(token, value) for word in arguments]
                     result = run(*arguments)
                     self.assertEqual(result.returncode, status, result.stderr)
-                    # Two inputs of one kind are refused as a usage error is, in a line of their own.
+                    # Two inputs of one kind are refused as a usage error is, in a line of their
+                    # own.
                     if status == 1 and "are both" not in result.stderr:
                         self.assertEqual(result.stdout, "")
                         lines = result.stderr.splitlines()
                         self.assertEqual(len(lines), 2, result.stderr)
                         self.assertRegex(lines[0], r"^v4conv: \S")
                         self.assertEqual(lines[1], "Try 'v4conv --help' for more information.")
-                    if status == 0 and ("help" in words[0] or words[-1] in ("-h", "--help", "--he")):
+                    asks_help = "help" in words[0] or words[-1] in ("-h", "--help", "--he")
+                    if status == 0 and asks_help:
                         self.assertTrue(result.stdout.startswith("Usage: v4conv "))
                         self.assertEqual(result.stderr, "")
 
     def test_standard_output_that_cannot_be_written_is_a_failure(self):
-        for arguments in (["--help"], ["list", sample("TB.BIN")], ["list", "--json", sample("PR.BIN")]):
+        for arguments in (["--help"], ["list", sample("TB.BIN")],
+                          ["list", "--json", sample("PR.BIN")]):
             with self.subTest(arguments), open("/dev/full", "w") as full:
                 result = subprocess.run([V4CONV, *arguments], stdout=full, stderr=subprocess.PIPE,
                                         text=True)
                 self.assertEqual(result.returncode, 2)
-                self.assertEqual(result.stderr,
-                                 "v4conv: cannot write to standard output: No space left on device\n")
+                self.assertEqual(
+                    result.stderr,
+                    "v4conv: cannot write to standard output: No space left on device\n")
 
     def test_a_fifo_is_refused_without_waiting_for_a_writer(self):
         with tempfile.TemporaryDirectory() as directory:
@@ -604,7 +608,8 @@ class Terminal(unittest.TestCase):
                     bars, _, summary = shown.rpartition("\r")
                     # One line in all: the bar drawn over itself, then the summary, which stays.
                     self.assertEqual(shown.count("\n"), 1)
-                    self.assertRegex(summary, r"^(\x1b\[K)?v4conv: done: \d+ pictures, 1 game files")
+                    self.assertRegex(summary,
+                                     r"^(\x1b\[K)?v4conv: done: \d+ pictures, 1 game files")
                     drawn = [part.replace("\x1b[K", "") for part in bars.split("\r")]
                     self.assertTrue(any("100%" in part for part in drawn), drawn[-3:])
                     self.assertTrue(any(re.search(r" [1-9]\d* pictures", part) for part in drawn))

@@ -32,7 +32,8 @@ TEST(PackOptions, SaysWhatIsMissingOrWrong) {
   };
   const Case cases[] = {
       {{"pack", "--from", "edits", "-o", "new"}, "pack needs the game file"},
-      {{"pack", "A", "B", "--from", "edits", "-o", "new"}, "pack takes one game file or folder, not 2"},
+      {{"pack", "A", "B", "--from", "edits", "-o", "new"},
+       "pack takes one game file or folder, not 2"},
       {{"pack", "A", "-o", "new"}, "pack needs --from DIR"},
       {{"pack", "A", "--from", "edits"}, "pack needs -o NEWFILE"},
       {{"pack", "A", "--from"}, "option '--from' requires an argument"},

@@ -315,7 +315,8 @@ class CommandLine(unittest.TestCase):
         result = run("pack", self.game, "--from", self.edits, "-o", self.packed)
         self.assertEqual(result.returncode, 3, result.stderr)
         self.assertEqual(result.stdout.splitlines(), [
-            "%s: nothing to pack: its 1 edited pictures are unchanged; nothing written" % self.game])
+            "%s: nothing to pack: its 1 edited pictures are unchanged; nothing written"
+            % self.game])
         self.assert_nothing_written()
 
     def test_one_line_for_each_picture_that_changes_edit_names_in_any_case(self):
