@@ -428,7 +428,8 @@ class CommandLine(unittest.TestCase):
                         self.assertEqual(len(lines), 2, result.stderr)
                         self.assertRegex(lines[0], r"^v4conv: \S")
                         self.assertEqual(lines[1], "Try 'v4conv --help' for more information.")
-                    asks_help = "help" in words[0] or words[-1] in ("-h", "--help", "--he")
+                    asks_help = bool(words) and ("help" in words[0] or
+                                                 words[-1] in ("-h", "--help", "--he"))
                     if status == 0 and asks_help:
                         self.assertTrue(result.stdout.startswith("Usage: v4conv "))
                         self.assertEqual(result.stderr, "")
