@@ -488,13 +488,16 @@ class OutputFailures(HostileTestCase):
         os.chmod(path, 0o644)
         return directory, path
 
-    def check_stopped(self, outcome, failure, first):
-        """A failure of the output directory that every further write meets stops the run at the
-        first file, first, told once: what was written before it is whole, nothing after is told."""
+    def check_stopped(self, outcome, failure, first=None):
+        """A failure of the output directory that every further write meets stops the run, told
+        once, for the first file that met it (first, where one file alone can meet it; the two
+        writers may meet a directory's failure in either of their files first): what was written
+        is whole, nothing more is told."""
         self.assertTrue(outcome.stopped, outcome.stderr)
         self.assertEqual(outcome.status, 2)
-        self.assertEqual(outcome.not_written, {first: failure})
-        self.assertNotIn(first, outcome.written)
+        self.assertEqual(list(outcome.not_written.values()), [failure])
+        if first:
+            self.assertEqual(set(outcome.not_written), {first})
         for name, data in outcome.written.items():
             self.assertEqual(data, self.sound.written[name], name)
 
@@ -513,7 +516,7 @@ class OutputFailures(HostileTestCase):
                                 capture_output=True, text=True, timeout=TIMEOUT)
         outcome = self.outcome(result, out, [path])
         self.assertEqual(outcome.written, {})
-        self.check_stopped(outcome, "Permission denied", "TB_000.BMP")
+        self.check_stopped(outcome, "Permission denied")
 
     def test_missing_output_directory(self):
         directory, path = self.game_file()
@@ -543,7 +546,7 @@ class OutputFailures(HostileTestCase):
         os.rmdir(out)
         os.rename(copy, out)
         outcome = self.outcome(result, out, [path])
-        self.check_stopped(outcome, "No space left on device", min(outcome.not_written))
+        self.check_stopped(outcome, "No space left on device")
 
     def test_file_size_limit(self):
         # A limit of 200 KB: the 8-bit pictures fit, the first translucent 24-bit one, TB_003, stops
