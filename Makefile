@@ -3,7 +3,7 @@
 #   make demo      v4conv and the sample generator; converts the sample set
 #   make test      every test: native suite, Win32 under wine, sanitizers, fuzzing
 #   make dist      the zip for Windows and the Debian package of v4conv, into dist/
-#   make install   v4conv and its man page, into $(DESTDIR)$(PREFIX)
+#   make install   v4conv and its man page, into $(DESTDIR)$(PREFIX); make uninstall removes them
 BUILD    ?= build
 SAMPLES  ?= samples
 OUT      ?= out
@@ -12,7 +12,7 @@ PREFIX   ?= /usr/local
 DESTDIR  ?=
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DV4_WARNINGS_AS_ERRORS=ON
 
-.PHONY: all deps-demo deps-test deps-dist programs build samples demo install dist \
+.PHONY: all deps-demo deps-test deps-dist programs build samples demo install uninstall dist \
         test test-native test-win32 test-sanitize test-fuzz bench clean
 
 all: programs
@@ -23,7 +23,7 @@ deps-demo deps-test deps-dist:
 # v4conv and the sample generator only: what the demo and make install need.
 programs: deps-demo
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) --target v4conv v4samples v4conv_man_page -j $(JOBS)
+	cmake --build $(BUILD) --target v4conv v4samples v4conv_man_page v4conv_changelog -j $(JOBS)
 
 # Everything, the tests, benchmarks and fuzz replays included.
 build: deps-test
@@ -40,9 +40,21 @@ demo: samples
 	  $(SAMPLES)/PR.BIN $(SAMPLES)/TB.BIN
 	@echo "Converted the sample set into $(OUT)/: $$(ls $(OUT) | wc -l) files"
 
-# bin/v4conv, share/man/man1/v4conv.1.gz and share/doc/v4conv/copyright under $(DESTDIR)$(PREFIX).
+# bin/v4conv (stripped of its debugging information), share/man/man1/v4conv.1.gz and
+# share/doc/v4conv/{copyright,changelog.gz} under $(DESTDIR)$(PREFIX). CMake lists what it
+# installed in $(BUILD)/install_manifest.txt (without DESTDIR), which make uninstall, given the
+# same DESTDIR, removes, with the folder of its own, share/doc/v4conv.
 install: programs
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || \
+	  { echo "make uninstall: nothing was installed from $(BUILD)" >&2; exit 1; }
+	@while IFS= read -r file || [ -n "$$file" ]; do \
+	  rm -fv "$(DESTDIR)$$file"; \
+	  case $$file in */doc/v4conv/*) rmdir "$(DESTDIR)$${file%/*}" 2>/dev/null || true;; esac; \
+	done < $(BUILD)/install_manifest.txt
+	rm -f $(BUILD)/install_manifest.txt
 
 dist: deps-dist
 	JOBS=$(JOBS) scripts/make-dist.sh

@@ -1,8 +1,13 @@
 #include "cli/CliHost.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <cstdint>
+#include <map>
 
 #include "cli/CliSystem.h"
+#include "cli/DisplayColumns.h"
 #include "core/ConverterState.h"
 #include "core/Host.h"
 #include "extract/ExtractFile.h"
@@ -12,16 +17,21 @@
 namespace {
 
 struct CliSession {
-  PictureAction action = PictureAction::Write;
-  bool progressBar = false;
-  bool barShown = false;      // a bar is on the terminal's last line and must be cleared
+  HostSettings settings;
+  bool barShown = false;  // a bar is on the terminal's last line and must be cleared
   std::string inputPath;
   std::string outputDirectory;  // what messages put before an output name: DIR/, or empty
   SystemFile inputFile = kNoFile;
+  int64_t inputSize = 0;
   uint64_t inputPosition = 0;  // where the next read starts: reads are positioned, not seeked
-  CliError outputError;       // why the last output failed; none when no reason is known
-  int32_t index = 0;          // the job's current step, as the core last reported it
-  int32_t total = 0;          // the job's number of steps; 0 before the first report
+  uint64_t furthestRead = 0;   // how far into the input the job has read: its progress
+  int jobPictures = 0;         // pictures the job has shown
+  CliError outputError;        // why the last output failed; none when no reason is known
+  std::string outputName;      // the name of the open output file
+  uint64_t outputBytes = 0;    // the bytes handed over for it
+  bool discarding = false;     // the open output is an existing file that -n keeps
+  bool stopped = false;        // the output directory failed for every further write
+  std::map<std::string, uint64_t> handedOver;  // files on their way to disk, and their bytes
   PictureCollector* collector = nullptr;  // also gets every picture shown or skipped, when set
   JobTally tally;
 };
@@ -34,17 +44,74 @@ void ClearProgressBar() {
   session.barShown = false;
 }
 
-// Reports the files that the writers could not complete after they were handed over, counts them
-// in the job's tally and returns how many there were.
+// Says why name could not be written, unless the output directory has already stopped the run:
+// every file after that meets the same failure, which was said once. A failure that every further
+// write would meet stops the run.
+void ReportOutputFailure(const std::string& name, CliError error) {
+  ++session.tally.notWritten;
+  if (session.stopped) return;
+  ClearProgressBar();
+  const char* directory = session.outputDirectory.c_str();
+  if (!error.Failed()) {
+    PrintError("v4conv: cannot write %s%s\n", directory, name.c_str());
+    return;
+  }
+  if (StopsEveryWrite(error)) {
+    session.stopped = true;
+    PrintError("v4conv: cannot write %s%s: %s; stopped, since no further file can be written "
+               "there (every file written before is whole)\n",
+               directory, name.c_str(), CliErrorText(error).c_str());
+    return;
+  }
+  PrintError("v4conv: cannot write %s%s: %s\n", directory, name.c_str(),
+             CliErrorText(error).c_str());
+}
+
+// Reports the files that the writers could not complete after they were handed over, and counts
+// them in the tally. Returns how many there were.
 int ReportLateFailures() {
   const std::vector<LateFailure> failures = OutputWriterTakeFailures();
   for (const LateFailure& failure : failures) {
-    ++session.tally.notWritten;
-    ClearProgressBar();
-    PrintError("v4conv: cannot write %s%s: %s\n", session.outputDirectory.c_str(),
-               failure.path.c_str(), CliErrorText(failure.error).c_str());
+    const auto handed = session.handedOver.find(failure.path);
+    if (handed != session.handedOver.end()) {
+      --session.tally.written;
+      session.tally.bytes -= handed->second;
+      session.handedOver.erase(handed);
+    }
+    ReportOutputFailure(failure.path, failure.error);
   }
   return static_cast<int>(failures.size());
+}
+
+// Redraws the bar: how far into its file the job has read, and how many pictures it has shown,
+// within the terminal's width less one column (a line that fills the last column would wrap on
+// some terminals).
+void DrawProgressBar() {
+  if (!session.settings.progressBar || session.inputSize <= 0) return;
+  const auto size = static_cast<uint64_t>(session.inputSize);
+  const int percent = static_cast<int>(std::min<uint64_t>(session.furthestRead, size) * 100 / size);
+  const int columns = TerminalColumns() - 1;
+  char counts[64];
+  std::snprintf(counts, sizeof counts, "%3d%% %d pictures", percent, session.jobPictures);
+  const int countWidth = static_cast<int>(std::strlen(counts));
+  if (countWidth > columns) return;
+  // A bar of up to 30 columns between brackets, where it leaves room for the counts.
+  const int barWidth = std::min(30, (columns - countWidth) / 2 - 3);
+  std::string line;
+  if (barWidth >= 5) {
+    const int filled = barWidth * percent / 100;
+    line = "[" + std::string(static_cast<std::size_t>(filled), '#') +
+           std::string(static_cast<std::size_t>(barWidth - filled), '.') + "] ";
+  }
+  line += counts;
+  const std::size_t slash = session.inputPath.find_last_of("/\\");
+  const std::string name =
+      slash == std::string::npos ? session.inputPath : session.inputPath.substr(slash + 1);
+  const int room = columns - DisplayColumns(line) - 1;
+  if (room > 0) line += " " + FitColumns(name, room);
+  ClearTerminalLine();
+  PrintError("%s", line.c_str());
+  session.barShown = true;
 }
 
 }  // namespace
@@ -56,30 +123,29 @@ CliError SetCliOutputDirectory(const std::string& directory) {
   return {};
 }
 
-void ConfigureCliHost(PictureAction action, bool progressBar) {
-  session.action = action;
-  session.progressBar = progressBar;
+void ConfigureCliHost(const HostSettings& settings) {
+  session.settings = settings;
+  session.tally = JobTally{};
 }
 
 void CollectPictures(PictureCollector* collector) { session.collector = collector; }
 
+bool CliOutputStopped() { return session.stopped; }
+
 JobTally RunCliJob(const std::string& path) {
-  session.tally = JobTally{};
+  ++session.tally.jobs;
   session.inputPath = path;
-  session.index = 0;
-  session.total = 0;
   session.inputPosition = 0;
-  if (IsDirectory(path)) {
-    PrintError("v4conv: %s is a directory\n", path.c_str());
-    session.tally.inputFailed = true;
-    return session.tally;
-  }
+  session.furthestRead = 0;
+  session.inputSize = 0;
+  session.jobPictures = 0;
   const CliError error = OpenFileForReading(path, session.inputFile);
   if (error.Failed()) {
     PrintError("v4conv: cannot open %s: %s\n", path.c_str(), CliErrorText(error).c_str());
-    session.tally.inputFailed = true;
+    ++session.tally.inputsFailed;
     return session.tally;
   }
+  session.inputSize = SizeOfOpenFile(session.inputFile);
   ExtractFile();
   ReportLateFailures();
   ClearProgressBar();
@@ -88,9 +154,10 @@ JobTally RunCliJob(const std::string& path) {
   return session.tally;
 }
 
-int FinishCliOutput() {
+JobTally FinishCliOutput() {
   OutputWriterStop();
-  return ReportLateFailures();
+  ReportLateFailures();
+  return session.tally;
 }
 
 int64_t HostInputSize() { return SizeOfOpenFile(session.inputFile); }
@@ -104,22 +171,29 @@ int HostInputSeek(uint64_t offset) {
 std::size_t HostInputRead(void* destination, std::size_t count) {
   const std::size_t done = ReadFileAt(session.inputFile, session.inputPosition, destination, count);
   session.inputPosition += done;
+  session.furthestRead = std::max(session.furthestRead, session.inputPosition);
   return done;
 }
 
 // The output writer creates the file, in the output directory and under a temporary name until it
 // is complete, on POSIX later and on a thread of its own: a file that cannot be created is told
-// like one whose writes fail, at a later write, at the close, or as a late failure.
+// like one whose writes fail, at a later write, at the close, or as a late failure. With -n an
+// existing file of the name is kept: the picture's bytes go nowhere.
 int HostOutputCreate(const char* name) {
   ReportLateFailures();
   session.outputError = {};
-  OutputWriterOpen(name);
+  session.outputName = name;
+  session.outputBytes = 0;
+  session.discarding = session.settings.noClobber && OutputFileExists(name);
+  if (!session.discarding) OutputWriterOpen(name);
   return 0;
 }
 
 // The bytes go to the output writer, which on POSIX puts them on disk while the job goes on.
 int HostOutputWrite(const void* bytes, std::size_t count) {
+  if (session.discarding) return 0;
   const CliError error = OutputWriterAppend(bytes, count);
+  session.outputBytes += count;
   if (!error.Failed()) return 0;
   session.outputError = error;
   return -1;
@@ -128,64 +202,42 @@ int HostOutputWrite(const void* bytes, std::size_t count) {
 // A kept file is renamed into place once the writer has written it; should that fail, it is
 // reported as a late failure, at the next file or at the end of the job.
 int HostOutputClose(int keep) {
+  if (session.discarding) {
+    session.discarding = false;
+    if (keep == 0) return -1;
+    ++session.tally.kept;
+    return 0;
+  }
   const CliError error = OutputWriterFinish(keep != 0);
   if (error.Failed()) session.outputError = error;
-  return keep != 0 && !error.Failed() ? 0 : -1;
+  if (keep == 0 || error.Failed()) return -1;
+  ++session.tally.written;
+  session.tally.bytes += session.outputBytes;
+  session.handedOver[session.outputName] = session.outputBytes;
+  if (session.settings.verbose) {
+    ClearProgressBar();
+    PrintOut("%s%s\n", session.outputDirectory.c_str(), session.outputName.c_str());
+  }
+  return 0;
 }
 
-namespace {
-
-// Redraws the bar: the step of the job and, since BU.BIN and FC.BIN count their whole walk as one
-// step, the number of pictures done so far.
-void DrawProgressBar() {
-  if (!session.progressBar || session.total <= 0) return;
-  constexpr int kBarWidth = 30;
-  const int filled = static_cast<int>(int64_t{kBarWidth} * session.index / session.total);
-  char bar[kBarWidth + 1];
-  for (int i = 0; i < kBarWidth; ++i) bar[i] = i < filled ? '#' : '.';
-  bar[kBarWidth] = '\0';
-  ClearTerminalLine();
-  PrintError("[%s] %04d/%04d %s: %d pictures", bar, session.index, session.total,
-             session.inputPath.c_str(), session.tally.pictures);
-  session.barShown = true;
-}
-
-}  // namespace
-
-void HostReportProgress(int32_t index, int32_t total) {
-  session.index = index;
-  session.total = total;
-  DrawProgressBar();
-}
+void HostReportProgress(int32_t, int32_t) { DrawProgressBar(); }
 
 void HostShowPicture(const PictureFacts& picture) {
   ++session.tally.pictures;
+  ++session.jobPictures;
   if (session.collector != nullptr) session.collector->Shown(picture);
-  const bool pngForm = HasPngForm(picture.width, picture.height);
-  char suffix[4];
-  FormatIndexSuffix(picture.index, suffix);
-  if (session.action != PictureAction::List) {
-    if (session.action == PictureAction::Write && converterState.outputFormat == OutputPng &&
-        !pngForm) {
-      // Not a failure: the picture is sound, it only has nothing for a PNG file to hold.
-      ClearProgressBar();
-      PrintError("v4conv: %s: picture %d (%s%s) has no PNG form: it has no pixels (%d x %d)\n",
-                 session.inputPath.c_str(), picture.index, picture.prefix, suffix, picture.width,
-                 picture.height);
-    }
-    DrawProgressBar();
-    return;
+  if (session.settings.action == PictureAction::Write && converterState.outputFormat == OutputPng &&
+      !HasPngForm(picture.width, picture.height)) {
+    // Not a failure: the picture is sound, it only has nothing for a PNG file to hold.
+    char suffix[4];
+    FormatIndexSuffix(picture.index, suffix);
+    ClearProgressBar();
+    PrintError("v4conv: %s: picture %d (%s%s) has no PNG form: it has no pixels (%d x %d)\n",
+               session.inputPath.c_str(), picture.index, picture.prefix, suffix, picture.width,
+               picture.height);
   }
-  ClearProgressBar();
-  // The BMP form, then the PNG form: PNG keeps alpha that BMP blends or drops.
-  PrintOut("%s%s.BMP %d %d %d-bit %s ", picture.prefix, suffix, picture.width, picture.height,
-           picture.bmpBitCount, picture.translucent ? "translucent" : "opaque");
-  if (pngForm) {
-    PrintOut("%s%s.png %d-bit %s\n", picture.prefix, suffix, picture.colorCount == 16 ? 4 : 8,
-             picture.pngTranslucent ? "translucent" : "opaque");
-  } else {
-    PrintOut("no PNG: no pixels\n");
-  }
+  DrawProgressBar();
 }
 
 void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
@@ -198,20 +250,10 @@ void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
              prefix, suffix, FaultText(fault));
 }
 
-void HostOutputFailed(const char* name) {
-  ++session.tally.notWritten;
-  ClearProgressBar();
-  const char* directory = session.outputDirectory.c_str();
-  if (!session.outputError.Failed()) {
-    PrintError("v4conv: cannot write %s%s\n", directory, name);
-  } else {
-    PrintError("v4conv: cannot write %s%s: %s\n", directory, name,
-               CliErrorText(session.outputError).c_str());
-  }
-}
+void HostOutputFailed(const char* name) { ReportOutputFailure(name, session.outputError); }
 
 void HostInputUnrecognised(int64_t size) {
-  session.tally.inputFailed = true;
+  ++session.tally.inputsFailed;
   ClearProgressBar();
   if (size < 0) {
     PrintError("v4conv: %s: its size cannot be read, so it is not a known game file\n",
@@ -224,4 +266,5 @@ void HostInputUnrecognised(int64_t size) {
       session.inputPath.c_str(), static_cast<long long>(size));
 }
 
-int HostCancelled() { return CliInterrupted(); }
+// The job stops at an interrupt, and once the output directory has failed for every write.
+int HostCancelled() { return CliInterrupted() != 0 || session.stopped ? 1 : 0; }

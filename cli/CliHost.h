@@ -11,14 +11,29 @@
 #include "core/Fault.h"
 #include "core/Host.h"
 
-// What the tool does with each picture that the core shows.
-enum class PictureAction { Write, View, List };
+// What the tool does with each picture that the core shows: write it, or only look at it (view,
+// list and sheet, which hand the pictures to a collector).
+enum class PictureAction { Write, View };
 
+struct HostSettings {
+  PictureAction action = PictureAction::Write;
+  bool progressBar = false;  // draw the bar on standard error
+  bool noClobber = false;    // keep every existing output file instead of replacing it
+  bool verbose = false;      // name every file written, on standard output
+};
+
+// What the jobs since ConfigureCliHost did, counted as they went.
 struct JobTally {
-  int pictures = 0;        // pictures shown (written, viewed or listed)
-  int skipped = 0;         // pictures skipped for damaged data
-  int notWritten = 0;      // output files that could not be created or completed
-  bool inputFailed = false;  // the input could not be opened or is of no known size
+  int jobs = 0;              // jobs run, on inputs opened or not
+  int pictures = 0;          // pictures shown (written, viewed or listed)
+  int skipped = 0;           // pictures skipped for damaged data
+  int notWritten = 0;        // output files that could not be created or completed
+  int written = 0;           // output files handed to the writer complete
+  int kept = 0;              // existing files kept (-n) instead of being written
+  uint64_t bytes = 0;        // the bytes of the files written
+  int inputsFailed = 0;      // inputs that could not be opened or are of no known size
+
+  bool AnyFailure() const { return inputsFailed > 0 || skipped > 0 || notWritten > 0; }
 };
 
 // Makes directory the one every output file of the run is created in (OutputWriterUseDirectory),
@@ -26,11 +41,11 @@ struct JobTally {
 // path. Empty: the current directory. Returns the failure to open it as a directory.
 CliError SetCliOutputDirectory(const std::string& directory);
 
-// Settings for the jobs that follow. progressBar: draw the bar on standard error.
-void ConfigureCliHost(PictureAction action, bool progressBar);
+// Settings for the jobs that follow, whose tally starts at nothing.
+void ConfigureCliHost(const HostSettings& settings);
 
 // Receives every picture of the jobs that follow, shown or skipped, in the converter's order, as
-// well as the tool's own handling of it: the contact sheet collects its cells so.
+// well as the tool's own handling of it: the list and the contact sheet are made so.
 class PictureCollector {
  public:
   // picture.pixels and converterState.palette hold the picture during the call.
@@ -44,13 +59,17 @@ class PictureCollector {
 // Hands the pictures of the jobs that follow to collector as well; null for none (the default).
 void CollectPictures(PictureCollector* collector);
 
-// Runs one job on the file at path: opens it, extracts every picture, closes it. Returns the job's
-// tally; a failure to open the file is reported and counted there. The job's last files may still
-// be on their way to disk: a failure among them is reported and counted by a later job, or by
-// FinishCliOutput.
+// Runs one job on the file at path: opens it, extracts every picture, closes it. Returns the tally
+// of the jobs so far; a failure to open the file is reported and counted there. The job's last
+// files may still be on their way to disk: a failure among them is reported and counted by a later
+// job, or by FinishCliOutput.
 JobTally RunCliJob(const std::string& path);
 
+// Whether the output directory failed in a way that every further write would meet (no space, no
+// permission): it was said once, the job was stopped, and no further job is to run.
+bool CliOutputStopped();
+
 // Waits until every output file is on disk (or removed) and reports those that could not be
-// completed since the last job. Returns how many could not. Called after the last job, and before
-// the tool exits on an interrupt.
-int FinishCliOutput();
+// completed since the last job. Returns the tally of all the jobs, with them. Called after the
+// last job, and before the tool exits on an interrupt.
+JobTally FinishCliOutput();

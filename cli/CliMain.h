@@ -6,6 +6,5 @@
 #include <vector>
 
 // Runs the command of arguments (the program name left out). Returns the exit status
-// (cli/ExitStatus.h): 0 when everything was done, 1 for a usage error, 2 for a failure, 130 when
-// interrupted.
+// (cli/ExitStatus.h).
 int CliMain(const std::vector<std::string>& arguments);

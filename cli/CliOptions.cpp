@@ -1,56 +1,85 @@
+// The command line read by getopt_long, which glibc has and mingw-w64 has too: one reader of
+// options for both systems. Its own messages are off (opterr); every problem is said in v4conv's
+// own words, one format string each, so that the same command line gets the same line on every
+// system.
 #include "cli/CliOptions.h"
 
-#include <cctype>
+#include <getopt.h>
 
-const char* const kUsageText =
-    "usage: v4conv convert [-o DIR] [--format bmp|png] [--background RRGGBB] [--view] FILE...\n"
-    "       v4conv list FILE...\n"
-    "       v4conv pack GAMEFILE --from DIR -o NEWFILE [--dry-run] [--nearest] [--palette]\n"
-    "       v4conv sheet FILE -o SHEET.png\n"
-    "       v4conv --help | --version\n"
-    "\n"
-    "Converts the pictures of the game files BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN, which are\n"
-    "recognised by their exact size, into numbered BMP (or PNG) files.\n"
-    "\n"
-    "  convert            write every picture of each FILE, one file after the other\n"
-    "  list               print one line per picture: name, width, height, bits, translucency\n"
-    "  -o DIR             write into DIR (default: the current directory)\n"
-    "  --format bmp|png   BMP as the desktop program writes it (default), or indexed PNG that\n"
-    "                     keeps the palette and its alpha\n"
-    "  --background RRGGBB  colour that translucent pictures are blended over in BMP (default FFFFFF)\n"
-    "  --view             decode and check every picture, write nothing\n"
-    "\n"
-    "  pack               put edited pictures back: each picture of GAMEFILE whose file, named\n"
-    "                     as convert names it (.BMP or .png), is in DIR is rebuilt from it, and\n"
-    "                     everything else stays byte for byte; NEWFILE has GAMEFILE's size and\n"
-    "                     GAMEFILE is not changed. Every file of the picture's size is read as\n"
-    "                     colours (an indexed file through its own colour table) and each pixel\n"
-    "                     takes the entry of the picture's palette that has its colour (with its\n"
-    "                     alpha, where the file has alpha); no colour of the palette changes.\n"
-    "                     A file without alpha of a translucent picture (its 24-bit BMP,\n"
-    "                     flattened onto a background) is taken only unedited: to edit such a\n"
-    "                     picture, save it with alpha or convert with --format png. When any\n"
-    "                     picture cannot be put back, nothing is written.\n"
-    "  --from DIR         the directory of edited pictures\n"
-    "  -o NEWFILE         the game file to write\n"
-    "  --dry-run          say for each picture what would change and what would not fit,\n"
-    "                     write nothing\n"
-    "  --nearest          give each pixel of a colour outside the palette the nearest colour of\n"
-    "                     it (the least sum of the squared differences of red, green, blue and\n"
-    "                     alpha; of equally near ones the pixel's own, else the lowest index),\n"
-    "                     and say how many pixels were mapped\n"
-    "  --palette          store the colour table of each indexed file as its picture's palette,\n"
-    "                     entry for entry, and name the pictures that share that table\n"
-    "\n"
-    "  sheet              draw every picture of FILE as a thumbnail captioned with its name and\n"
-    "                     size, in one PNG file, SHEET.png; translucent pictures show over a\n"
-    "                     checkerboard\n"
-    "\n"
-    "Exit status: 0 when every picture was written, 1 for a usage error, 2 when an input could not\n"
-    "be read or recognised, or a picture was skipped, could not be written or could not be put\n"
-    "back.\n";
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+
+#include "cli/CliSystem.h"  // V4_PRINTF_FORMAT
 
 namespace {
+
+// The options that have no short form get codes past every character.
+enum LongOnlyOption : int { kView = 256, kJson, kFrom, kDryRun, kNearest, kPalette };
+
+// The options of one command. The short options begin with "-" (every file is handed over in its
+// place, so that options may follow files whatever POSIXLY_CORRECT says) and ":" (a missing value
+// is told apart from an unknown option).
+struct CommandOptions {
+  const char* shortOptions;
+  const option* longOptions;
+};
+
+const option kConvertOptions[] = {{"output", required_argument, nullptr, 'o'},
+                                  {"format", required_argument, nullptr, 'f'},
+                                  {"background", required_argument, nullptr, 'b'},
+                                  {"view", no_argument, nullptr, kView},
+                                  {"no-clobber", no_argument, nullptr, 'n'},
+                                  {"quiet", no_argument, nullptr, 'q'},
+                                  {"verbose", no_argument, nullptr, 'v'},
+                                  {"help", no_argument, nullptr, 'h'},
+                                  {nullptr, 0, nullptr, 0}};
+const option kListOptions[] = {{"json", no_argument, nullptr, kJson},
+                               {"help", no_argument, nullptr, 'h'},
+                               {nullptr, 0, nullptr, 0}};
+const option kPackOptions[] = {{"from", required_argument, nullptr, kFrom},
+                               {"output", required_argument, nullptr, 'o'},
+                               {"dry-run", no_argument, nullptr, kDryRun},
+                               {"nearest", no_argument, nullptr, kNearest},
+                               {"palette", no_argument, nullptr, kPalette},
+                               {"quiet", no_argument, nullptr, 'q'},
+                               {"verbose", no_argument, nullptr, 'v'},
+                               {"help", no_argument, nullptr, 'h'},
+                               {nullptr, 0, nullptr, 0}};
+const option kSheetOptions[] = {{"output", required_argument, nullptr, 'o'},
+                                {"help", no_argument, nullptr, 'h'},
+                                {nullptr, 0, nullptr, 0}};
+const option kToolOptions[] = {{"help", no_argument, nullptr, 'h'},
+                               {"version", no_argument, nullptr, 'V'},
+                               {nullptr, 0, nullptr, 0}};
+
+CommandOptions OptionsOf(CliCommand command) {
+  switch (command) {
+    case CliCommand::Convert:
+      return {"-:o:f:b:nqvh", kConvertOptions};
+    case CliCommand::List:
+      return {"-:h", kListOptions};
+    case CliCommand::Pack:
+      return {"-:o:qvh", kPackOptions};
+    case CliCommand::Sheet:
+      return {"-:o:h", kSheetOptions};
+    case CliCommand::Help:
+    case CliCommand::Version:
+      break;
+  }
+  // Before the command: stop at the first word that is not an option, the command.
+  return {"+:hV", kToolOptions};
+}
+
+std::string Format(const char* format, ...) V4_PRINTF_FORMAT(1);
+std::string Format(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  return text;
+}
 
 bool ParseColour(const std::string& text, int (&rgb)[3]) {
   if (text.size() != 6) return false;
@@ -64,131 +93,230 @@ bool ParseColour(const std::string& text, int (&rgb)[3]) {
   return true;
 }
 
-// Reads the option of pack at arguments[i], and its value, which it steps over.
-std::string ParsePackOption(const std::vector<std::string>& arguments, std::size_t& i,
-                            CliOptions& options) {
-  const std::string& argument = arguments[i];
-  if (argument == "--dry-run") {
-    options.dryRun = true;
-    return {};
+std::string Lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// What was wrong with the option in element (as typed) when getopt_long answered code ('?' or
+// ':'), in the words GNU tools use for the same mistakes.
+std::string OptionProblem(const std::string& element, int code, const option* longOptions) {
+  if (element.compare(0, 2, "--") != 0) {
+    const char letter = static_cast<char>(optopt);
+    if (code == ':') return Format("option requires an argument -- '%c'", letter);
+    return Format("invalid option -- '%c'", letter);
   }
-  if (argument == "--nearest") {
-    options.mapToNearest = true;
-    return {};
+  const std::size_t equals = element.find('=');
+  const std::string name = element.substr(2, equals == std::string::npos ? equals : equals - 2);
+  const option* match = nullptr;
+  std::string candidates;
+  int matches = 0;
+  for (const option* o = longOptions; o->name != nullptr; ++o) {
+    const std::string candidate = o->name;
+    if (candidate == name) {
+      match = o;
+      matches = 1;
+      break;
+    }
+    if (candidate.compare(0, name.size(), name) != 0) continue;
+    match = o;
+    ++matches;
+    candidates += " '--" + candidate + "'";
   }
-  if (argument == "--palette") {
-    options.replacePalette = true;
-    return {};
+  if (matches == 0) return Format("unrecognized option '%s'", element.substr(0, equals).c_str());
+  if (matches > 1) {
+    return Format("option '%s' is ambiguous; possibilities:%s", element.substr(0, equals).c_str(),
+                  candidates.c_str());
   }
-  if (argument != "-o" && argument != "--from") return "unknown option '" + argument + "'";
-  if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-    return "option " + argument + (argument == "-o" ? " needs a file" : " needs a directory");
+  if (code == ':') return Format("option '--%s' requires an argument", match->name);
+  return Format("option '--%s' doesn't allow an argument", match->name);
+}
+
+// Reads the options and files of the command parsing (Help: the tool's own options, before the
+// command) from arguments[first] on. Sets finished when the options ask for the help or the
+// version, which end the reading.
+std::string ParseCommand(const std::vector<std::string>& arguments, std::size_t first,
+                         CliCommand parsing, CliOptions& options, bool& finished) {
+  // getopt_long takes argv as C strings; "v4conv" stands in the place of the program's name.
+  std::vector<std::string> words{"v4conv"};
+  words.insert(words.end(), arguments.begin() + static_cast<std::ptrdiff_t>(first),
+               arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
+  const CommandOptions table = OptionsOf(parsing);
+  optind = 0;  // starts getopt_long afresh, on glibc and mingw-w64 alike
+  opterr = 0;
+  for (;;) {
+    const int element = optind == 0 ? 1 : optind;
+    const int code = getopt_long(argc, argv.data(), table.shortOptions, table.longOptions, nullptr);
+    if (code == -1) break;
+    const std::string value = optarg != nullptr ? optarg : "";
+    switch (code) {
+      case 1:
+        options.files.push_back(value);
+        break;
+      case '?':
+      case ':':
+        return OptionProblem(element < argc ? words[static_cast<std::size_t>(element)] : "", code,
+                             table.longOptions);
+      case 'h':
+        options.helpTopic = parsing;
+        options.command = CliCommand::Help;
+        finished = true;
+        return {};
+      case 'V':
+        options.command = CliCommand::Version;
+        finished = true;
+        return {};
+      case 'o':
+        if (value.empty()) return "option -o (--output) needs a name";
+        (options.command == CliCommand::Convert ? options.outputDirectory : options.outputFile) =
+            value;
+        break;
+      case 'f':
+        if (Lowered(value) == "bmp") {
+          options.format = OutputFormat::Bmp;
+        } else if (Lowered(value) == "png") {
+          options.format = OutputFormat::Png;
+        } else {
+          return Format("invalid format '%s': it is bmp or png", value.c_str());
+        }
+        break;
+      case 'b':
+        if (!ParseColour(value, options.background)) {
+          return Format("invalid colour '%s' for --background: it is six hexadecimal digits, "
+                        "RRGGBB",
+                        value.c_str());
+        }
+        break;
+      case kView:
+        options.viewOnly = true;
+        break;
+      case 'n':
+        options.noClobber = true;
+        break;
+      case 'q':
+        options.quiet = true;
+        break;
+      case 'v':
+        options.verbose = true;
+        break;
+      case kJson:
+        options.json = true;
+        break;
+      case kFrom:
+        if (value.empty()) return "option --from needs a folder";
+        options.fromDirectory = value;
+        break;
+      case kDryRun:
+        options.dryRun = true;
+        break;
+      case kNearest:
+        options.mapToNearest = true;
+        break;
+      case kPalette:
+        options.replacePalette = true;
+        break;
+      default:
+        return Format("invalid option -- '%c'", static_cast<char>(code));
+    }
   }
-  (argument == "-o" ? options.outputFile : options.fromDirectory) = arguments[++i];
+  // What follows "--" is files, whatever they look like.
+  for (int i = optind; i < argc; ++i) options.files.push_back(words[static_cast<std::size_t>(i)]);
   return {};
 }
 
-// What pack needs beyond its options' own values.
-std::string CheckPackOptions(const CliOptions& options) {
-  if (options.files.empty()) return "pack needs the game file to put the pictures into";
-  if (options.files.size() > 1) {
-    return "pack takes one game file, not " + std::to_string(options.files.size());
-  }
-  if (options.fromDirectory.empty()) {
-    return "pack needs --from DIR, the directory of edited pictures";
-  }
-  if (options.outputFile.empty() && !options.dryRun) {
-    return "pack needs -o NEWFILE, the file to write";
+// What each command needs beyond its options' own values.
+std::string CheckCommand(const CliOptions& options) {
+  const std::size_t count = options.files.size();
+  switch (options.command) {
+    case CliCommand::Convert:
+    case CliCommand::List:
+      if (count == 0) return "no input file given";
+      return {};
+    case CliCommand::Pack:
+      if (count == 0) return "pack needs the game file (or folder) to put the pictures into";
+      if (count > 1) return Format("pack takes one game file or folder, not %zu", count);
+      if (options.fromDirectory.empty()) return "pack needs --from DIR, the folder of edits";
+      if (options.outputFile.empty() && !options.dryRun) {
+        return "pack needs -o NEWFILE, the file to write (or --dry-run)";
+      }
+      return {};
+    case CliCommand::Sheet: {
+      if (count == 0) return "sheet needs the game file to draw";
+      if (count > 1) return Format("sheet takes one game file, not %zu", count);
+      const std::string& sheet = options.outputFile;
+      if (sheet.empty()) return "sheet needs -o SHEET.png, the file to write (or - for standard "
+                                "output)";
+      if (sheet != "-" && (sheet.size() < 4 || Lowered(sheet.substr(sheet.size() - 4)) != ".png")) {
+        return Format("the sheet is a PNG file: its name must end in .png, not '%s'",
+                      sheet.c_str());
+      }
+      return {};
+    }
+    case CliCommand::Help:
+    case CliCommand::Version:
+      break;
   }
   return {};
 }
 
-std::string CheckSheetOptions(const CliOptions& options) {
-  if (options.files.empty()) return "sheet needs the game file to draw";
-  if (options.files.size() > 1) {
-    return "sheet takes one game file, not " + std::to_string(options.files.size());
+// The command named word, or Help when word names none.
+CliCommand CommandNamed(const std::string& word) {
+  for (CliCommand command :
+       {CliCommand::Convert, CliCommand::List, CliCommand::Pack, CliCommand::Sheet}) {
+    if (word == CommandName(command)) return command;
   }
-  if (options.outputFile.empty()) return "sheet needs -o SHEET.png, the file to write";
-  return {};
+  return CliCommand::Help;
 }
 
 }  // namespace
 
+const char* CommandName(CliCommand command) {
+  switch (command) {
+    case CliCommand::Convert:
+      return "convert";
+    case CliCommand::List:
+      return "list";
+    case CliCommand::Pack:
+      return "pack";
+    case CliCommand::Sheet:
+      return "sheet";
+    case CliCommand::Help:
+    case CliCommand::Version:
+      break;
+  }
+  return "v4conv";
+}
+
 std::string ParseCliArguments(const std::vector<std::string>& arguments, CliOptions& options) {
   options = CliOptions{};
-  if (arguments.empty()) return "no command given";
-  const std::string& command = arguments[0];
-  if (command == "--help" || command == "-h") {
-    options.command = CliCommand::Help;
-    return {};
-  }
-  if (command == "--version") {
-    options.command = CliCommand::Version;
-    return {};
-  }
-  if (command == "convert") {
-    options.command = CliCommand::Convert;
-  } else if (command == "list") {
-    options.command = CliCommand::List;
-  } else if (command == "pack") {
-    options.command = CliCommand::Pack;
-  } else if (command == "sheet") {
-    options.command = CliCommand::Sheet;
-  } else {
-    return "unknown command '" + command + "'";
-  }
+  bool finished = false;
+  // The tool's own options, before the command; the command and what follows it are left over.
+  const std::string problem = ParseCommand(arguments, 0, CliCommand::Help, options, finished);
+  if (!problem.empty() || finished) return problem;
+  const std::size_t first = arguments.size() - options.files.size();
+  options.files.clear();
+  if (first >= arguments.size()) return "no command given";
 
-  const bool converting = options.command == CliCommand::Convert;
-  bool onlyFiles = false;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    const bool isOption = !onlyFiles && argument.size() > 1 && argument[0] == '-';
-    if (!isOption) {
-      options.files.push_back(argument);
-      continue;
+  const std::string& word = arguments[first];
+  if (word == "help") {
+    options.command = CliCommand::Help;
+    if (arguments.size() == first + 1) return {};
+    if (arguments.size() > first + 2) return "help takes one command";
+    options.helpTopic = CommandNamed(arguments[first + 1]);
+    if (options.helpTopic == CliCommand::Help) {
+      return Format("unknown command '%s'", arguments[first + 1].c_str());
     }
-    if (argument == "--") {
-      onlyFiles = true;
-      continue;
-    }
-    if (options.command == CliCommand::Pack) {
-      const std::string problem = ParsePackOption(arguments, i, options);
-      if (!problem.empty()) return problem;
-      continue;
-    }
-    if (options.command == CliCommand::Sheet) {
-      if (argument != "-o") return "unknown option '" + argument + "'";
-      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) return "option -o needs a file";
-      options.outputFile = arguments[++i];
-      continue;
-    }
-    const bool takesValue = argument == "-o" || argument == "--format" || argument == "--background";
-    if (takesValue && !converting) return "option " + argument + " belongs to convert";
-    if (takesValue && i + 1 >= arguments.size()) return "option " + argument + " needs a value";
-    if (argument == "-o") {
-      options.outputDirectory = arguments[++i];
-      if (options.outputDirectory.empty()) return "option -o needs a directory";
-    } else if (argument == "--format") {
-      const std::string& format = arguments[++i];
-      if (format == "bmp") {
-        options.format = OutputFormat::Bmp;
-      } else if (format == "png") {
-        options.format = OutputFormat::Png;
-      } else {
-        return "unknown format '" + format + "' (bmp or png)";
-      }
-    } else if (argument == "--background") {
-      if (!ParseColour(arguments[++i], options.background)) {
-        return "--background takes six hexadecimal digits RRGGBB, not '" + arguments[i] + "'";
-      }
-    } else if (argument == "--view" && converting) {
-      options.viewOnly = true;
-    } else {
-      return "unknown option '" + argument + "'";
-    }
+    return {};
   }
-  if (options.command == CliCommand::Pack) return CheckPackOptions(options);
-  if (options.command == CliCommand::Sheet) return CheckSheetOptions(options);
-  if (options.files.empty()) return "no input file given";
-  return {};
+  options.command = CommandNamed(word);
+  if (options.command == CliCommand::Help) return Format("unknown command '%s'", word.c_str());
+  const std::string commandProblem =
+      ParseCommand(arguments, first + 1, options.command, options, finished);
+  if (!commandProblem.empty() || finished) return commandProblem;
+  return CheckCommand(options);
 }

@@ -61,8 +61,10 @@ std::string CliErrorText(CliError error);
 using SystemFile = std::intptr_t;
 constexpr SystemFile kNoFile = -1;
 
-// Opens the file at path for reading into file. Called by RunCliJob for the input of each job and
-// by OpenFileRanges. Returns the failure, with file left kNoFile, when it cannot be opened.
+// Opens the regular file at path for reading into file. Called by RunCliJob for the input of each
+// job, by the search of a folder and by OpenFileRanges. Returns the failure, with file left
+// kNoFile, when it cannot be opened: NotARegularFile for a directory, a device, a FIFO or the like,
+// which is refused without waiting for a writer at its other end.
 CliError OpenFileForReading(const std::string& path, SystemFile& file);
 
 // Size of the open file in bytes, or -1 when it is not a regular file or its size cannot be told.
@@ -86,12 +88,17 @@ bool IsDirectory(const std::string& path);
 bool AreSameFile(const std::string& a, const std::string& b);
 
 // The names of the regular files in directory; none when it cannot be read. Called by pack for the
-// directory of edited pictures.
+// directory of edited pictures and by the search of a folder of game files.
 std::set<std::string> RegularFilesIn(const std::string& directory);
 
-// directory and name joined with the system's separator where directory does not end in one; name
-// alone when directory is empty (the current directory).
+// directory and name joined with a separator where directory does not end in one (on Windows '\',
+// or '/' for a directory written with '/' alone); name alone when directory is empty (the current
+// directory).
 std::string JoinPath(const std::string& directory, const std::string& name);
+
+// Whether a failure to write a file in a directory would meet every further write there too: no
+// space, no permission, a read-only file system, a file-size limit. convert stops at the first.
+bool StopsEveryWrite(CliError error);
 
 // What a failure to open a path as a directory was, for the message that says it in the tool's
 // own words. Called by convert when its output directory cannot be used.
@@ -173,6 +180,10 @@ CliError OutputWriterUseDirectory(const std::string& directory);
 // later, off the job's thread: a failure to create it is told like a failed write.
 void OutputWriterOpen(const std::string& name);
 
+// Whether a file (or anything else) of name is in the output directory. Called for -n before each
+// output file.
+bool OutputFileExists(const std::string& name);
+
 // Hands over bytes of the open file. Returns the failure of an earlier write of this file, if the
 // writer knows of one yet (nothing more of the file is written then).
 CliError OutputWriterAppend(const void* bytes, std::size_t count);
@@ -205,11 +216,22 @@ void OutputWriterStop();
 void PrintOut(const char* format, ...) V4_PRINTF_FORMAT(1);
 void PrintError(const char* format, ...) V4_PRINTF_FORMAT(1);
 
+// Writes bytes to standard output as they are: the sheet of "sheet -o -".
+CliError WriteStandardOutput(std::span<const uint8_t> bytes);
+
+// Flushes standard output. Returns the failure of any write to it: a full disk, a closed pipe.
+// Called once, when the command is done.
+CliError FinishStandardOutput();
+
 // Whether standard error is a terminal (a console on Windows): only then is the progress bar drawn.
 bool StandardErrorIsTerminal();
 
+// The width of the terminal of standard error in columns; 80 when it cannot be told.
+int TerminalColumns();
+
 // Clears the terminal's last line and puts the cursor at its start, so that the progress bar is
-// drawn over itself and a message takes its place.
+// drawn over itself and a message takes its place. A terminal that takes no escape codes (TERM
+// unset or dumb) gets none: the line is overwritten with spaces.
 void ClearTerminalLine();
 
 // ---- Cancel.
@@ -221,6 +243,9 @@ void InstallCancelHandlers();
 // Nonzero once the user has interrupted the tool. Asked by the core through HostCancelled and by
 // the commands between their steps.
 int CliInterrupted();
+
+// The exit status for the interrupt: 130 for Ctrl-C and SIGINT, 143 for SIGTERM.
+int InterruptedExitStatus();
 
 // ---- Processors.
 

@@ -8,12 +8,14 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -25,8 +27,15 @@ std::string SystemCodeText(int code) { return std::strerror(code); }
 
 CliError OpenFileForReading(const std::string& path, SystemFile& file) {
   file = kNoFile;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer, and is then refused; on a
+  // regular file it changes nothing.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return SystemFailure(errno);
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return OwnFailure(CliReason::NotARegularFile);
+  }
   file = fd;
   return {};
 }
@@ -81,6 +90,20 @@ std::set<std::string> RegularFilesIn(const std::string& directory) {
 std::string JoinPath(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
   return directory.back() == '/' ? directory + name : directory + '/' + name;
+}
+
+bool StopsEveryWrite(CliError error) {
+  switch (error.system) {
+    case ENOSPC:
+    case EDQUOT:
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EFBIG:  // past a file-size limit (setrlimit), where a full disk would give ENOSPC
+      return true;
+    default:
+      return false;
+  }
 }
 
 DirectoryFailure KindOfDirectoryFailure(CliError error) {
@@ -159,17 +182,54 @@ void PrintError(const char* format, ...) {
   va_end(arguments);
 }
 
+CliError WriteStandardOutput(std::span<const uint8_t> bytes) {
+  if (std::fflush(stdout) != 0) return SystemFailure(errno);
+  return WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
+CliError FinishStandardOutput() {
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    return errno != 0 ? SystemFailure(errno) : OwnFailure(CliReason::NothingWritten);
+  }
+  return {};
+}
+
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
-void ClearTerminalLine() { std::fputs("\r\033[K", stderr); }
+int TerminalColumns() {
+  winsize size{};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
+
+namespace {
+
+// A terminal that names itself dumb, or none, may show escape codes as they are.
+bool TerminalTakesEscapes() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+}  // namespace
+
+void ClearTerminalLine() {
+  static const bool escapes = TerminalTakesEscapes();
+  if (escapes) {
+    std::fputs("\r\033[K", stderr);
+    return;
+  }
+  // The bar is never wider than the terminal less one column: so many spaces cover it.
+  std::fprintf(stderr, "\r%*s\r", TerminalColumns() - 1, "");
+}
 
 // ---- Cancel.
 
 namespace {
 
-volatile sig_atomic_t interrupted = 0;
+volatile sig_atomic_t interrupted = 0;  // the signal that interrupted the tool; 0 before one
 
-void OnSignal(int) { interrupted = 1; }
+void OnSignal(int number) { interrupted = number; }
 
 }  // namespace
 
@@ -185,6 +245,8 @@ void InstallCancelHandlers() {
 }
 
 int CliInterrupted() { return interrupted; }
+
+int InterruptedExitStatus() { return 128 + (interrupted != 0 ? interrupted : SIGINT); }
 
 // ---- Processors.
 

@@ -61,6 +61,11 @@ CliError OpenFileForReading(const std::string& path, SystemFile& file) {
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return LastError();
+  // A pipe, a console or a device is refused, as on other systems: only a file on a disk is read.
+  if (GetFileType(opened) != FILE_TYPE_DISK) {
+    CloseHandle(opened);
+    return OwnFailure(CliReason::NotARegularFile);
+  }
   file = reinterpret_cast<SystemFile>(opened);
   return {};
 }
@@ -134,7 +139,24 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
   // "C:" is the current directory of drive C, where a separator would name its root instead.
   const char last = directory.back();
   if (last == '\\' || last == '/' || last == ':') return directory + name;
-  return directory + '\\' + name;
+  // The separator that the directory is written with, so that messages name paths as they were
+  // typed: '/' where it has only those, which the system takes as well.
+  const bool slashes = directory.find('\\') == std::string::npos &&
+                       directory.find('/') != std::string::npos;
+  return directory + (slashes ? '/' : '\\') + name;
+}
+
+bool StopsEveryWrite(CliError error) {
+  switch (error.system) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_FILE_TOO_LARGE:
+      return true;
+    default:
+      return false;
+  }
 }
 
 DirectoryFailure KindOfDirectoryFailure(CliError error) {
@@ -254,6 +276,11 @@ CliError OutputWriterUseDirectory(const std::string& directory) {
   return {};
 }
 
+bool OutputFileExists(const std::string& name) {
+  return GetFileAttributesW(SystemPath(JoinPath(outputDirectory, name)).c_str()) !=
+         INVALID_FILE_ATTRIBUTES;
+}
+
 void OutputWriterOpen(const std::string& name) {
   if (!block) block = std::make_unique<uint8_t[]>(kBlockSize);
   const std::string finalPath = JoinPath(outputDirectory, name);
@@ -351,7 +378,29 @@ void PrintError(const char* format, ...) {
   va_end(arguments);
 }
 
+CliError WriteStandardOutput(std::span<const uint8_t> bytes) {
+  std::fflush(stdout);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) return LastError();
+  return {};
+}
+
+CliError FinishStandardOutput() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    const DWORD code = GetLastError();
+    return SystemFailure(static_cast<int>(code != 0 ? code : ERROR_WRITE_FAULT));
+  }
+  return {};
+}
+
 bool StandardErrorIsTerminal() { return ConsoleOf(STD_ERROR_HANDLE) != nullptr; }
+
+int TerminalColumns() {
+  CONSOLE_SCREEN_BUFFER_INFO screen;
+  const HANDLE console = ConsoleOf(STD_ERROR_HANDLE);
+  if (console == nullptr || !GetConsoleScreenBufferInfo(console, &screen)) return 80;
+  const int columns = screen.srWindow.Right - screen.srWindow.Left + 1;
+  return columns > 0 ? columns : 80;
+}
 
 void ClearTerminalLine() {
   const HANDLE console = ConsoleOf(STD_ERROR_HANDLE);
@@ -368,7 +417,7 @@ void ClearTerminalLine() {
 
 namespace {
 
-std::atomic<int> interrupted{0};
+std::atomic<int> interrupted{0};  // nonzero once Ctrl-C or Ctrl-Break was pressed
 
 // Called by the system on a thread of its own when Ctrl-C or Ctrl-Break is pressed in the console:
 // the job sees the flag between chunks, rows and pictures and ends cleanly, as on SIGINT.
@@ -383,6 +432,9 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 void InstallCancelHandlers() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
 
 int CliInterrupted() { return interrupted; }
+
+// Ctrl-C and Ctrl-Break end the tool as SIGINT does elsewhere.
+int InterruptedExitStatus() { return 130; }
 
 // ---- Processors.
 

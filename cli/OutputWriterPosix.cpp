@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -206,6 +207,11 @@ CliError OutputWriterUseDirectory(const std::string& directory) {
   if (directoryFd != AT_FDCWD) close(directoryFd);
   directoryFd = fd;
   return {};
+}
+
+bool OutputFileExists(const std::string& name) {
+  struct stat info {};
+  return fstatat(directoryFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 void OutputWriterOpen(const std::string& name) {

@@ -6,6 +6,7 @@
 #include "cli/CliHost.h"
 #include "cli/CliSystem.h"
 #include "cli/ExitStatus.h"
+#include "cli/GameInputs.h"
 #include "core/ConverterState.h"
 #include "output/OutputName.h"
 #include "output/WritePng.h"
@@ -46,6 +47,20 @@ class SheetCollector final : public PictureCollector {
   }
 };
 
+// The one game file that input names: itself, or the one game file of a folder. Says what is
+// wrong when there is none, or a folder holds more than one.
+bool FindTheGameFile(const std::string& input, std::string& path) {
+  std::vector<GameInput> found;
+  if (!FindGameInputs({input}, found)) return false;
+  if (found.size() > 1) {
+    PrintError("v4conv: %s: the folder holds %zu game files, and a sheet shows one: name it\n",
+               input.c_str(), found.size());
+    return false;
+  }
+  path = found[0].path;
+  return true;
+}
+
 }  // namespace
 
 int RunSheetCommand(const CliOptions& options) {
@@ -53,32 +68,46 @@ int RunSheetCommand(const CliOptions& options) {
     PrintError("v4conv: the sheet is not available in this build (it was built without libpng)\n");
     return kExitFailure;
   }
+  std::string input;
+  if (!FindTheGameFile(options.files[0], input)) return kExitFailure;
+  const bool toStandardOutput = options.outputFile == "-";
   // The sheet replaces whatever SHEET.png names: never the game file it is drawn from.
-  if (AreSameFile(options.files[0], options.outputFile)) {
+  if (!toStandardOutput && AreSameFile(input, options.outputFile)) {
     PrintError("v4conv: %s is the game file itself: name a new file for the sheet\n",
                options.outputFile.c_str());
     return kExitFailure;
   }
   ResetConverterState();
   converterState.runMode = ModeViewOnly;
-  ConfigureCliHost(PictureAction::View, StandardErrorIsTerminal());
+  ConfigureCliHost({.action = PictureAction::View, .progressBar = StandardErrorIsTerminal()});
   SheetCollector collector;
   CollectPictures(&collector);
   InstallCancelHandlers();
 
-  const std::string& input = options.files[0];
   const JobTally tally = RunCliJob(input);  // a view-only job: it writes no file
   CollectPictures(nullptr);
   if (CliInterrupted()) {
     PrintError("v4conv: interrupted\n");
-    return kExitInterrupted;
+    return InterruptedExitStatus();
   }
-  if (tally.inputFailed) return kExitFailure;
+  if (tally.inputsFailed > 0) return kExitFailure;
+  if (collector.cells.empty()) {
+    PrintError("v4conv: %s holds no pictures: no sheet written\n", input.c_str());
+    return kExitFailure;
+  }
 
   const std::vector<uint8_t> png = EncodeRgbPng(DrawSheet(collector.cells));
   if (png.empty()) {
     PrintError("v4conv: cannot write %s: the PNG encoder failed\n", options.outputFile.c_str());
     return kExitFailure;
+  }
+  if (toStandardOutput) {
+    const CliError error = WriteStandardOutput(png);
+    if (error.Failed()) {
+      PrintError("v4conv: cannot write to standard output: %s\n", CliErrorText(error).c_str());
+      return kExitFailure;
+    }
+    return tally.skipped > 0 ? kExitFailure : kExitSuccess;
   }
   const CliError error = WriteWholeFile(options.outputFile, png);
   if (error.Failed()) {

@@ -3,7 +3,7 @@
 #   scripts/install-deps.sh demo   build v4conv and the sample generator (make demo, make install)
 #   scripts/install-deps.sh test   the above, and everything the tests, benchmarks and fuzzers need
 #   scripts/install-deps.sh dist   the above demo set, and what the Windows programs and the Debian
-#                                  package are built with (make dist)
+#                                  package are built and checked with (make dist)
 # Safe to run again: it installs nothing when everything is there.
 set -euo pipefail
 
@@ -36,6 +36,8 @@ case "$1" in
       "${demo[@]}"
       mingw-w64                                    # the Windows programs
       dpkg-dev file                                # CPack's Debian package: dpkg-shlibdeps, file
+      lintian                                      # the check of the Debian package
+      python3                                      # the checks of the zip and its notices
     )
     ;;
   *) usage ;;

@@ -2,6 +2,7 @@
 // FC.BIN, PR.BIN and TB.BIN at their exact sizes, and manifest.tsv, which says what every file that
 // the converter writes for them must hold. The same set every time: every picture has a fixed seed.
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -21,11 +22,23 @@ void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+constexpr const char* kUsage =
+    "Usage: v4samples DIR\n"
+    "Writes the synthetic sample set into DIR (made if missing): BK.AFS, BU.BIN, FC.BIN, PR.BIN\n"
+    "and TB.BIN at their exact sizes, and manifest.tsv, what the converter must make of them.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: v4samples DIR\n", stderr);
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  // Anything that looks like an option is one it does not have, not a folder to write into; a
+  // folder whose name begins with '-' is given as ./-NAME.
+  if (argc != 2 || argv[1][0] == '-') {
+    if (argc == 2) std::fprintf(stderr, "v4samples: unknown option '%s'\n", argv[1]);
+    std::fputs("Try 'v4samples --help' for more information.\n", stderr);
     return 1;
   }
   try {

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The man page v4conv(1) against the program it documents.
 
-Every command and option that `v4conv --help` names must appear in the man page, and the page's
-header must carry the version that `v4conv --version` prints, so that a new option or a new release
-cannot leave the page behind.
+Every command and option that `v4conv --help` and the help of each command name must appear in the
+man page, and so must every exit status that the help lists; the page's header must carry the
+version that `v4conv --version` prints, so that a new option, status or release cannot leave the
+page behind.
 
 Usage: test_man_page.py PATH/TO/v4conv PATH/TO/v4conv.1
 """
@@ -16,14 +17,23 @@ import sys
 OPTION = re.compile(r"(?<![\w-])--?[a-z][a-z-]*(?![\w-])")
 
 
-def run(v4conv, argument):
-    return subprocess.run([v4conv, argument], capture_output=True, text=True, check=True).stdout
+COMMANDS = ("convert", "list", "pack", "sheet")
+
+
+def run(v4conv, *arguments):
+    return subprocess.run([v4conv, *arguments], capture_output=True, text=True, check=True).stdout
 
 
 def usage_terms(usage):
     """The commands (the word after `v4conv` on each synopsis line) and the options of the usage."""
-    commands = set(re.findall(r"^(?:usage:)?\s*v4conv ([a-z]+)", usage, re.MULTILINE))
+    commands = set(re.findall(r"^(?:Usage:|  or:)\s*v4conv ([a-z]+)", usage, re.MULTILINE))
     return commands | set(OPTION.findall(usage))
+
+
+def exit_statuses(usage):
+    """The statuses of the help's "Exit status:" list."""
+    listing = usage.split("Exit status:\n", 1)[-1]
+    return set(re.findall(r"^  (\d+)  ", listing, re.MULTILINE))
 
 
 def man_page_text(roff):
@@ -39,12 +49,21 @@ def main():
     text = man_page_text(roff)
     failures = []
 
-    terms = usage_terms(run(v4conv, "--help"))
+    usage = run(v4conv, "--help") + "".join(run(v4conv, "help", c) for c in COMMANDS)
+    terms = usage_terms(usage)
     if len(terms) < 10:
         failures.append(f"the usage text gave only {sorted(terms)}: its layout changed")
     for term in sorted(terms):
         if not re.search(r"(?<![\w-])" + re.escape(term) + r"(?![\w-])", text):
             failures.append(f"{term} is in the usage text but not in the man page")
+
+    statuses = exit_statuses(run(v4conv, "--help"))
+    if len(statuses) < 5:
+        failures.append(f"the help lists only the exit statuses {sorted(statuses)}")
+    exit_section = text.split("EXIT STATUS", 1)[-1].split("\n.SH", 1)[0]
+    for status in sorted(statuses):
+        if not re.search(r"(?m)^\.?(?:TP\n)?\s*" + status + r"\b", exit_section):
+            failures.append(f"exit status {status} is in the help but not in EXIT STATUS")
 
     version = run(v4conv, "--version").strip()  # "v4conv 0.10"
     header = next((line for line in roff.splitlines() if line.startswith(".TH ")), "")

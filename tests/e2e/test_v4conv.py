@@ -14,6 +14,12 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import fcntl
+import json
+import re
+import signal
+import termios
+import time
 
 from PIL import Image
 
@@ -38,6 +44,21 @@ def read_manifest():
 
 
 MANIFEST = read_manifest()
+
+
+def read_command_lines():
+    """The cases of command-lines.txt: (exit status, arguments)."""
+    cases = []
+    with open(os.path.join(os.path.dirname(__file__), "command-lines.txt"), encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line and not line.startswith("#"):
+                status, _, words = line.partition("\t")
+                cases.append((int(status), words.split()))
+    return cases
+
+
+COMMAND_LINES = read_command_lines()
 
 
 def run(*arguments, **options):
@@ -138,13 +159,56 @@ class Listing(unittest.TestCase):
     def test_list_describes_every_picture(self):
         result = run("list", *[sample(f) for f in GAME_FILES])
         self.assertEqual(result.returncode, 0, result.stderr)
-        lines = result.stdout.splitlines()
-        self.assertEqual(len(lines), len(MANIFEST))
-        for line, row in zip(lines, MANIFEST):
+        tables = result.stdout.split("\n\n")
+        self.assertEqual(len(tables), len(GAME_FILES))
+        rows = []
+        for table, game_file in zip(tables, GAME_FILES):
+            lines = table.splitlines()
+            self.assertEqual(lines[0], sample(game_file) + ":")
+            self.assertEqual(lines[1].split(), ["NAME", "WIDTH", "HEIGHT", "BMP", "BITS", "BLENDED",
+                                                "PNG", "NAME", "PNG", "BITS", "ALPHA"])
+            # Aligned: every column of every row ends where its heading ends, or starts where it
+            # starts for the left-aligned ones.
+            self.assertEqual({len(line.rstrip()) <= len(lines[1]) for line in lines[2:]}, {True})
+            rows += lines[2:]
+        self.assertEqual(len(rows), len(MANIFEST))
+        for line, row in zip(rows, MANIFEST):
             fields = line.split()
             self.assertEqual(fields[:5], [row["name"], str(row["width"]), str(row["height"]),
-                                          "%d-bit" % row["bits"], "translucent" if row["translucent"] else "opaque"])
+                                          str(row["bits"]), "yes" if row["translucent"] else "no"])
             self.assertEqual(fields[5], row["name"][:-4] + ".png")
+
+    def test_json_has_one_object_per_picture(self):
+        result = run("list", "--json", *[sample(f) for f in GAME_FILES])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        objects = [json.loads(line) for line in result.stdout.splitlines()]
+        self.assertEqual(len(objects), len(MANIFEST))
+        for entry, row in zip(objects, MANIFEST):
+            self.assertEqual(entry["file"], sample(row["file"]))
+            self.assertEqual((entry["name"], entry["width"], entry["height"], entry["bmp_bits"],
+                              entry["blended"], entry["skipped"], entry["why"]),
+                             (row["name"], row["width"], row["height"], row["bits"],
+                              bool(row["translucent"]), False, None))
+            self.assertEqual(entry["index"], int(row["name"][3:6], 16))
+            self.assertEqual(entry["png_name"], row["name"][:-4] + ".png")
+            self.assertIn(entry["png_bit_depth"], (4, 8))
+            self.assertIsInstance(entry["alpha"], bool)
+
+    def test_a_folder_is_its_game_files_in_any_case(self):
+        with tempfile.TemporaryDirectory() as directory:
+            for name, target in (("pr.bin", "PR.BIN"), ("Tb.Bin", "TB.BIN"), ("BU.BIN", "PR.BIN")):
+                shutil.copyfile(sample(target), os.path.join(directory, name))
+            with open(os.path.join(directory, "notes.txt"), "w") as notes:
+                notes.write("not a game file")
+            result = run("list", "--json", directory)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            files = {json.loads(line)["file"] for line in result.stdout.splitlines()}
+            # BU.BIN of PR.BIN's size is no BU.BIN: passed over like the notes.
+            self.assertEqual(files, {os.path.join(directory, n) for n in ("pr.bin", "Tb.Bin")})
+            os.mkdir(os.path.join(directory, "empty"))
+            result = run("list", os.path.join(directory, "empty"))
+            self.assertEqual(result.returncode, 2)
+            self.assertIn("holds none of the game files", result.stderr)
 
 
 def pr_bin(directory, patches):
@@ -180,9 +244,11 @@ class PictureWithoutPixels(unittest.TestCase):
             os.mkdir(out)
             result = run("convert", "--format", "png", "-o", out, game)
             self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertEqual(result.stderr.splitlines(),
+            self.assertEqual(result.stderr.splitlines()[:-1],
                              ["v4conv: %s: picture 4 (PR_004) has no PNG form: it has no pixels "
                               "(512 x 0)" % game])
+            self.assertRegex(result.stderr.splitlines()[-1],
+                             r"^v4conv: done: 8 pictures, 1 game files, 7 files written, \d+ bytes, ")
             self.assertEqual(sorted(os.listdir(out)),
                              ["PR_00%d.png" % k for k in (0, 1, 3, 5, 6, 7, 8)])
 
@@ -202,7 +268,7 @@ class PictureWithoutPixels(unittest.TestCase):
             self.assertEqual(result.returncode, 0, result.stderr)
             slot4 = [line for line in result.stdout.splitlines() if line.startswith("PR_004")]
             self.assertEqual(len(slot4), 1)
-            self.assertRegex(slot4[0], r"^PR_004\.BMP 512 0 8-bit \w+ no PNG: no pixels$")
+            self.assertEqual(slot4[0].split(), ["PR_004.BMP", "512", "0", "8", "no", "-", "-", "-"])
 
 
 SHEET_CELL_WIDTH = 184  # a thumbnail of at most 160 pixels and 12 on each side
@@ -294,8 +360,8 @@ class Sheet(unittest.TestCase):
                 with self.subTest(arguments):
                     result = run(*arguments)
                     self.assertEqual(result.returncode, 1)
-                    self.assertIn("usage:", result.stderr)
-            self.assertIn("v4conv sheet FILE -o SHEET.png", run("--help").stdout)
+                    self.assertIn("Try 'v4conv --help'", result.stderr)
+            self.assertIn("v4conv sheet FILE -o SHEET.png", run("sheet", "--help").stdout)
             odd = os.path.join(directory, "odd.bin")
             with open(odd, "wb") as f:
                 f.write(bytes(1000))
@@ -304,31 +370,93 @@ class Sheet(unittest.TestCase):
             self.assertIn("not a known game file", result.stderr)
             self.assertEqual(os.listdir(directory), ["odd.bin"])
 
+    def test_to_standard_output_and_of_a_file_without_pictures(self):
+        result = subprocess.run([V4CONV, "sheet", sample("PR.BIN"), "-o", "-"], capture_output=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with tempfile.TemporaryDirectory() as directory:
+            sheet_path = os.path.join(directory, "sheet.png")
+            self.assertEqual(run("sheet", sample("PR.BIN"), "-o", sheet_path).returncode, 0)
+            with open(sheet_path, "rb") as sheet:
+                self.assertEqual(result.stdout, sheet.read())
+            # A BK.AFS whose table is empty holds no picture: no sheet, and a word of it.
+            empty = os.path.join(directory, "BK.AFS")
+            with open(sample("BK.AFS"), "rb") as bk, open(empty, "wb") as f:
+                f.write(bk.read(8)[:4] + bytes(4) + bytes(os.path.getsize(sample("BK.AFS")) - 8))
+            os.remove(sheet_path)
+            result = run("sheet", empty, "-o", sheet_path)
+            self.assertEqual(result.returncode, 2)
+            self.assertIn("holds no pictures", result.stderr)
+            self.assertFalse(os.path.exists(sheet_path))
+
     def test_never_overwrites_the_game_file(self):
         with tempfile.TemporaryDirectory() as directory:
-            game = os.path.join(directory, "BU.BIN")
+            game = os.path.join(directory, "BU.png")  # a game file is known by its size
             shutil.copyfile(sample("BU.BIN"), game)
             with open(game, "rb") as f:
                 before = f.read()
-            for target in (game, os.path.join(directory, ".", "BU.BIN")):
+            for target in (game, os.path.join(directory, ".", "BU.png")):
                 with self.subTest(target):
                     result = run("sheet", game, "-o", target)
                     self.assertEqual(result.returncode, 2)
                     self.assertIn("is the game file itself", result.stderr)
             with open(game, "rb") as f:
                 self.assertEqual(f.read(), before)
-            self.assertEqual(os.listdir(directory), ["BU.BIN"])
+            self.assertEqual(os.listdir(directory), ["BU.png"])
 
 
 class CommandLine(unittest.TestCase):
-    def test_usage_errors_exit_1(self):
-        for arguments in ([], ["convert"], ["frobnicate", "x"], ["convert", "--background", "XYZ", "x"]):
-            with self.subTest(arguments):
-                result = run(*arguments)
-                self.assertEqual(result.returncode, 1)
-                self.assertIn("usage:", result.stderr)
-        self.assertEqual(run("--help").returncode, 0)
-        self.assertRegex(run("--version").stdout, r"^v4conv \d")
+    def test_the_table_of_command_lines(self):
+        """Each command line of command-lines.txt, with its exit status: a usage error is one line
+        and where to look, on standard error alone; a help is on standard output alone."""
+        with tempfile.TemporaryDirectory() as games:
+            for name in GAME_FILES:
+                os.symlink(sample(name), os.path.join(games, name))
+            tokens = {"@GAMES": games, "@PR": sample("PR.BIN"), "@TB": sample("TB.BIN"),
+                      "@BU": sample("BU.BIN"), "@MISSING": os.path.join(games, "NONE.BIN")}
+            for status, words in COMMAND_LINES:
+                with self.subTest(" ".join(words)), tempfile.TemporaryDirectory() as out:
+                    arguments = [word.replace("@OUT", out) for word in words]
+                    for token, value in tokens.items():
+                        arguments = [word.replace(token, value) for word in arguments]
+                    result = run(*arguments)
+                    self.assertEqual(result.returncode, status, result.stderr)
+                    # Two inputs of one kind are refused as a usage error is, in a line of their
+                    # own.
+                    if status == 1 and "are both" not in result.stderr:
+                        self.assertEqual(result.stdout, "")
+                        lines = result.stderr.splitlines()
+                        self.assertEqual(len(lines), 2, result.stderr)
+                        self.assertRegex(lines[0], r"^v4conv: \S")
+                        self.assertEqual(lines[1], "Try 'v4conv --help' for more information.")
+                    asks_help = bool(words) and ("help" in words[0] or
+                                                 words[-1] in ("-h", "--help", "--he"))
+                    if status == 0 and asks_help:
+                        self.assertTrue(result.stdout.startswith("Usage: v4conv "))
+                        self.assertEqual(result.stderr, "")
+
+    def test_standard_output_that_cannot_be_written_is_a_failure(self):
+        for arguments in (["--help"], ["list", sample("TB.BIN")],
+                          ["list", "--json", sample("PR.BIN")]):
+            with self.subTest(arguments), open("/dev/full", "w") as full:
+                result = subprocess.run([V4CONV, *arguments], stdout=full, stderr=subprocess.PIPE,
+                                        text=True)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(
+                    result.stderr,
+                    "v4conv: cannot write to standard output: No space left on device\n")
+
+    def test_a_fifo_is_refused_without_waiting_for_a_writer(self):
+        with tempfile.TemporaryDirectory() as directory:
+            fifo = os.path.join(directory, "TB.BIN")
+            os.mkfifo(fifo)
+            for arguments in (["convert", "-o", directory, fifo], ["list", fifo],
+                              ["pack", fifo, "--from", directory, "-o", fifo + ".new"],
+                              ["sheet", fifo, "-o", fifo + ".png"]):
+                with self.subTest(arguments[0]):
+                    result = run(*arguments, timeout=20)
+                    self.assertEqual(result.returncode, 2)
+                    self.assertIn("it is not a regular file", result.stderr)
+            self.assertEqual(os.listdir(directory), ["TB.BIN"])
 
     def test_unreadable_and_unknown_inputs_are_reported_and_the_rest_converted(self):
         with tempfile.TemporaryDirectory() as directory:
@@ -395,6 +523,42 @@ class CommandLine(unittest.TestCase):
                     self.assertEqual(result.returncode, 0, result.stderr[:300])
                     self.assertEqual(written, expected)
 
+    def test_inputs_that_would_write_the_same_names_are_refused_before_anything_is_written(self):
+        with tempfile.TemporaryDirectory() as directory:
+            games = os.path.join(directory, "games")
+            os.mkdir(games)
+            shutil.copyfile(sample("TB.BIN"), os.path.join(games, "tb.bin"))
+            out = os.path.join(directory, "out")
+            os.mkdir(out)
+            for inputs in ([sample("PR.BIN"), sample("TB.BIN"), games], [games, games]):
+                with self.subTest(inputs):
+                    result = run("convert", "-o", out, *inputs)
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIn("are both TB.BIN files", result.stderr)
+                    self.assertEqual(os.listdir(out), [])
+            # --view writes nothing, so nothing can be lost.
+            self.assertEqual(run("convert", "--view", sample("TB.BIN"), games).returncode, 0)
+
+    def test_no_clobber_keeps_existing_files_and_says_how_many(self):
+        with tempfile.TemporaryDirectory() as directory:
+            kept = os.path.join(directory, "TB_005.BMP")
+            with open(kept, "wb") as f:
+                f.write(b"mine")
+            os.chmod(kept, 0o444)
+            result = run("convert", "-n", "-v", "-o", directory, sample("TB.BIN"))
+            self.assertEqual(result.returncode, 0, result.stderr)
+            with open(kept, "rb") as f:
+                self.assertEqual(f.read(), b"mine")
+            self.assertEqual(len(os.listdir(directory)), 22)
+            written = result.stdout.splitlines()
+            self.assertEqual(len(written), 21)
+            self.assertNotIn(os.path.join(directory, "TB_005.BMP"), written)
+            self.assertRegex(result.stderr, r"^v4conv: done: 22 pictures, 1 game files, 21 files "
+                                            r"written, \d+ bytes, 1 existing files kept, ")
+            self.assertEqual(run("convert", "-q", "-o", directory, sample("TB.BIN")).stderr, "")
+            with open(kept, "rb") as f:
+                self.assertNotEqual(f.read(), b"mine", "without -n, a read-only file is replaced")
+
     def test_existing_files_are_replaced_and_no_temporary_files_stay(self):
         with tempfile.TemporaryDirectory() as directory:
             stale = os.path.join(directory, "TB_000.BMP")
@@ -403,6 +567,85 @@ class CommandLine(unittest.TestCase):
             self.assertEqual(convert(directory, ["TB.BIN"]).returncode, 0)
             self.assertEqual(os.path.getsize(stale), 1078 + 120 * 1024)
             self.assertEqual([n for n in os.listdir(directory) if n.startswith(".")], [])
+
+
+class Terminal(unittest.TestCase):
+    """What a person at a terminal sees: the progress bar in a narrow terminal, and the statuses of
+    the signals that end a run."""
+
+    def run_in_terminal(self, columns, term, *arguments):
+        """Runs v4conv with standard error on a terminal of columns; returns its exit status and
+        what it wrote there."""
+        master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
+        environment = dict(os.environ, TERM=term)
+        process = subprocess.Popen([V4CONV, *arguments], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=slave, env=environment)
+        os.close(slave)
+        shown = b""
+        while True:
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:  # the other end is closed
+                break
+            if not chunk:
+                break
+            shown += chunk
+        os.close(master)
+        # The terminal puts "\r" before each "\n" (onlcr): only the program's own count.
+        return process.wait(timeout=60), shown.decode("utf-8").replace("\r\n", "\n")
+
+    def test_the_bar_fits_a_narrow_terminal_and_the_summary_stays(self):
+        with tempfile.TemporaryDirectory() as directory:
+            game_folder = os.path.join(directory, "ゲームの画像フォルダ")
+            os.mkdir(game_folder)
+            shutil.copyfile(sample("FC.BIN"), os.path.join(game_folder, "FC.BIN"))
+            for columns, term in ((30, "xterm"), (50, "dumb")):
+                with self.subTest(columns=columns, term=term):
+                    status, shown = self.run_in_terminal(columns, term, "convert", "-o", directory,
+                                                         os.path.join(game_folder, "FC.BIN"))
+                    self.assertEqual(status, 0, shown)
+                    self.assertEqual(("\x1b" in shown), term != "dumb")
+                    bars, _, summary = shown.rpartition("\r")
+                    # One line in all: the bar drawn over itself, then the summary, which stays.
+                    self.assertEqual(shown.count("\n"), 1)
+                    self.assertRegex(summary,
+                                     r"^(\x1b\[K)?v4conv: done: \d+ pictures, 1 game files")
+                    drawn = [part.replace("\x1b[K", "") for part in bars.split("\r")]
+                    self.assertTrue(any("100%" in part for part in drawn), drawn[-3:])
+                    self.assertTrue(any(re.search(r" [1-9]\d* pictures", part) for part in drawn))
+                    for part in drawn:
+                        wide = sum(1 for c in part if ord(c) >= 0x3000)
+                        self.assertLess(len(part) + wide, columns, part)
+
+    def signals_caught(self, pid):
+        with open("/proc/%d/status" % pid) as status:
+            for line in status:
+                if line.startswith("SigCgt:"):
+                    return int(line.split()[1], 16)
+        return 0
+
+    def test_sigint_and_sigterm_end_the_run_with_130_and_143(self):
+        for number, expected in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+            with self.subTest(signal=number), tempfile.TemporaryDirectory() as directory:
+                # Standard output is a pipe of one page that nobody reads: the run names its files
+                # there and waits, so that it is still running when the signal comes.
+                reader, writer = os.pipe()
+                fcntl.fcntl(writer, 1031, 4096)  # F_SETPIPE_SZ
+                process = subprocess.Popen([V4CONV, "convert", "-v", "-o", directory,
+                                            *[sample(f) for f in GAME_FILES]],
+                                           stdout=writer, stderr=subprocess.PIPE, text=True)
+                os.close(writer)
+                for _ in range(1000):
+                    if self.signals_caught(process.pid) & (1 << (number - 1)):
+                        break
+                    time.sleep(0.01)
+                process.send_signal(number)
+                _, stderr = process.communicate(timeout=60)
+                os.close(reader)
+                self.assertEqual(process.returncode, expected, stderr)
+                self.assertIn("v4conv: interrupted", stderr)
+                self.assertEqual([n for n in os.listdir(directory) if n.startswith(".")], [])
 
 
 if __name__ == "__main__":

@@ -31,7 +31,9 @@ TIMEOUT = 300  # seconds for one run of v4conv: anything longer is a hang
 SKIPPED_LINE = re.compile(
     r"^v4conv: (?P<path>.+): picture (?P<index>\d+) \((?P<name>[A-Z]{2}_(?:[0-9A-F]{3}|\?\?\?))\) "
     r"skipped: (?P<reason>\S.*)$")
-NOT_WRITTEN_LINE = re.compile(r"^v4conv: cannot write (?P<path>.+\.BMP): (?P<reason>\S.*)$")
+NOT_WRITTEN_LINE = re.compile(
+    r"^v4conv: cannot write (?P<path>.+\.BMP): (?P<reason>\S.*?)(?P<stopped>; stopped, .*)?$")
+SUMMARY_LINE = re.compile(r"^v4conv: (?:done|checked): \d+ pictures, ")
 UNKNOWN_LINE = re.compile(r"^v4conv: (?P<path>.+): not a known game file: .+$")
 OUTPUT_NAME = re.compile(r"^[A-Z]{2}_[0-9A-F]{3}\.BMP$")
 SANITIZER_REPORT = re.compile(r"runtime error:|Sanitizer|LeakSanitizer")
@@ -66,8 +68,9 @@ def game_bytes(game, offset, count):
 class Outcome:
     """What one run of v4conv did: its status, the files it left, the pictures it reported."""
 
-    def __init__(self, status, written, skipped, skip_lines, not_written, unknown, stderr):
+    def __init__(self, status, written, skipped, skip_lines, not_written, unknown, stderr, stopped):
         self.status = status
+        self.stopped = stopped          # a failure of the output directory stopped the run
         self.skip_lines = skip_lines    # how many pictures were told as skipped
         self.written = written          # output name -> bytes
         self.skipped = skipped          # output name -> reason (all ??? names are one)
@@ -121,7 +124,7 @@ class HostileTestCase(unittest.TestCase):
             game.write(path, patches, cut)
             out = os.path.join(directory, "out")
             os.mkdir(out)
-            return cls.outcome(run_v4conv(["convert", "-o", out, path]), out, [path])
+            return cls.outcome(run_v4conv(["convert", "-q", "-o", out, path]), out, [path])
         finally:
             shutil.rmtree(directory, ignore_errors=True)
 
@@ -133,6 +136,7 @@ class HostileTestCase(unittest.TestCase):
             problems.append("sanitizer report")
         skipped, not_written, unknown = {}, {}, []
         skipped_indexes = set()
+        stopped, summaries = False, 0
         for line in result.stderr.splitlines():
             match = SKIPPED_LINE.match(line)
             if match and match["path"] in inputs:
@@ -147,7 +151,13 @@ class HostileTestCase(unittest.TestCase):
                 continue
             match = NOT_WRITTEN_LINE.match(line)
             if match and os.path.dirname(match["path"]) == out.rstrip("/"):
+                if stopped:
+                    problems.append("told after the run stopped: " + line)
                 not_written[os.path.basename(match["path"])] = match["reason"]
+                stopped = stopped or bool(match["stopped"])
+                continue
+            if SUMMARY_LINE.match(line) and not summaries:
+                summaries += 1
                 continue
             match = UNKNOWN_LINE.match(line)
             if match and match["path"] in inputs:
@@ -173,7 +183,7 @@ class HostileTestCase(unittest.TestCase):
             raise AssertionError("\n".join(problems[:20]) + "\n--- stderr:\n" +
                                  result.stderr[-3000:])
         return Outcome(result.returncode, written, skipped, len(skipped_indexes), not_written,
-                       unknown, result.stderr)
+                       unknown, result.stderr, stopped)
 
     def check_damage(self, patches, touched=(), skipped=None, must_skip=(), written=None,
                      skip_lines=None):
@@ -395,7 +405,7 @@ class DamagedFiles(HostileTestCase):
                 gamefiles.GameFile(kind).write(path)
                 result = run_v4conv(["list", path])
                 self.assertEqual(result.returncode, 0, result.stderr)
-                lines = result.stdout.splitlines()
+                lines = result.stdout.splitlines()[1:]  # under the header
                 self.assertEqual(len(lines), gamefiles.KIND_SIZES[kind] // 4096)
                 width, height = gamefiles.SPRITE_GEOMETRY[kind]
                 self.assertTrue(all(line.split()[1:3] == [str(width), str(height)]
@@ -464,8 +474,8 @@ def can_mount_small_filesystem():
 
 
 class OutputFailures(HostileTestCase):
-    """Outputs that cannot be created, or fail part-way: the rest goes on, nothing is left
-    half-done."""
+    """Outputs that cannot be created, or fail part-way: a failure that every further write would
+    meet stops the run, said once; nothing is left half-done."""
 
     KIND = "TB.BIN"
 
@@ -478,14 +488,18 @@ class OutputFailures(HostileTestCase):
         os.chmod(path, 0o644)
         return directory, path
 
-    def check_partial(self, outcome, failure):
-        """Every picture is either written as from the sound file or told as not written."""
-        self.assertEqual(set(outcome.written) | set(outcome.not_written), set(self.sound.written))
-        self.assertTrue(outcome.not_written)
+    def check_stopped(self, outcome, failure, first=None):
+        """A failure of the output directory that every further write meets stops the run, told
+        once, for the first file that met it (first, where one file alone can meet it; the two
+        writers may meet a directory's failure in either of their files first): what was written
+        is whole, nothing more is told."""
+        self.assertTrue(outcome.stopped, outcome.stderr)
+        self.assertEqual(outcome.status, 2)
+        self.assertEqual(list(outcome.not_written.values()), [failure])
+        if first:
+            self.assertEqual(set(outcome.not_written), {first})
         for name, data in outcome.written.items():
             self.assertEqual(data, self.sound.written[name], name)
-        for reason in outcome.not_written.values():
-            self.assertEqual(reason, failure)
 
     def test_read_only_output_directory(self):
         directory, path = self.game_file()
@@ -502,8 +516,7 @@ class OutputFailures(HostileTestCase):
                                 capture_output=True, text=True, timeout=TIMEOUT)
         outcome = self.outcome(result, out, [path])
         self.assertEqual(outcome.written, {})
-        self.assertEqual(set(outcome.not_written), set(self.sound.written))
-        self.assertTrue(all(r == "Permission denied" for r in outcome.not_written.values()))
+        self.check_stopped(outcome, "Permission denied")
 
     def test_missing_output_directory(self):
         directory, path = self.game_file()
@@ -533,10 +546,11 @@ class OutputFailures(HostileTestCase):
         os.rmdir(out)
         os.rename(copy, out)
         outcome = self.outcome(result, out, [path])
-        self.check_partial(outcome, "No space left on device")
+        self.check_stopped(outcome, "No space left on device")
 
     def test_file_size_limit(self):
-        # A limit of 200 KB: the 8-bit pictures fit, the two translucent 24-bit ones stop part-way.
+        # A limit of 200 KB: the 8-bit pictures fit, the first translucent 24-bit one, TB_003, stops
+        # part-way with EFBIG, where a full disk gives ENOSPC: the run stops there, said once.
         def limit_file_size():
             resource.setrlimit(resource.RLIMIT_FSIZE, (200 * 1024, 200 * 1024))
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
@@ -545,8 +559,10 @@ class OutputFailures(HostileTestCase):
         os.mkdir(out)
         result = run_v4conv(["convert", "-o", out, path], preexec_fn=limit_file_size)
         outcome = self.outcome(result, out, [path])
-        self.check_partial(outcome, "File too large")
-        self.assertEqual(set(outcome.not_written), {"TB_003.BMP", "TB_011.BMP"})
+        self.check_stopped(outcome, "File too large", "TB_003.BMP")
+        self.assertIn("TB_000.BMP", outcome.written)
+        self.assertNotIn("TB_011.BMP", outcome.written)
+        self.assertRegex(outcome.stderr, r"(?m)^v4conv: done: \d+ pictures, 1 game files, ")
 
     def test_file_size_limit_with_the_default_signal(self):
         # Past the limit the kernel sends SIGXFSZ, whose default action ends the process mid-write,
@@ -558,7 +574,7 @@ class OutputFailures(HostileTestCase):
         out = os.path.join(directory, "out")
         os.mkdir(out)
         result = run_v4conv(["convert", "-o", out, path], preexec_fn=limit_file_size)
-        self.check_partial(self.outcome(result, out, [path]), "File too large")
+        self.check_stopped(self.outcome(result, out, [path]), "File too large", "TB_003.BMP")
 
 
 if __name__ == "__main__":

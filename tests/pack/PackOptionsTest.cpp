@@ -32,13 +32,14 @@ TEST(PackOptions, SaysWhatIsMissingOrWrong) {
   };
   const Case cases[] = {
       {{"pack", "--from", "edits", "-o", "new"}, "pack needs the game file"},
-      {{"pack", "A", "B", "--from", "edits", "-o", "new"}, "pack takes one game file, not 2"},
+      {{"pack", "A", "B", "--from", "edits", "-o", "new"},
+       "pack takes one game file or folder, not 2"},
       {{"pack", "A", "-o", "new"}, "pack needs --from DIR"},
       {{"pack", "A", "--from", "edits"}, "pack needs -o NEWFILE"},
-      {{"pack", "A", "--from"}, "option --from needs a directory"},
-      {{"pack", "A", "--from", "edits", "--format", "png"}, "unknown option '--format'"},
-      {{"convert", "--dry-run", "A"}, "unknown option '--dry-run'"},
-      {{"convert", "--nearest", "A"}, "unknown option '--nearest'"},
+      {{"pack", "A", "--from"}, "option '--from' requires an argument"},
+      {{"pack", "A", "--from", "edits", "--format", "png"}, "unrecognized option '--format'"},
+      {{"convert", "--dry-run", "A"}, "unrecognized option '--dry-run'"},
+      {{"convert", "--nearest", "A"}, "unrecognized option '--nearest'"},
   };
   for (const Case& c : cases) {
     CliOptions options;

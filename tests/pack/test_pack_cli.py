@@ -311,11 +311,54 @@ class CommandLine(unittest.TestCase):
     def assert_nothing_written(self):
         self.assertEqual(sorted(os.listdir(self.work)), ["edits"] + (["source"] if os.path.isdir(os.path.join(self.work, "source")) else []))
 
-    def test_an_empty_directory_gives_a_copy(self):
+    def test_with_nothing_to_pack_it_says_so_writes_nothing_and_exits_3(self):
+        result = run("pack", self.game, "--from", self.edits, "-o", self.packed)
+        self.assertEqual(result.returncode, 3, result.stderr)
+        self.assertIn("nothing to pack", result.stdout)
+        shutil.copy(self.converted("TB_003.png"), self.edits)
+        result = run("pack", self.game, "--from", self.edits, "-o", self.packed)
+        self.assertEqual(result.returncode, 3, result.stderr)
+        self.assertEqual(result.stdout.splitlines(), [
+            "%s: nothing to pack: its 1 edited pictures are unchanged; nothing written"
+            % self.game])
+        self.assert_nothing_written()
+
+    def test_one_line_for_each_picture_that_changes_edit_names_in_any_case(self):
+        for name in ("TB_000.png", "TB_001.png", "TB_002.png"):
+            shutil.copy(self.converted(name), self.edits)
+        with Image.open(self.converted("TB_002.png")) as im:
+            im.putpixel((3, 3), (im.getpixel((3, 3)) + 1) % 256)
+            im.save(os.path.join(self.edits, "tb_002.PNG"))
+        os.remove(os.path.join(self.edits, "TB_002.png"))
+        open(os.path.join(self.edits, "TB_0ZZ.png"), "wb").close()
+        open(os.path.join(self.edits, "notes.txt"), "wb").close()
         result = run("pack", self.game, "--from", self.edits, "-o", self.packed)
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn("no edited pictures", result.stdout)
-        self.assertEqual(digest(self.packed), digest(self.game))
+        self.assertEqual(result.stderr, "")
+        self.assertEqual(result.stdout.splitlines(), [
+            "tb_002.PNG: rebuilt: pixels stored anew, in place",
+            "wrote %s: 1 pictures rebuilt, 2 unchanged" % self.packed,
+            "TB_0ZZ.png: not used: %s has no picture of that name" % self.game])
+        verbose = run("pack", "-v", self.game, "--from", self.edits, "--dry-run")
+        self.assertEqual(len([l for l in verbose.stdout.splitlines() if "unchanged:" in l]), 2)
+
+    def test_a_folder_of_game_files_into_a_folder_of_new_ones(self):
+        games, new = os.path.join(self.work, "games"), os.path.join(self.work, "new")
+        os.mkdir(games)
+        os.mkdir(new)
+        for name in ("TB.BIN", "PR.BIN"):
+            shutil.copyfile(sample(name), os.path.join(games, name.lower()))
+        with Image.open(self.converted("TB_002.png")) as im:
+            im.putpixel((3, 3), (im.getpixel((3, 3)) + 1) % 256)
+            im.save(os.path.join(self.edits, "TB_002.png"))
+        result = run("pack", games, "--from", self.edits, "-o", new)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(os.listdir(new), ["tb.bin"])  # PR.BIN has no edits
+        self.assertIn("wrote %s: 1 pictures rebuilt" % os.path.join(new, "tb.bin"), result.stdout)
+        result = run("pack", games, "--from", self.edits, "-o", games)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("which pack never changes", result.stderr)
+        self.assertEqual(sorted(os.listdir(games)), ["pr.bin", "tb.bin"])
 
     def test_a_picture_of_another_size_is_refused_and_nothing_is_written(self):
         with Image.open(self.converted("TB_004.png")) as im:
@@ -324,8 +367,8 @@ class CommandLine(unittest.TestCase):
         result = run("pack", self.game, "--from", self.edits, "-o", self.packed)
         self.assertEqual(result.returncode, 2)
         self.assertIn("TB_004.png: refused: it is 100 x 100 pixels, but the picture is 120 x 1024", result.stdout)
-        self.assertIn("TB_005.png: unchanged", result.stdout)
-        self.assertIn("nothing written", result.stderr)
+        self.assertNotIn("TB_005.png", result.stdout)
+        self.assertIn("nothing written: 1 pictures refused, 0 rebuilt, 1 unchanged", result.stdout)
         self.assertFalse(os.path.exists(self.packed))
         self.assertEqual([n for n in os.listdir(self.work) if n.startswith(".")], [])
 
@@ -391,7 +434,7 @@ class CommandLine(unittest.TestCase):
                           ["pack", self.game, "--from", self.edits]):
             result = run(*arguments)
             self.assertEqual(result.returncode, 1, arguments)
-            self.assertIn("usage:", result.stderr)
+            self.assertIn("Try 'v4conv --help'", result.stderr)
 
     def test_a_damaged_game_file_keeps_its_damaged_picture_and_says_so(self):
         damaged = os.path.join(self.work, "PR.BIN")

@@ -4,8 +4,9 @@
 # the same, byte for byte. The folders are named in Japanese and wine runs in a locale whose ANSI
 # code page (1252) has no Japanese, so that the names reach the files only through UTF-16.
 #
-# Called by run.sh once build-win64/v4conv.exe, build/v4conv and build/v4samples are built; uses a
-# 64-bit wine prefix of its own in build-win64/wineprefix. Ends with "N passed, M failed".
+# Called by run.sh once build-win64/v4conv.exe, build/v4conv and build/v4samples are built, in its
+# X display (a console of its own is a window); uses a 64-bit wine prefix of its own in
+# build-win64/wineprefix. Ends with "N passed, M failed".
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -84,6 +85,31 @@ only_system_dlls() {
 }
 check "v4conv.exe imports only the system's DLLs" only_system_dlls
 
+# What Explorer shows of the programs: the version under Properties, and v4conv.exe's icon.
+resources_of() {  # PROGRAM WINDRES DESCRIPTION: the version information of the program, and an icon
+  local listing
+  listing=$("$2" -J coff -O rc -i "$1") || return 1
+  grep -q "VALUE \"FileDescription\", \"$3\"" <<<"$listing" &&
+    grep -q "VALUE \"FileVersion\", \"$("$linux" --version | cut -d' ' -f2)\"" <<<"$listing" &&
+    grep -q 'RT_GROUP_ICON' <<<"$listing"
+}
+check "v4conv.exe has its version and an icon" resources_of "$windows" x86_64-w64-mingw32-windres \
+  "Vornelle4 Converter (command-line converter)"
+check "V4Conv.exe has its version and its icon" resources_of "$root/build-win32/V4Conv.exe" \
+  i686-w64-mingw32-windres "Vornelle4 Converter (desktop program)"
+
+# Started from Explorer, v4conv.exe has a console of its own: it says what it is and waits for a
+# key. The helper starts it so (CREATE_NEW_CONSOLE), reads its console and presses the key.
+if [ -n "${DISPLAY:-}" ]; then
+  x86_64-w64-mingw32-g++-posix -std=c++20 -municode -static -O1 \
+    "$root/tests/win32/ExplorerStart.cpp" -o "$root/build-win64/explorer-start.exe"
+  explorer_start() {
+    timeout 120 wine "$root/build-win64/explorer-start.exe" "$(winepath -w "$windows")" \
+      "Press any key to close this window." </dev/null
+  }
+  check "started from Explorer: it says what it is and waits for a key" explorer_start
+fi
+
 check "convert to BMP, from ゲーム into 画像: the Linux build's files" \
   same_run bmp 0 convert -o OUT "${games[@]}"
 check "convert to PNG, from ゲーム into 画像: the Linux build's files" \
@@ -109,8 +135,23 @@ EOF
 check "pack edits from 編集, BMP and PNG: the Linux build's game file and report" \
   same_run pack 0 pack "${games[4]}" --from 編集 -o OUT/TB.BIN
 
-check "a usage error: exit status 1 as on Linux" same_run usage 1 convert --format gif "${games[4]}"
-check "pack without its game file: exit status 1 as on Linux" same_run pack-usage 1 pack --from 編集
+# The table of command lines of both systems (tests/e2e/command-lines.txt): each in both builds,
+# with its exit status, its standard output and its files. The folder of the sample set is named
+# with a '/', so that both systems name its files alike.
+case_number=0
+while IFS=$'\t' read -r status words || [ -n "$status" ]; do
+  [[ -z $status || $status == \#* ]] && continue
+  case_number=$((case_number + 1))
+  read -ra arguments <<<"$words"
+  arguments=("${arguments[@]//@GAMES/./ゲーム}")
+  arguments=("${arguments[@]//@PR/${games[3]}}")
+  arguments=("${arguments[@]//@TB/${games[4]}}")
+  arguments=("${arguments[@]//@BU/${games[1]}}")
+  arguments=("${arguments[@]//@MISSING/ゲーム/NONE.BIN}")
+  arguments=("${arguments[@]//@OUT/OUT}")
+  check "exit status $status as on Linux: v4conv ${words:-(nothing)}" \
+    same_run "table-$case_number" "$status" "${arguments[@]}"
+done <"$root/tests/e2e/command-lines.txt"
 # PR.BIN with the offsets of its first picture's chunks broken: that picture is skipped, the rest
 # are written.
 cp "${games[3]}" ゲーム/PR-damaged.BIN

@@ -1,0 +1,76 @@
+#include "cli/GameInputs.h"
+
+#include <cctype>
+
+#include "cli/CliSystem.h"
+
+namespace {
+
+// The game files' own names, indexed by FileKind.
+constexpr const char* kGameFileNames[kKindCount] = {"BK.AFS", "BU.BIN", "FC.BIN", "PR.BIN",
+                                                    "TB.BIN"};
+
+// The kind of the file at path by its size, or KindUnknown.
+FileKind KindOfFile(const std::string& path) {
+  SystemFile file = kNoFile;
+  if (OpenFileForReading(path, file).Failed()) return KindUnknown;
+  const FileKind kind = KindOfSize(SizeOfOpenFile(file));
+  CloseOpenFile(file);
+  return kind;
+}
+
+bool SameNameInAnyCase(const std::string& name, const char* gameName) {
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper == gameName;
+}
+
+// The game files of folder, in the order of the kinds; of one kind, every file of its name in any
+// case that has its size.
+std::vector<GameInput> GameFilesIn(const std::string& folder) {
+  const std::set<std::string> names = RegularFilesIn(folder);
+  std::vector<GameInput> found;
+  for (int32_t kind = KindBK; kind < kKindCount; ++kind) {
+    for (const std::string& name : names) {
+      if (!SameNameInAnyCase(name, kGameFileNames[kind])) continue;
+      const std::string path = JoinPath(folder, name);
+      if (KindOfFile(path) == kind) found.push_back({path, static_cast<FileKind>(kind)});
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+bool FindGameInputs(const std::vector<std::string>& inputs, std::vector<GameInput>& found) {
+  found.clear();
+  for (const std::string& input : inputs) {
+    if (!IsDirectory(input)) {
+      found.push_back({input, KindOfFile(input)});
+      continue;
+    }
+    const std::vector<GameInput> inFolder = GameFilesIn(input);
+    if (inFolder.empty()) {
+      PrintError("v4conv: %s: the folder holds none of the game files BK.AFS, BU.BIN, FC.BIN, "
+                 "PR.BIN and TB.BIN (of their exact sizes)\n",
+                 input.c_str());
+      return false;
+    }
+    found.insert(found.end(), inFolder.begin(), inFolder.end());
+  }
+  return true;
+}
+
+bool CheckDistinctOutputs(const std::vector<GameInput>& inputs) {
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (inputs[i].kind == KindUnknown || inputs[i].kind != inputs[j].kind) continue;
+      PrintError("v4conv: %s and %s are both %s files, whose pictures would be written under the "
+                 "same names (%s000 ...): convert them into different folders\n",
+                 inputs[j].path.c_str(), inputs[i].path.c_str(), kGameFileNames[inputs[i].kind],
+                 kindPrefixTable[inputs[i].kind]);
+      return false;
+    }
+  }
+  return true;
+}
