@@ -132,7 +132,7 @@ TEST(DamagedPictureFile, ReadersRefuseOrReadConsistently) {
   ASSERT_EQ(WriteBmp(pixels.data(), "TB_", 1, 0), 0);
   ExpectDamagedFilesHandled(testHost.files.at("TB_000.BMP"), ReadBmp);
   ExpectDamagedFilesHandled(testHost.files.at("TB_001.BMP"), ReadBmp);
-  if (PngReadable()) {
+  if (PngAvailable()) {
     ASSERT_EQ(WritePng(pixels.data(), "TB_", 2, 256), 0);
     ExpectDamagedFilesHandled(testHost.files.at("TB_002.png"), ReadPng);
   }

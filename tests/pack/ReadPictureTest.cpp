@@ -234,7 +234,7 @@ Bytes WrittenPng(const Bytes& pixels, int32_t colorCount) {
 }
 
 TEST(ReadPng, ReadsTheIndexedFormsThatConvertWritesWithTheirAlpha) {
-  if (!PngReadable()) GTEST_SKIP() << "built without libpng";
+  if (!PngAvailable()) GTEST_SKIP() << "built without libpng";
   const Bytes eight = SetUpPicture(7, 5, 256, false);
   EditedPictureFile read = ReadPng(WrittenPng(eight, 256));
   ASSERT_EQ(read.problem, "");
@@ -259,7 +259,7 @@ uint32_t Crc32(const uint8_t* bytes, std::size_t count) {
 }
 
 TEST(ReadPng, RefusesAnImpossibleHeaderAndADamagedFile) {
-  if (!PngReadable()) GTEST_SKIP() << "built without libpng";
+  if (!PngAvailable()) GTEST_SKIP() << "built without libpng";
   const Bytes png = WrittenPng(SetUpPicture(7, 5, 256, true), 256);
   // An indexed PNG of 16 bits a pixel, which PNG does not allow: the bit depth in IHDR (byte 24)
   // and the chunk's CRC, so that libpng reads the header and refuses what it says.

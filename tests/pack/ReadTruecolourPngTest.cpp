@@ -7,6 +7,7 @@
 #include <csetjmp>
 
 #include "pack/ReadPng.h"
+#include "png/PngAvailable.h"
 #include "tests/support/GameFileBuilder.h"
 
 namespace {
@@ -87,7 +88,7 @@ Bytes TruecolourOf(bool withAlpha, int pixels) {
 }
 
 TEST(ReadPng, ReadsTruecolourFormsAsBlueGreenRedAlpha) {
-  if (!PngReadable()) GTEST_SKIP() << "built without libpng";
+  if (!PngAvailable()) GTEST_SKIP() << "built without libpng";
   struct Case {
     const char* what;
     PngLayout layout;
@@ -117,7 +118,7 @@ TEST(ReadPng, ReadsTruecolourFormsAsBlueGreenRedAlpha) {
 }
 
 TEST(ReadPng, ATransparentColourInTrnsGivesAlpha) {
-  if (!PngReadable()) GTEST_SKIP() << "built without libpng";
+  if (!PngAvailable()) GTEST_SKIP() << "built without libpng";
   const png_color_16 transparent{0, 7, 8, 9, 0};  // the fifth pixel's colour
   const PngLayout layout{PNG_COLOR_TYPE_RGB, 8, false, &transparent};
   Bytes samples = SamplesOf(layout, 6);
@@ -130,7 +131,7 @@ TEST(ReadPng, ATransparentColourInTrnsGivesAlpha) {
 }
 
 TEST(ReadPng, A16BitSampleBetweenThe8BitStepsIsRefusedNamingItsPixel) {
-  if (!PngReadable()) GTEST_SKIP() << "built without libpng";
+  if (!PngAvailable()) GTEST_SKIP() << "built without libpng";
   const PngLayout layout{PNG_COLOR_TYPE_RGBA, 16, false, nullptr};
   Bytes samples = SamplesOf(layout, 6);
   samples[8 * 4 + 2 * 1 + 1] ^= 1;  // the green of pixel (1, 1)
@@ -153,7 +154,7 @@ void AppendChunk(Bytes& file, const char* type, const Bytes& data) {
 }
 
 TEST(ReadPng, AStreamThatEndsBeforeTheLastRowIsRefused) {
-  if (!PngReadable()) GTEST_SKIP() << "built without libpng";
+  if (!PngAvailable()) GTEST_SKIP() << "built without libpng";
   for (const bool interlaced : {false, true}) {
     const PngLayout layout{PNG_COLOR_TYPE_RGBA, 8, interlaced, nullptr};
     Bytes samples = SamplesOf(layout, 6);
