@@ -13,7 +13,7 @@
 #include "pack/ChangedGameFile.h"
 #include "pack/GameCatalog.h"
 #include "pack/PackGameFile.h"
-#include "pack/ReadEditedPicture.h"
+#include "pack/edits/ReadEditedPicture.h"
 
 namespace {
 

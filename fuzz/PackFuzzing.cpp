@@ -14,7 +14,7 @@
 #include "fuzz/PackFuzzGames.h"
 #include "pack/GameCatalog.h"
 #include "pack/PackGameFile.h"
-#include "pack/ReadEditedPicture.h"
+#include "pack/edits/ReadEditedPicture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "pack/EditedPicture.h"
+#include "pack/edits/EditedPicture.h"
 #include "pack/GameCatalog.h"
 
 enum class EditVerdict {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pack/ChangedGameFile.h"
-#include "pack/EditedPicture.h"
+#include "pack/edits/EditedPicture.h"
 #include "pack/GameCatalog.h"
 
 // An edited picture for one picture of the game file.

@@ -4,7 +4,7 @@
 
 #include "core/ConverterState.h"
 #include "extract/ExtractFile.h"
-#include "pack/ReadEditedPicture.h"
+#include "pack/edits/ReadEditedPicture.h"
 #include "tests/support/GameFileBuilder.h"
 #include "tests/support/TestHost.h"
 

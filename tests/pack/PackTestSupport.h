@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pack/EditedPicture.h"
+#include "pack/edits/EditedPicture.h"
 #include "pack/GameCatalog.h"
 #include "pack/PackGameFile.h"
 

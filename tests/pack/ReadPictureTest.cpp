@@ -5,8 +5,8 @@
 #include "core/ConverterState.h"
 #include "output/WriteBmp.h"
 #include "output/WritePng.h"
-#include "pack/ReadBmp.h"
-#include "pack/ReadPng.h"
+#include "pack/edits/ReadBmp.h"
+#include "pack/edits/ReadPng.h"
 #include "tests/support/GameFileBuilder.h"
 #include "tests/support/TestHost.h"
 

@@ -6,7 +6,7 @@
 
 #include <csetjmp>
 
-#include "pack/ReadPng.h"
+#include "pack/edits/ReadPng.h"
 #include "png/PngAvailable.h"
 #include "tests/support/GameFileBuilder.h"
 

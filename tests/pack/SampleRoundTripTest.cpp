@@ -10,7 +10,7 @@
 
 #include "core/ConverterState.h"
 #include "output/WritePng.h"
-#include "pack/ReadPng.h"
+#include "pack/edits/ReadPng.h"
 #include "tests/pack/PackTestSupport.h"
 #include "tests/support/TestHost.h"
 

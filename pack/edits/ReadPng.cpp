@@ -1,4 +1,4 @@
-#include "pack/ReadPng.h"
+#include "pack/edits/ReadPng.h"
 
 #include "png/DecodePng.h"
 

@@ -1,4 +1,4 @@
-#include "pack/ReadBmp.h"
+#include "pack/edits/ReadBmp.h"
 
 #include <algorithm>
 

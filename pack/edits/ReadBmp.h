@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "pack/EditedPicture.h"
+#include "pack/edits/EditedPicture.h"
 
 // Reads an uncompressed BMP file: the forms the converter writes (8-bit and 4-bit with the alpha
 // byte in the colour table, 24-bit), and what editors make of them (1-bit, a shorter colour table,

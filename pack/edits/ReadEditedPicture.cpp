@@ -1,7 +1,7 @@
-#include "pack/ReadEditedPicture.h"
+#include "pack/edits/ReadEditedPicture.h"
 
-#include "pack/ReadBmp.h"
-#include "pack/ReadPng.h"
+#include "pack/edits/ReadBmp.h"
+#include "pack/edits/ReadPng.h"
 
 EditedPictureFile ReadEditedPicture(const std::string& fileName, std::span<const uint8_t> bytes) {
   const auto endsWith = [&](const char* extension) {

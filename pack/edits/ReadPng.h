@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "pack/EditedPicture.h"
+#include "pack/edits/EditedPicture.h"
 
 // Reads a PNG through DecodePng (png/), interlaced or not. An indexed PNG (colour type 3, any bit
 // depth) gives its indexes, its PLTE colours and the alpha of its tRNS entries (255 for the entries
