@@ -100,13 +100,16 @@ std::vector<GivenPicture> CollectEdits(const GameCatalog& catalog, const std::st
     GivenPicture edit{static_cast<int32_t>(p), stem + (png ? ".png" : ".BMP"), {}};
     if (bmp && png) {
       edit.fileName = stem + ".BMP and " + stem + ".png";
-      edit.file.problem = "both are in " + directory + ": keep the one to put back";
+      edit.file.problem = {.code = ReadProblemCode::BothForms, .detail = directory};
     } else {
       std::vector<uint8_t> bytes;
       const std::string path = JoinPath(directory, edit.fileName);
       const std::string problem = ReadWholeFile(path, kLargestPictureFile, bytes);
-      edit.file = problem.empty() ? ReadEditedPicture(edit.fileName, bytes)
-                                  : EditedPictureFile{"it cannot be read: " + problem, {}};
+      if (problem.empty()) {
+        edit.file = ReadEditedPicture(edit.fileName, bytes);
+      } else {
+        edit.file.problem = {.code = ReadProblemCode::FileUnreadable, .detail = problem};
+      }
     }
     given.push_back(std::move(edit));
   }

@@ -3,7 +3,7 @@
 #include "fuzz/FuzzCheck.h"
 
 void CheckEditedPictureFile(const EditedPictureFile& read) {
-  if (!read.problem.empty()) return;
+  if (read.problem.code != ReadProblemCode::None) return;
   const EditedPicture& picture = read.picture;
   FUZZ_CHECK(picture.width >= 0 && picture.height >= 0, "read as %d x %d", picture.width,
              picture.height);

@@ -117,7 +117,8 @@ void RunPackEdit(FileKind kind, const uint8_t* data, std::size_t size) {
   given.file = ReadEditedPicture(fileName, {data + 1, size - 1});
   given.mapToNearest = mapToNearest;
   CheckEditedPictureFile(given.file);
-  const std::string readProblem = given.file.problem;
+  const bool unreadable = given.file.problem.code != ReadProblemCode::None;
+  const std::string readProblem = ReadProblemText(given.file.problem);
   const EditedPicture edit = given.file.picture;
   const PackOutcome outcome = PackOneEdit(game, std::move(given));
 
@@ -129,7 +130,7 @@ void RunPackEdit(FileKind kind, const uint8_t* data, std::size_t size) {
   // refusal that the edit deserves.
   FUZZ_CHECK(outcome.problems.empty(), "%s: the packed file would be wrong: %s", fileName.c_str(),
              outcome.problems.front().c_str());
-  if (!readProblem.empty()) {
+  if (unreadable) {
     FUZZ_CHECK(outcome.refused && report.verdict == PackVerdict::Refused &&
                    report.detail == readProblem,
                "%s, unreadable (%s), gave verdict %d: %s", fileName.c_str(), readProblem.c_str(),

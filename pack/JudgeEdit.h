@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "pack/edits/EditedPicture.h"
 #include "pack/GameCatalog.h"
+#include "pack/edits/EditedPicture.h"
 
 enum class EditVerdict {
   Unchanged,  // the file gives back the picture as it is: its original bytes are kept

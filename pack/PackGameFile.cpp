@@ -346,8 +346,8 @@ PackOutcome PackGameFile(const GameFileReader& file, const GameCatalog& catalog,
       continue;
     }
     reportOf = static_cast<int32_t>(r);
-    if (!edit.file.problem.empty()) {
-      packing.Refuse(r, edit.file.problem);
+    if (edit.file.problem.code != ReadProblemCode::None) {
+      packing.Refuse(r, ReadProblemText(edit.file.problem));
       continue;
     }
     // The catalog keeps the pixels of every picture given, which judging compares.

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "pack/ChangedGameFile.h"
-#include "pack/edits/EditedPicture.h"
 #include "pack/GameCatalog.h"
+#include "pack/edits/EditedPicture.h"
 
 // An edited picture for one picture of the game file.
 struct GivenPicture {

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "core/ConverterState.h"
+#include "pack/edits/ReadProblem.h"
 
 enum class EditedForm {
   Indexed,     // colour indexes and a colour table: 8-bit or 4-bit BMP, indexed PNG
@@ -27,6 +27,6 @@ struct EditedPicture {
 
 // A picture file as read: the picture, or why it cannot be used.
 struct EditedPictureFile {
-  std::string problem;  // empty when picture holds the file's picture
+  ReadProblem problem;  // code None when picture holds the file's picture
   EditedPicture picture;
 };

@@ -11,7 +11,7 @@ constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kUncompressed = 0;  // BI_RGB
 constexpr uint32_t kBitFields = 3;     // BI_BITFIELDS: the channels' masks follow the header
 
-EditedPictureFile Refuse(std::string problem) { return {std::move(problem), {}}; }
+EditedPictureFile Refuse(ReadProblem problem) { return {std::move(problem), {}}; }
 
 // The header fields that reading the pixels needs.
 struct BmpLayout {
@@ -33,27 +33,26 @@ struct BmpLayout {
 // A 32-bit file with bit fields is read when its masks are the byte order of BI_RGB: blue in the
 // lowest byte, then green, then red, and alpha, where a mask is given for it, in the highest.
 // Returns whether the fourth byte holds alpha, or a problem.
-std::string CheckBitFields(std::span<const uint8_t> bytes, const BmpLayout& layout,
+ReadProblemCode CheckBitFields(std::span<const uint8_t> bytes, const BmpLayout& layout,
                            bool& alphaMasked) {
   // The masks follow a 40-byte header and are the header's next fields in the longer ones; the
   // alpha mask is in the headers of 56 bytes and more only.
   const std::size_t masks = kFileHeaderSize + kInfoHeaderSize;
   const std::size_t maskBytes = layout.infoSize >= 56 ? 16 : 12;
   if (masks + maskBytes > bytes.size() || masks + 12 > layout.dataOffset) {
-    return "its bit fields do not fit its BMP header";
+    return ReadProblemCode::BmpBitFieldsDoNotFit;
   }
   const uint8_t* mask = bytes.data() + masks;
   if (ReadLe32(mask) != 0x00FF0000 || ReadLe32(mask + 4) != 0x0000FF00 ||
       ReadLe32(mask + 8) != 0x000000FF) {
-    return "its bit fields give its channels in an order other than blue, green, red, alpha: "
-           "save it as a plain 32-bit or 24-bit BMP";
+    return ReadProblemCode::BmpBitFieldsOrder;
   }
   const uint32_t alpha = maskBytes == 16 ? ReadLe32(mask + 12) : 0;
   if (alpha != 0 && alpha != 0xFF000000) {
-    return "its bit fields put alpha elsewhere than in the highest byte";
+    return ReadProblemCode::BmpAlphaMask;
   }
   alphaMasked = alpha != 0;
-  return {};
+  return ReadProblemCode::None;
 }
 
 // The 24-bit and 32-bit forms: blue, green, red and, in the 32-bit form, a fourth byte per pixel.
@@ -94,7 +93,7 @@ EditedPictureFile ReadIndexed(const BmpLayout& layout, uint32_t coloursUsed) {
   const std::size_t tableStart = kFileHeaderSize + layout.infoSize;
   if (tableEntries > tableCapacity ||
       tableStart + 4 * std::size_t{tableEntries} > layout.dataOffset) {
-    return Refuse("its colour table does not fit its BMP header");
+    return Refuse({.code = ReadProblemCode::BmpColourTableDoesNotFit});
   }
   EditedPictureFile read;
   EditedPicture& picture = read.picture;
@@ -123,10 +122,13 @@ EditedPictureFile ReadIndexed(const BmpLayout& layout, uint32_t coloursUsed) {
       out[x] = static_cast<uint8_t>(source[x / perByte] >> shift & mask);
     }
   }
-  for (const uint8_t index : picture.indexes) {
-    if (index >= tableEntries) {
-      return Refuse("it uses colour " + std::to_string(index) +
-                    ", which its colour table does not have");
+  for (std::size_t i = 0; i < picture.indexes.size(); ++i) {
+    if (picture.indexes[i] >= tableEntries) {
+      return Refuse({.code = ReadProblemCode::BmpIndexOutsideTable,
+                     .index = picture.indexes[i],
+                     .tableSize = tableEntries,
+                     .x = static_cast<int32_t>(i % width),
+                     .y = static_cast<int32_t>(i / width)});
     }
   }
   return read;
@@ -137,15 +139,14 @@ EditedPictureFile ReadIndexed(const BmpLayout& layout, uint32_t coloursUsed) {
 EditedPictureFile ReadBmp(std::span<const uint8_t> bytes) {
   const uint8_t* file = bytes.data();
   if (bytes.size() < kFileHeaderSize + kInfoHeaderSize || file[0] != 'B' || file[1] != 'M') {
-    return Refuse("it is not a BMP file");
+    return Refuse({.code = ReadProblemCode::NotBmp});
   }
   BmpLayout layout{};
   layout.file = file;
   layout.dataOffset = ReadLe32(file + 10);
   layout.infoSize = ReadLe32(file + 14);
   if (layout.infoSize < kInfoHeaderSize || kFileHeaderSize + layout.infoSize > bytes.size()) {
-    return Refuse("its BMP header is of an unknown form (a header of " +
-                  std::to_string(layout.infoSize) + " bytes)");
+    return Refuse({.code = ReadProblemCode::BmpHeaderUnknown, .headerSize = layout.infoSize});
   }
   const auto width = static_cast<int32_t>(ReadLe32(file + 18));
   const auto storedHeight = static_cast<int32_t>(ReadLe32(file + 22));
@@ -154,39 +155,40 @@ EditedPictureFile ReadBmp(std::span<const uint8_t> bytes) {
   const uint32_t coloursUsed = ReadLe32(file + 46);
   const bool bitFields = compression == kBitFields && layout.bitCount == 32;
   if (compression != kUncompressed && !bitFields) {
-    return Refuse("it is a compressed BMP: save it uncompressed");
+    return Refuse({.code = ReadProblemCode::BmpCompressed,
+                   .bitCount = layout.bitCount,
+                   .compression = compression});
   }
   const uint32_t bitCount = layout.bitCount;
   if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32) {
-    return Refuse("it is a " + std::to_string(bitCount) +
-                  "-bit BMP: save it with 256 or 16 colours, or with 24 or 32 bits a pixel");
+    return Refuse({.code = ReadProblemCode::BmpBitCount, .bitCount = bitCount});
   }
   // Up to 0x8D800 pixels make a picture of the game; anything larger is no picture of it, and is
   // refused before anything is allocated for it.
   constexpr auto kLargestSide = static_cast<int32_t>(kPixelBufferSize);
   if (width < 0 || width > kLargestSide || storedHeight < -kLargestSide ||
       storedHeight > kLargestSide) {
-    return Refuse("its size in the BMP header is not usable");
+    return Refuse(
+        {.code = ReadProblemCode::BmpSizeUnusable, .width = width, .height = storedHeight});
   }
   layout.topDown = storedHeight < 0;
   layout.width = width;
   layout.height = layout.topDown ? -storedHeight : storedHeight;
   if (uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(layout.height) >
       kPixelBufferSize) {
-    return Refuse("it is " + std::to_string(width) + " x " + std::to_string(layout.height) +
-                  " pixels, more than any picture of the game has");
+    return Refuse({.code = ReadProblemCode::TooLarge, .width = width, .height = layout.height});
   }
   layout.rowBytes = (uint64_t{static_cast<uint32_t>(width)} * bitCount + 31) / 32 * 4;
   if (layout.dataOffset > bytes.size() ||
       layout.rowBytes * static_cast<uint64_t>(layout.height) > bytes.size() - layout.dataOffset) {
-    return Refuse("the file is shorter than its BMP header says");
+    return Refuse({.code = ReadProblemCode::BmpTruncated});
   }
 
   if (bitCount < 24) return ReadIndexed(layout, coloursUsed);
   bool alphaMasked = false;
   if (bitFields) {
-    std::string problem = CheckBitFields(bytes, layout, alphaMasked);
-    if (!problem.empty()) return Refuse(std::move(problem));
+    const ReadProblemCode problem = CheckBitFields(bytes, layout, alphaMasked);
+    if (problem != ReadProblemCode::None) return Refuse({.code = problem});
   }
   return ReadTruecolour(layout, alphaMasked);
 }

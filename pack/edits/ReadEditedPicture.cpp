@@ -11,5 +11,5 @@ EditedPictureFile ReadEditedPicture(const std::string& fileName, std::span<const
   };
   if (endsWith(".BMP")) return ReadBmp(bytes);
   if (endsWith(".png")) return ReadPng(bytes);
-  return {"its name ends in neither .BMP nor .png", {}};
+  return {{.code = ReadProblemCode::NameUnknown}, {}};
 }

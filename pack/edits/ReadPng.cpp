@@ -5,35 +5,33 @@
 namespace {
 
 // A 16-bit sample holds an 8-bit value v exactly as v x 257: its two bytes are the same.
-std::string NarrowWideSamples(const std::vector<uint8_t>& wide, EditedPicture& picture) {
+ReadProblem NarrowWideSamples(const std::vector<uint8_t>& wide, EditedPicture& picture) {
   picture.truecolour.resize(wide.size() / 2);
   for (std::size_t i = 0; i < picture.truecolour.size(); ++i) {
     if (wide[2 * i] != wide[2 * i + 1]) {
       const std::size_t pixel = i / 4;
       const auto width = static_cast<std::size_t>(picture.width);
-      return "it is a 16-bit PNG, and its pixel (" + std::to_string(pixel % width) + ", " +
-             std::to_string(pixel / width) +
-             ") has a colour between the 256 steps of 8 bits, which no colour of the game has: "
-             "save it with 8 bits a channel";
+      return {.code = ReadProblemCode::PngBetweenSteps,
+              .x = static_cast<int32_t>(pixel % width),
+              .y = static_cast<int32_t>(pixel / width)};
     }
     picture.truecolour[i] = wide[2 * i];
   }
   return {};
 }
 
-std::string DecodeProblem(const DecodedPng& decoded) {
+ReadProblem DecodeProblem(const DecodedPng& decoded) {
   switch (decoded.fault) {
     case PngDecodeFault::None: return {};
-    case PngDecodeFault::Unavailable:
-      return "this build of the program cannot read PNG (it was built without libpng)";
-    case PngDecodeFault::OutOfMemory: return "there is not enough memory to read it";
+    case PngDecodeFault::Unavailable: return {.code = ReadProblemCode::PngUnavailable};
+    case PngDecodeFault::OutOfMemory: return {.code = ReadProblemCode::PngOutOfMemory};
     case PngDecodeFault::TooLarge:
-      return "it is " + std::to_string(decoded.width) + " x " + std::to_string(decoded.height) +
-             " pixels, more than any picture of the game has";
-    case PngDecodeFault::Unreadable: return "it is not a readable PNG file: " + decoded.message;
-    case PngDecodeFault::RowForm: return "its pixels are of a form that cannot be read";
+      return {.code = ReadProblemCode::TooLarge, .width = decoded.width, .height = decoded.height};
+    case PngDecodeFault::Unreadable:
+      return {.code = ReadProblemCode::PngUnreadable, .detail = decoded.message};
+    case PngDecodeFault::RowForm: return {.code = ReadProblemCode::PngRowForm};
   }
-  return "it is not a readable PNG file";
+  return {.code = ReadProblemCode::PngUnreadable};
 }
 
 }  // namespace
@@ -51,8 +49,8 @@ EditedPictureFile ReadPng(std::span<const uint8_t> bytes) {
     picture.form = EditedForm::Truecolour;
     picture.alphaGiven = decoded.alphaGiven;
     if (decoded.sampleBits == 16) {
-      std::string problem = NarrowWideSamples(decoded.samples, picture);
-      if (!problem.empty()) return {std::move(problem), {}};
+      ReadProblem problem = NarrowWideSamples(decoded.samples, picture);
+      if (problem.code != ReadProblemCode::None) return {std::move(problem), {}};
     } else {
       picture.truecolour = std::move(decoded.samples);
     }
@@ -64,11 +62,15 @@ EditedPictureFile ReadPng(std::span<const uint8_t> bytes) {
     picture.colours.push_back(PaletteEntry{c.blue, c.green, c.red, c.alpha});
   }
   picture.indexes = std::move(decoded.samples);
-  for (const uint8_t index : picture.indexes) {
-    if (index >= picture.colours.size()) {
-      return {
-          "it uses colour " + std::to_string(index) + ", which its palette (PLTE) does not have",
-          {}};
+  const auto width = static_cast<std::size_t>(picture.width);
+  for (std::size_t i = 0; i < picture.indexes.size(); ++i) {
+    if (picture.indexes[i] >= picture.colours.size()) {
+      return {{.code = ReadProblemCode::PngIndexOutsidePalette,
+               .index = picture.indexes[i],
+               .tableSize = static_cast<uint32_t>(picture.colours.size()),
+               .x = static_cast<int32_t>(i % width),
+               .y = static_cast<int32_t>(i / width)},
+              {}};
     }
   }
   return read;

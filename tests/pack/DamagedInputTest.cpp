@@ -110,7 +110,7 @@ void ExpectDamagedFilesHandled(const Bytes& valid, Reader read) {
       damaged[random() % damaged.size()] = static_cast<uint8_t>(random());
     }
     const EditedPictureFile file = read(damaged);
-    if (!file.problem.empty()) continue;
+    if (file.problem.code != ReadProblemCode::None) continue;
     const EditedPicture& picture = file.picture;
     const auto pixels =
         static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);

@@ -51,9 +51,13 @@ Bytes EncodeIndexedBmp(const EditedPicture& picture, int bitCount) {
   return bmp;
 }
 
+void PrintTo(const ReadProblem& problem, std::ostream* out) {
+  *out << "code " << static_cast<int>(problem.code) << ": " << ReadProblemText(problem);
+}
+
 EditedPicture ReadPicture(const std::string& name, const Bytes& bytes) {
   EditedPictureFile read = ReadEditedPicture(name, bytes);
-  EXPECT_EQ(read.problem, "") << name;
+  EXPECT_EQ(read.problem, ReadProblem{}) << name;
   return read.picture;
 }
 

@@ -8,6 +8,7 @@
 
 #include "pack/edits/ReadPng.h"
 #include "png/PngAvailable.h"
+#include "tests/pack/PackTestSupport.h"
 #include "tests/support/GameFileBuilder.h"
 
 namespace {
@@ -108,7 +109,7 @@ TEST(ReadPng, ReadsTruecolourFormsAsBlueGreenRedAlpha) {
     Bytes samples = SamplesOf(c.layout, 3 * c.rows);
     const EditedPictureFile read =
         ReadPng(EncodePng(3, static_cast<png_uint_32>(c.rows), c.layout, samples));
-    ASSERT_EQ(read.problem, "") << c.what;
+    ASSERT_EQ(read.problem, ReadProblem{}) << c.what;
     EXPECT_EQ(read.picture.form, EditedForm::Truecolour) << c.what;
     EXPECT_EQ(read.picture.width, 3) << c.what;
     EXPECT_EQ(read.picture.height, c.rows) << c.what;
@@ -123,7 +124,7 @@ TEST(ReadPng, ATransparentColourInTrnsGivesAlpha) {
   const PngLayout layout{PNG_COLOR_TYPE_RGB, 8, false, &transparent};
   Bytes samples = SamplesOf(layout, 6);
   const EditedPictureFile read = ReadPng(EncodePng(3, 2, layout, samples));
-  ASSERT_EQ(read.problem, "");
+  ASSERT_EQ(read.problem, ReadProblem{});
   EXPECT_TRUE(read.picture.alphaGiven);
   Bytes want = TruecolourOf(false, 6);
   want[4 * 4 + 3] = 0;
@@ -136,9 +137,7 @@ TEST(ReadPng, A16BitSampleBetweenThe8BitStepsIsRefusedNamingItsPixel) {
   Bytes samples = SamplesOf(layout, 6);
   samples[8 * 4 + 2 * 1 + 1] ^= 1;  // the green of pixel (1, 1)
   const EditedPictureFile read = ReadPng(EncodePng(3, 2, layout, samples));
-  EXPECT_NE(read.problem.find("16-bit PNG, and its pixel (1, 1) has a colour between"),
-            std::string::npos)
-      << read.problem;
+  EXPECT_EQ(read.problem, (ReadProblem{.code = ReadProblemCode::PngBetweenSteps, .x = 1, .y = 1}));
 }
 
 void AppendBe32(Bytes& file, uLong value) {
@@ -169,8 +168,7 @@ TEST(ReadPng, AStreamThatEndsBeforeTheLastRowIsRefused) {
     AppendChunk(cut, "IDAT", compressed);
     AppendChunk(cut, "IEND", {});
     const EditedPictureFile read = ReadPng(cut);
-    EXPECT_NE(read.problem.find("not a readable PNG"), std::string::npos)
-        << "interlaced " << interlaced << ": " << read.problem;
+    EXPECT_EQ(read.problem.code, ReadProblemCode::PngUnreadable) << "interlaced " << interlaced;
   }
 }
 
