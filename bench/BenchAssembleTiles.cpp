@@ -22,10 +22,9 @@ void AssembleSprites(benchmark::State& state, const std::string& file) {
   std::vector<uint8_t> out(kRawBufferSize);
   for (auto _ : state) {
     for (const Sprite& sprite : sprites) {
-      converterState.imageWidth = sprite.list->width;
-      converterState.imageHeight = sprite.list->height;
-      benchmark::DoNotOptimize(
-          AssembleTiles(sprite.sheet.data(), sprite.sheet.size(), sprite.list->layout, out.data()));
+      benchmark::DoNotOptimize(AssembleTiles(sprite.sheet.data(), sprite.sheet.size(),
+                                             sprite.list->layout, out.data(), sprite.list->width,
+                                             sprite.list->height));
     }
     benchmark::ClobberMemory();
   }

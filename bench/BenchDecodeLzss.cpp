@@ -10,6 +10,10 @@ namespace {
 
 using Decoder = DecodeResult (*)(const uint8_t*, std::size_t, uint8_t*, std::size_t);
 
+DecodeResult Ours(const uint8_t* chunk, std::size_t chunkBytes, uint8_t* out, std::size_t room) {
+  return DecodeLzss(chunk, chunkBytes, out, room);
+}
+
 // Decodes the chunks of every list of file ("" for all files) into one pixel buffer, list by list.
 void DecodeChunks(benchmark::State& state, Decoder decode, const std::string& file) {
   std::vector<const SampleChunkList*> lists;
@@ -38,7 +42,7 @@ void DecodeChunks(benchmark::State& state, Decoder decode, const std::string& fi
 void RegisterDecodeLzssBenchmarks() {
   for (const std::string file : {"", "BK.AFS", "BU.BIN", "FC.BIN", "PR.BIN"}) {
     const std::string suffix = file.empty() ? "all" : file;
-    benchmark::RegisterBenchmark(("DecodeLzss/" + suffix).c_str(), DecodeChunks, &DecodeLzss, file)
+    benchmark::RegisterBenchmark(("DecodeLzss/" + suffix).c_str(), DecodeChunks, &Ours, file)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("ReferenceDecodeLzss/" + suffix).c_str(), DecodeChunks,
                                  &ReferenceDecodeLzss, file)

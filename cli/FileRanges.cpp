@@ -1,14 +1,20 @@
 #include "cli/FileRanges.h"
 
+#include <algorithm>
+
 FileRanges::~FileRanges() { CloseOpenFile(file_); }
 
-void FileRanges::Read(std::size_t offset, std::span<uint8_t> out) const {
+std::size_t FileRanges::ReadAt(uint64_t offset, uint8_t* destination, std::size_t count) const {
+  if (offset >= size_) return 0;
+  const std::size_t wanted = std::min<uint64_t>(count, size_ - offset);
   std::size_t done = 0;
-  while (done < out.size()) {
-    const std::size_t part = ReadFileAt(file_, offset + done, out.data() + done, out.size() - done);
-    if (part == 0) throw GameFileReadError("it ended or failed while it was read");
+  while (done < wanted) {
+    const std::size_t part = ReadFileAt(file_, offset + done, destination + done, wanted - done);
+    if (part == 0) break;
     done += part;
   }
+  if (done < wanted) failed_ = true;
+  return done;
 }
 
 std::string OpenFileRanges(const std::string& path, std::unique_ptr<FileRanges>& file) {

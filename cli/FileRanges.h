@@ -7,17 +7,21 @@
 #include <string>
 
 #include "cli/CliFiles.h"
-#include "pack/GameFileReader.h"
+#include "extract/GameFileSource.h"
 
-// A regular file open for reading. Read throws GameFileReadError when a range cannot be read.
-class FileRanges final : public GameFileReader {
+// A regular file open for reading. A range that cannot be read whole is delivered short, and the
+// file remembers that a read failed (Failed), for pack to check before it writes anything.
+class FileRanges final : public GameFileSource {
  public:
   ~FileRanges() override;
   FileRanges(const FileRanges&) = delete;
   FileRanges& operator=(const FileRanges&) = delete;
 
-  std::size_t Size() const override { return size_; }
-  void Read(std::size_t offset, std::span<uint8_t> out) const override;
+  uint64_t Size() const override { return size_; }
+  std::size_t ReadAt(uint64_t offset, uint8_t* destination, std::size_t count) const override;
+
+  // Whether a read inside the file delivered fewer bytes than it asked for.
+  bool Failed() const { return failed_; }
 
  private:
   friend std::string OpenFileRanges(const std::string& path, std::unique_ptr<FileRanges>& file);
@@ -25,6 +29,7 @@ class FileRanges final : public GameFileReader {
 
   SystemFile file_;
   std::size_t size_;  // bytes, as the file had when it was opened
+  mutable bool failed_ = false;
 };
 
 // Opens the regular file at path to be read a range at a time. Returns an empty string, with file

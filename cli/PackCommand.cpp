@@ -162,7 +162,7 @@ Tally PrintReports(const PackOutcome& outcome, bool dryRun) {
 }
 
 // Writes the packed file, unless it was refused or this is a dry run. Returns the exit status.
-int Finish(const GameFileReader& game, const PackOutcome& outcome, const CliOptions& options,
+int Finish(const GameFileSource& game, const PackOutcome& outcome, const CliOptions& options,
            const Tally& tally, bool damaged) {
   const int success = damaged ? kExitFailure : kExitSuccess;
   if (outcome.refused) {
@@ -187,6 +187,18 @@ int Finish(const GameFileReader& game, const PackOutcome& outcome, const CliOpti
   return success;
 }
 
+// The game file could not be read where its size said it had bytes: nothing of it can be trusted.
+int ReadFailed(const std::string& path) {
+  PrintError("v4conv: cannot read %s: it ended or failed while it was read\n", path.c_str());
+  return kExitFailure;
+}
+
+// The walk of the game file stops when the user interrupts the tool.
+class AskIfInterrupted final : public CancelQuery {
+ public:
+  bool Cancelled() override { return CliInterrupted() != 0; }
+};
+
 int Interrupted() {
   PrintError("v4conv: interrupted; nothing written\n");
   return kExitInterrupted;
@@ -202,24 +214,22 @@ int RunPackCommand(const CliOptions& options) {
   ResetConverterState();
   InstallCancelHandlers();
   std::set<std::string> names = RegularFilesIn(options.fromDirectory);
-  try {
-    const FileKind kind = KindOfSize(static_cast<int64_t>(game->Size()));
-    const GameCatalog catalog = CatalogGameFile(*game, PicturesNamed(names, kind));
-    if (catalog.cancelled || CliInterrupted()) return Interrupted();
-    const bool damaged = ReportDamagedPictures(catalog, gamePath);
+  const FileKind kind = KindOfSize(static_cast<int64_t>(game->Size()));
+  AskIfInterrupted interrupt;
+  const GameCatalog catalog = CatalogGameFile(*game, PicturesNamed(names, kind), &interrupt);
+  if (catalog.cancelled || CliInterrupted()) return Interrupted();
+  if (game->Failed()) return ReadFailed(gamePath);
+  const bool damaged = ReportDamagedPictures(catalog, gamePath);
 
-    std::vector<GivenPicture> given = CollectEdits(catalog, options.fromDirectory, names);
-    for (GivenPicture& edit : given) edit.mapToNearest = options.mapToNearest;
-    WarnOfUnusedFiles(names, catalog.kind, gamePath);
-    if (given.empty()) {
-      PrintOut("no edited pictures of %s in %s\n", gamePath.c_str(), options.fromDirectory.c_str());
-    }
-    const PackOutcome outcome = PackGameFile(*game, catalog, std::move(given));
-    if (CliInterrupted()) return Interrupted();
-    const Tally tally = PrintReports(outcome, options.dryRun);
-    return Finish(*game, outcome, options, tally, damaged);
-  } catch (const GameFileReadError& error) {
-    PrintError("v4conv: cannot read %s: %s\n", gamePath.c_str(), error.what());
-    return kExitFailure;
+  std::vector<GivenPicture> given = CollectEdits(catalog, options.fromDirectory, names);
+  for (GivenPicture& edit : given) edit.mapToNearest = options.mapToNearest;
+  WarnOfUnusedFiles(names, catalog.kind, gamePath);
+  if (given.empty()) {
+    PrintOut("no edited pictures of %s in %s\n", gamePath.c_str(), options.fromDirectory.c_str());
   }
+  const PackOutcome outcome = PackGameFile(*game, catalog, std::move(given));
+  if (CliInterrupted()) return Interrupted();
+  if (game->Failed()) return ReadFailed(gamePath);
+  const Tally tally = PrintReports(outcome, options.dryRun);
+  return Finish(*game, outcome, options, tally, damaged);
 }

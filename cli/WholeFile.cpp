@@ -15,24 +15,20 @@ std::string ReadWholeFile(const std::string& path, std::size_t largest,
   if (!problem.empty()) return problem;
   if (file->Size() > largest) return "it is too large";
   bytes.resize(file->Size());
-  try {
-    file->Read(0, bytes);
-  } catch (const GameFileReadError& error) {
-    return error.what();
+  if (file->ReadAt(0, bytes.data(), bytes.size()) < bytes.size()) {
+    return "it ended or failed while it was read";
   }
   return {};
 }
 
-std::string ForEachBlock(const GameFileReader& bytes,
+std::string ForEachBlock(const GameFileSource& bytes,
                          const std::function<std::string(std::span<const uint8_t>)>& write) {
-  constexpr std::size_t kBlock = 1 << 20;
+  constexpr uint64_t kBlock = 1 << 20;
   std::vector<uint8_t> block;
-  for (std::size_t at = 0; at < bytes.Size(); at += block.size()) {
-    block.resize(std::min(kBlock, bytes.Size() - at));
-    try {
-      bytes.Read(at, block);
-    } catch (const GameFileReadError& error) {
-      return std::string("its bytes could not be read: ") + error.what();
+  for (uint64_t at = 0; at < bytes.Size(); at += block.size()) {
+    block.resize(static_cast<std::size_t>(std::min(kBlock, bytes.Size() - at)));
+    if (bytes.ReadAt(at, block.data(), block.size()) < block.size()) {
+      return "its bytes could not be read: it ended or failed while it was read";
     }
     const std::string problem = write(block);
     if (!problem.empty()) return problem;

@@ -25,7 +25,7 @@ std::string WriteAll(int fd, const uint8_t* bytes, std::size_t count) {
 
 }  // namespace
 
-std::string WriteWholeFile(const std::string& path, const GameFileReader& bytes) {
+std::string WriteWholeFile(const std::string& path, const GameFileSource& bytes) {
   const std::filesystem::path target(path);
   std::string temporary =
       (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();

@@ -14,7 +14,7 @@ std::string LastErrorText() { return SystemErrorText(static_cast<int>(GetLastErr
 
 }  // namespace
 
-std::string WriteWholeFile(const std::string& path, const GameFileReader& bytes) {
+std::string WriteWholeFile(const std::string& path, const GameFileSource& bytes) {
   const std::size_t separator = path.find_last_of("\\/:");
   const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
   const std::string stem = path.substr(0, nameStart) + '.' + path.substr(nameStart) + '.' +

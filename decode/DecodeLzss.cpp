@@ -113,11 +113,11 @@ inline void CopyReference(uint8_t* out, std::size_t written, std::size_t distanc
 
 }  // namespace
 
-DecodeResult DecodeLzss(const uint8_t* chunk, std::size_t chunkBytes, uint8_t* out,
+LzssResult DecodeLzss(const uint8_t* chunk, std::size_t chunkBytes, uint8_t* out,
                         std::size_t outRoom) {
-  if (chunkBytes < 4) return {0, Fault::ChunkPastInput};
+  if (chunkBytes < 4) return {{0, Fault::ChunkPastInput}, chunkBytes};
   const auto decodedSize = static_cast<int32_t>(ReadLe32(chunk));
-  if (decodedSize <= 0) return {0, Fault::None};
+  if (decodedSize <= 0) return {{0, Fault::None}, 4};
   const auto size = static_cast<std::size_t>(decodedSize);
 
   std::size_t in = 4;
@@ -159,27 +159,27 @@ DecodeResult DecodeLzss(const uint8_t* chunk, std::size_t chunkBytes, uint8_t* o
         }
         continue;  // the next item, if one is needed, starts a new group
       }
-      if (in >= chunkBytes) return {static_cast<int32_t>(written), Fault::ChunkPastInput};
+      if (in >= chunkBytes) return {{static_cast<int32_t>(written), Fault::ChunkPastInput}, in};
       flags = 0xFF00u | chunk[in++];
     }
     // Near the end of the input or of the room: every item is checked before it is copied.
     if (flags & 1) {
-      if (in >= chunkBytes) return {static_cast<int32_t>(written), Fault::ChunkPastInput};
-      if (written >= outRoom) return {static_cast<int32_t>(written), Fault::PixelBufferFull};
+      if (in >= chunkBytes) return {{static_cast<int32_t>(written), Fault::ChunkPastInput}, in};
+      if (written >= outRoom) return {{static_cast<int32_t>(written), Fault::PixelBufferFull}, in};
       out[written++] = chunk[in++];
     } else {
-      if (chunkBytes - in < 2) return {static_cast<int32_t>(written), Fault::ChunkPastInput};
+      if (chunkBytes - in < 2) return {{static_cast<int32_t>(written), Fault::ChunkPastInput}, in};
       const std::size_t b1 = chunk[in];
       const std::size_t b2 = chunk[in + 1];
       in += 2;
       const std::size_t length = (b2 & 0x0F) + 3;
       if (outRoom - written < length) {
-        return {static_cast<int32_t>(written), Fault::PixelBufferFull};
+        return {{static_cast<int32_t>(written), Fault::PixelBufferFull}, in};
       }
       CopyReference(out, written, DistanceBack(written, b1 | (b2 & 0xF0) << 4), length);
       written += length;
     }
     flags >>= 1;
   }
-  return {static_cast<int32_t>(written), Fault::None};
+  return {{static_cast<int32_t>(written), Fault::None}, in};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/Fault.h"
@@ -9,4 +10,9 @@
 struct DecodeResult {
   int32_t count;
   Fault fault;
+};
+
+// What DecodeLzss produced, and how many bytes of the chunk it read to produce it.
+struct LzssResult : DecodeResult {
+  std::size_t consumed;
 };

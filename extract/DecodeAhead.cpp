@@ -31,7 +31,7 @@ std::atomic<unsigned>& UsableProcessors() {
 
 void SetUsableProcessors(unsigned count) { UsableProcessors().store(count); }
 
-DecodeAhead::DecodeAhead() {
+DecodeAhead::DecodeAhead(const WalkBuffers& buffers) : buffers_(buffers) {
   static_assert(kThreadsFor[0].threads <= kMaxThreads);
   const unsigned processors = UsableProcessors().load();
   std::size_t wanted = 0;
@@ -82,12 +82,12 @@ DecodeAhead::~DecodeAhead() {
 void DecodeAhead::CopyTop(std::size_t offset) {
   const auto count = static_cast<std::size_t>(top_->result.count);
   if (count > offset) {
-    std::memcpy(converterState.pixelBuffer + offset, top_->decoded.get() + offset, count - offset);
+    std::memcpy(buffers_.pixels + offset, top_->decoded.get() + offset, count - offset);
   }
 }
 
 uint8_t* DecodeAhead::NextPackage() {
-  if (slotCount_ == 1) return converterState.rawBuffer;
+  if (slotCount_ == 1) return buffers_.raw;
   return SlotOf(begunCount_).package.get();
 }
 
@@ -103,13 +103,13 @@ void DecodeAhead::Begin(std::size_t directoryOffset, std::size_t packageBytes) {
   begun_.notify_one();
 }
 
-DecodeResult DecodeAhead::Take(uint8_t** package) {
+DecodeResult DecodeAhead::Take(uint8_t** package, CancelQuery* cancel) {
   if (slotCount_ == 1) {
     const Slot& slot = slots_[0];
-    *package = converterState.rawBuffer;
-    return DecodeChunks(converterState.rawBuffer + slot.directoryOffset,
-                        slot.packageBytes - slot.directoryOffset, converterState.pixelBuffer,
-                        kPixelBufferSize);
+    *package = buffers_.raw;
+    return DecodeChunks(buffers_.raw + slot.directoryOffset,
+                        slot.packageBytes - slot.directoryOffset, buffers_.pixels,
+                        kPixelBufferSize, cancel, buffers_.chunkSites);
   }
   Slot& slot = SlotOf(takenCount_);
   const auto done = [&slot] { return slot.done.load(std::memory_order_acquire); };
@@ -128,16 +128,17 @@ DecodeResult DecodeAhead::Take(uint8_t** package) {
   if (top_ != nullptr) CopyTop(static_cast<std::size_t>(slot.result.count));
   top_ = &slot;
   *package = slot.package.get();
+  if (buffers_.chunkSites != nullptr) *buffers_.chunkSites = slot.chunks;
   return slot.result;
 }
 
 uint8_t* DecodeAhead::Pixels(std::size_t needed) {
-  if (top_ == nullptr) return converterState.pixelBuffer;
+  if (top_ == nullptr) return buffers_.pixels;
   if (static_cast<std::size_t>(top_->result.count) >= needed) return top_->decoded.get();
   // A short decode: its picture shows the bytes past it, which are in pixelBuffer.
   CopyTop(0);
   top_ = nullptr;
-  return converterState.pixelBuffer;
+  return buffers_.pixels;
 }
 
 void DecodeAhead::DecodeOnThread() {
@@ -161,7 +162,8 @@ void DecodeAhead::DecodeOnThread() {
     lock.unlock();
     slot.result = DecodeChunks(slot.package.get() + slot.directoryOffset,
                                slot.packageBytes - slot.directoryOffset, slot.decoded.get(),
-                               kPixelBufferSize, BetweenChunks::DoNotAsk);
+                               kPixelBufferSize, nullptr,
+                               buffers_.chunkSites != nullptr ? &slot.chunks : nullptr);
     lock.lock();
     slot.done.store(true, std::memory_order_release);
     decoded_.notify_one();

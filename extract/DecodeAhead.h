@@ -19,8 +19,11 @@
 //
 // Decoding ahead pays only with processors to spare: the job's thread, each decoding thread and the
 // host's own (writers, a window) need one each. Without them, or when no thread or buffers can be
-// had, each package is read into rawBuffer and decoded in place on the job's thread when it is
-// taken, as it always was.
+// had, each package is read into the walk's raw buffer and decoded in place on the job's thread
+// when it is taken, as it always was.
+//
+// "The pixel buffer" and "the raw buffer" below are those of the walk (WalkBuffers): converterState's
+// in the converter, the packer's own when it walks.
 #pragma once
 
 #include <atomic>
@@ -30,8 +33,10 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "decode/DecodeResult.h"
+#include "extract/PictureSink.h"
 
 // How many processors the program may use, which decides how the DecodeAhead objects made from now
 // on decode: in place with one or two; with more, on threads of their own: one with three to five,
@@ -45,9 +50,11 @@ class DecodeAhead {
   // The most slots a decoder has: for the packages begun and not yet taken, and the one taken last.
   static constexpr std::size_t kMaxSlots = 6;
 
-  DecodeAhead();
-  // Waits for the decodes still running (a job that returns early leaves some behind), stops the
-  // decoding threads and puts the top decode into pixelBuffer.
+  // Decodes into buffers.pixels, reading packages into buffers.raw when it decodes in place; with
+  // buffers.chunkSites, each decode taken describes its chunks there.
+  explicit DecodeAhead(const WalkBuffers& buffers);
+  // Waits for the decodes still running (a walk that returns early leaves some behind), stops the
+  // decoding threads and puts the top decode into the pixel buffer.
   ~DecodeAhead();
   DecodeAhead(const DecodeAhead&) = delete;
   DecodeAhead& operator=(const DecodeAhead&) = delete;
@@ -56,7 +63,7 @@ class DecodeAhead {
   // once the package after it has been taken (in place, once it has been taken itself).
   std::size_t Ahead() const { return slotCount_ == 1 ? 1 : slotCount_ - 1; }
 
-  // The buffer of rawBuffer's size that the next package to begin is to be read into.
+  // The buffer of the raw buffer's size that the next package to begin is to be read into.
   uint8_t* NextPackage();
 
   // Begins decoding the package read into NextPackage(): its chunk list, whose directory lies
@@ -65,20 +72,21 @@ class DecodeAhead {
 
   // Waits for the oldest decode not yet taken and returns its result, as DecodeChunks into the
   // pixel buffer would have. *package is then its package, the caller's until its slot is handed
-  // out again.
-  DecodeResult Take(uint8_t** package);
+  // out again. cancel: asked between chunks by a decode in place.
+  DecodeResult Take(uint8_t** package, CancelQuery* cancel);
 
   // The pixel buffer as decoding in place would have left it after the decode taken last, of
-  // which the first needed bytes are read: the decode's own buffer when it covers them, else
-  // pixelBuffer. Valid until the next Take.
+  // which the first needed bytes are read: the decode's own buffer when it covers them, else the
+  // pixel buffer. It holds at least the decode's own bytes as well. Valid until the next Take.
   uint8_t* Pixels(std::size_t needed);
 
  private:
   static constexpr std::size_t kMaxThreads = kMaxSlots - 2;
 
   struct Slot {
-    std::unique_ptr<uint8_t[]> package;  // rawBuffer's size
+    std::unique_ptr<uint8_t[]> package;  // the raw buffer's size
     std::unique_ptr<uint8_t[]> decoded;  // the pixel buffer's size
+    std::vector<ChunkSite> chunks;       // described when the walk asks for chunk sites
     std::size_t directoryOffset = 0;
     std::size_t packageBytes = 0;
     DecodeResult result{0, Fault::None};
@@ -87,11 +95,12 @@ class DecodeAhead {
 
   void DecodeOnThread();
   Slot& SlotOf(std::size_t count) { return slots_[count % slotCount_]; }
-  // Copies the bytes of the top decode from offset on into pixelBuffer.
+  // Copies the bytes of the top decode from offset on into the pixel buffer.
   void CopyTop(std::size_t offset);
 
+  WalkBuffers buffers_;
   Slot slots_[kMaxSlots];
-  std::size_t slotCount_ = 1;  // 1: no decoding thread; rawBuffer, decoded in place
+  std::size_t slotCount_ = 1;  // 1: no decoding thread; the raw buffer, decoded in place
   std::thread threads_[kMaxThreads];
   std::mutex mutex_;
   std::condition_variable begun_;    // a decoding thread waits for a package to decode
@@ -104,6 +113,6 @@ class DecodeAhead {
   std::size_t startedCount_ = 0;
   std::size_t takenCount_ = 0;
   bool stopping_ = false;
-  // The decode taken last, whose bytes read over pixelBuffer; null when pixelBuffer has them all.
+  // The decode taken last, whose bytes read over the pixel buffer; null when that has them all.
   const Slot* top_ = nullptr;
 };

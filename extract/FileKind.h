@@ -15,10 +15,16 @@ enum FileKind : int32_t {
 constexpr int32_t kKindCount = 5;
 
 // Exact size in bytes of each kind, indexed by FileKind.
-extern const int64_t kindSizeTable[kKindCount];
+inline constexpr int64_t kindSizeTable[kKindCount] = {0x2E84800, 0x375000, 0x2F4000, 0x8D800,
+                                                      0x28C800};
 
 // Prefix of the output names of each kind, indexed by FileKind.
-extern const char* const kindPrefixTable[kKindCount];
+inline constexpr const char* kindPrefixTable[kKindCount] = {"BK_", "BU_", "FC_", "PR_", "TB_"};
 
 // The kind whose exact size is size, or KindUnknown.
-FileKind KindOfSize(int64_t size);
+constexpr FileKind KindOfSize(int64_t size) {
+  for (int32_t kind = KindBK; kind < kKindCount; ++kind) {
+    if (kindSizeTable[kind] == size) return static_cast<FileKind>(kind);
+  }
+  return KindUnknown;
+}

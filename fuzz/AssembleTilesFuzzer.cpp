@@ -73,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::memcpy(sheet.get(), data + kInputHead + kLayoutSize, sheetBytes);
   const std::unique_ptr<uint8_t[]> out(new uint8_t[width * height]);
 
-  converterState.imageWidth = static_cast<int32_t>(width);
-  converterState.imageHeight = static_cast<int32_t>(height);
-  const DecodeResult result = AssembleTiles(sheet.get(), sheetBytes, header.get(), out.get());
+  const DecodeResult result =
+      AssembleTiles(sheet.get(), sheetBytes, header.get(), out.get(), static_cast<int32_t>(width),
+                    static_cast<int32_t>(height));
   const ExpectedPicture expected = WalkTiles(sheet.get(), sheetBytes, header.get(), width, height);
 
   FUZZ_CHECK(result.count == 16 * header[kLayoutPlainStrips], "returned %d for %u plain strips",

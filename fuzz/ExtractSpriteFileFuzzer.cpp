@@ -7,12 +7,13 @@
 #include "fuzz/ExtractFuzzing.h"
 
 #include "core/ConverterState.h"
+#include "extract/SpriteFileLayout.h"
 
 namespace {
 
 constexpr FileKind kKind = FUZZ_SPRITE_KIND;
-constexpr int32_t kWidth = kKind == KindBU ? 448 : 224;
-constexpr int32_t kHeight = kKind == KindBU ? 320 : 192;
+constexpr int32_t kWidth = SpriteSizeOf(kKind).width;
+constexpr int32_t kHeight = SpriteSizeOf(kKind).height;
 
 // The assembled sprite, or the plain picture at the top of its sheet: whole strips of 16 rows of
 // sheetStride pixels, no larger than the pixel buffer.

@@ -2,16 +2,16 @@
 // 22 colour tables, the rest the pixels from byte 0 of the file on. Everything else reads as zeros.
 #include <algorithm>
 
+#include "extract/TbBinLayout.h"
 #include "fuzz/ExtractFuzzing.h"
 
 namespace {
 
-constexpr uint64_t kColourTables = 0x286E00;
-constexpr std::size_t kColourTableBytes = 22 * 1024;
+constexpr std::size_t kColourTableBytes = kTbPictureCount * kTbColourTableSize;
 
 bool IsTbPicture(const PictureFacts& picture) {
-  return picture.colorCount == 256 && picture.width == 120 &&
-         picture.height == (picture.index == 21 ? 576 : 1024);
+  return picture.colorCount == 256 && picture.width == kTbWidth &&
+         picture.height == TbPictureHeight(picture.index);
 }
 
 }  // namespace
@@ -20,13 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FuzzInput input;
   input.size = kindSizeTable[KindTB];
   const std::size_t tableBytes = std::min(size, kColourTableBytes);
-  input.pieces.push_back({kColourTables, data, tableBytes});
+  input.pieces.push_back({kTbColourTables, data, tableBytes});
   input.pieces.push_back({0, data + tableBytes, size - tableBytes});
 
   ExtractionExpectation expected{KindTB, {}, false, {}, IsTbPicture};
-  for (int32_t j = 0; j < 22; ++j) {
+  for (int32_t j = 0; j < kTbPictureCount; ++j) {
     expected.indexes.push_back(j);
-    expected.progress.emplace_back(j, 22);
+    expected.progress.emplace_back(j, kTbPictureCount);
   }
   RunExtraction(input, expected);
   return 0;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "extract/TbBinLayout.h"
 #include "tests/pack/PackFixtures.h"
 
 namespace {
 
 constexpr std::size_t kBkPixels = 640 * 448;
-constexpr std::size_t kTbColourTables = 0x286E00;
-constexpr std::size_t kTbPicturePixels = 120 * 1024;
+constexpr std::size_t kTbPicturePixels = std::size_t{kTbWidth} * TbPictureHeight(0);
 
 Bytes BkGame() {
   const Bytes opaque = BkPackage(CountingPixels(kBkPixels));
@@ -50,7 +50,7 @@ Bytes TbGame() {
   Bytes file(kTbBinSize, 0);
   PutBytes(file, 0, CountingPixels(kTbPicturePixels, 5));
   PutBytes(file, kTbColourTables, StoredPalette256());
-  PutBytes(file, kTbColourTables + 21 * 1024, StoredPalette256(0x40));
+  PutBytes(file, TbColourTableStart(21), StoredPalette256(0x40));
   return file;
 }
 

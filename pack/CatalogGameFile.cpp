@@ -1,59 +1,180 @@
+// The packer's sink: what the converter's walk of a game file gives, kept as a GameCatalog.
 #include <algorithm>
 #include <functional>
 #include <string_view>
 
 #include "core/Bytes.h"
-#include "core/ConverterState.h"
-#include "extract/DecodeChunks.h"
+#include "decode/SpriteLayout.h"
+#include "extract/ImagePackage.h"
+#include "extract/PrBinLayout.h"
+#include "extract/SpriteFileLayout.h"
+#include "extract/WalkGameFile.h"
 #include "output/OutputName.h"
-#include "pack/CatalogWalkers.h"
-#include "pack/MeasureLzss.h"
+#include "pack/GameCatalog.h"
+#include "pack/GameFileBytes.h"
 
 namespace {
 
-GameCatalog Catalog(const GameFileReader& file, const std::set<int32_t>& keepPixels,
-                    bool keepEvery) {
+class CatalogSink final : public PictureSink {
+ public:
+  CatalogSink(const GameFileSource& file, GameCatalog& catalog, CancelQuery* cancel)
+      : file_(file), catalog_(catalog), cancel_(cancel) {}
+
+  bool Cancelled() override {
+    if (cancel_ != nullptr && cancel_->Cancelled()) catalog_.cancelled = true;
+    return catalog_.cancelled;
+  }
+
+  void Progress(int32_t, int32_t) override {}
+
+  void Picture(const WalkedPicture& walked) override {
+    CatalogPicture picture = NewPicture(walked.index, walked.colorCount);
+    picture.width = walked.width;
+    picture.height = walked.height;
+    picture.palette = *walked.palette;
+    picture.paletteSite = AddPaletteSite(walked.paletteSite);
+    picture.source = walked.source;
+    picture.rawOffset = static_cast<std::size_t>(walked.rawOffset);
+    picture.decodedAvailable = walked.decoded.size();
+    if (walked.package != nullptr) picture.package = AddPackage(walked);
+    SetPixels(picture, walked);
+    catalog_.pictures.push_back(std::move(picture));
+  }
+
+  void Skipped(int32_t index, Fault fault) override {
+    CatalogPicture picture = NewPicture(index, 256);
+    picture.fault = fault;
+    catalog_.pictures.push_back(std::move(picture));
+  }
+
+ private:
+  static CatalogPicture NewPicture(int32_t index, int32_t colorCount) {
+    CatalogPicture picture{};
+    picture.index = index;
+    picture.fault = Fault::None;
+    picture.colorCount = colorCount;
+    picture.package = -1;
+    picture.paletteSite = -1;
+    picture.pixelDigest = PixelDigest({});
+    return picture;
+  }
+
+  int32_t AddPaletteSite(const PaletteSite& site) {
+    std::vector<PaletteSite>& palettes = catalog_.palettes;
+    for (std::size_t i = 0; i < palettes.size(); ++i) {
+      if (palettes[i].offset == site.offset) return static_cast<int32_t>(i);
+    }
+    palettes.push_back(site);
+    return static_cast<int32_t>(palettes.size() - 1);
+  }
+
+  // Whether a picture of the package keeps its pixels: the package's decoded bytes are then kept,
+  // to put the edit into. A sprite record's plain picture follows its sprite.
+  bool KeepsPackageOf(const WalkedPicture& walked) const {
+    return catalog_.KeepsPixelsOf(walked.index) ||
+           (walked.source == PixelSource::Tiles && catalog_.KeepsPixelsOf(walked.index + 1));
+  }
+
+  // The picture's package, added when it is not the one of the picture before (a sprite record's
+  // plain picture shares its sprite's).
+  int32_t AddPackage(const WalkedPicture& walked) {
+    const PackageSite& site = *walked.package;
+    std::vector<CatalogPackage>& packages = catalog_.packages;
+    if (!packages.empty() && packages.back().start == site.start) {
+      return static_cast<int32_t>(packages.size() - 1);
+    }
+    CatalogPackage package{};
+    package.start = static_cast<std::size_t>(site.start);
+    package.end = static_cast<std::size_t>(site.readEnd);
+    package.base = static_cast<std::size_t>(site.base);
+    package.headEnd = static_cast<std::size_t>(site.directoryEnd);
+    package.decodedBytes = site.decodedBytes;
+    package.entry = site.entry;
+    package.chunks.assign(walked.chunks.begin(), walked.chunks.end());
+    package.limit = package.end;
+    if (catalog_.kind == KindBU || catalog_.kind == KindFC) {
+      // The end entry follows the chunk entries; the chunk data may reach no further than the
+      // largest end offset that keeps the record's length, nor past the end of the file.
+      package.headEnd += 4;
+      const std::vector<uint8_t> end = ReadRange(file_, site.directoryEnd, 3);
+      const uint64_t length = RecordLength(ReadLe24(end.data()));
+      package.limit = static_cast<std::size_t>(std::min(site.start + length - 2, file_.Size()));
+    } else if (catalog_.kind == KindPR) {
+      package.end = package.limit = PrBlockStart(walked.index + 1);
+    }
+    package.dataStart = package.dataEnd = package.headEnd;
+    if (!package.chunks.empty()) {
+      package.dataStart = SIZE_MAX;
+      package.dataEnd = 0;
+      for (const ChunkSite& chunk : package.chunks) {
+        package.dataStart = std::min(package.dataStart, package.base + chunk.offset);
+        package.dataEnd = std::max(package.dataEnd, package.base + chunk.offset + chunk.storedBytes);
+      }
+    }
+    if (KeepsPackageOf(walked)) {
+      package.decoded.assign(walked.decoded.begin(), walked.decoded.end());
+      if (walked.layout != nullptr) package.layout.assign(walked.layout, walked.layout + kLayoutSize);
+    }
+    packages.push_back(std::move(package));
+    return static_cast<int32_t>(packages.size() - 1);
+  }
+
+  // Gives the picture its colour indexes, one per pixel: their digest, and the indexes themselves
+  // when the catalog was asked to keep them.
+  void SetPixels(CatalogPicture& picture, const WalkedPicture& walked) {
+    const std::size_t pixels =
+        static_cast<std::size_t>(walked.width) * static_cast<std::size_t>(walked.height);
+    std::span<const uint8_t> indexes(walked.pixels, pixels);
+    if (walked.colorCount == 16) {
+      // Two pixels a byte, the left one in the low nibble.
+      unpacked_.resize(pixels);
+      for (std::size_t i = 0; i < pixels; ++i) {
+        const uint8_t pair = walked.pixels[i / 2];
+        unpacked_[i] = i % 2 == 0 ? pair & 0x0F : pair >> 4;
+      }
+      indexes = unpacked_;
+    }
+    picture.pixelDigest = PixelDigest(indexes);
+    if (catalog_.KeepsPixelsOf(picture.index)) picture.indexes.assign(indexes.begin(), indexes.end());
+  }
+
+  const GameFileSource& file_;
+  GameCatalog& catalog_;
+  CancelQuery* cancel_;
+  std::vector<uint8_t> unpacked_;  // a 16-colour picture's indexes, one per pixel
+};
+
+GameCatalog Catalog(const GameFileSource& file, const std::set<int32_t>& keepPixels,
+                    bool keepEvery, CancelQuery* cancel) {
   GameCatalog catalog;
   catalog.kind = KindOfSize(static_cast<int64_t>(file.Size()));
   catalog.pixelsKept = keepPixels;
   catalog.everyPixelKept = keepEvery;
-  switch (catalog.kind) {
-    case KindBK:
-      CatalogBkAfs(file, catalog);
-      break;
-    case KindBU:
-    case KindFC:
-      CatalogSpriteFile(file, catalog.kind, catalog);
-      break;
-    case KindPR:
-      CatalogPrBin(file, catalog);
-      break;
-    case KindTB:
-      CatalogTbBin(file, catalog);
-      break;
-    case KindUnknown:
-      break;
-  }
+  // The walk's own buffers, zero-filled as the converter's are when it starts.
+  std::vector<uint8_t> toc(kTocBufferSize, 0);
+  std::vector<uint8_t> raw(kRawBufferSize, 0);
+  std::vector<uint8_t> pixels(kPixelBufferSize, 0);
+  Palette palette{};
+  std::vector<ChunkSite> chunkSites;
+  const WalkBuffers buffers{toc.data(), raw.data(), pixels.data(), &palette, &chunkSites};
+  CatalogSink sink(file, catalog, cancel);
+  WalkGameFile(catalog.kind, file, buffers, sink);
   return catalog;
 }
 
 }  // namespace
 
-GameCatalog CatalogGameFile(const GameFileReader& file, const std::set<int32_t>& keepPixels) {
-  return Catalog(file, keepPixels, false);
-}
-
-GameCatalog CatalogChangedGameFile(const ChangedGameFile& file, const GameCatalog& before) {
-  if (before.kind == KindBK) {
-    GameCatalog catalog;
-    catalog.kind = KindBK;
-    if (CatalogBkAfsChanged(file, before, catalog)) return catalog;
-  }
-  return Catalog(file, {}, false);
+GameCatalog CatalogGameFile(const GameFileSource& file, const std::set<int32_t>& keepPixels,
+                            CancelQuery* cancel) {
+  return Catalog(file, keepPixels, false, cancel);
 }
 
 GameCatalog CatalogGameFile(std::span<const uint8_t> file) {
-  return Catalog(GameFileInMemory(file), {}, true);
+  return Catalog(GameFileInMemory(file), {}, true, nullptr);
+}
+
+bool GameCatalog::KeepsPixelsOf(int32_t index) const {
+  return everyPixelKept || pixelsKept.count(index) > 0;
 }
 
 uint64_t PixelDigest(std::span<const uint8_t> indexes) {
@@ -65,68 +186,4 @@ std::string PictureStem(FileKind kind, int32_t index) {
   char suffix[4];
   FormatIndexSuffix(index, suffix);
   return std::string(kindPrefixTable[kind]) + suffix;
-}
-
-DecodeResult CatalogChunkList(std::span<const uint8_t> bytes, std::size_t at, std::size_t base,
-                              bool describeChunks, uint8_t* pixelBuffer, PackageSite& site) {
-  site.base = base;
-  site.chunks.clear();
-  site.decodes = false;
-  site.decodedBytes = 0;
-  site.dataStart = site.dataEnd = site.headEnd;
-  const uint8_t* directory = bytes.data() + (base - at);
-  const std::size_t baseBytes = bytes.size() - (base - at);
-  const DecodeResult decoded = DecodeChunks(directory, baseBytes, pixelBuffer, kPixelBufferSize);
-  if (decoded.fault != Fault::None) return decoded;
-  site.decodedBytes = static_cast<std::size_t>(decoded.count);
-  site.decodes = true;
-  if (!describeChunks) return decoded;
-
-  // Every chunk decoded, so the directory and every chunk lie inside the bytes read.
-  const std::size_t chunkCount = ReadLe16(directory + kDirectoryChunkCount);
-  for (std::size_t i = 0; i < chunkCount; ++i) {
-    const std::size_t offset = ReadLe24(directory + kDirectoryEntries + 4 * i);
-    const LzssExtent extent = MeasureLzss(directory + offset, baseBytes - offset);
-    site.chunks.push_back(
-        {offset, extent.storedBytes, extent.decodedBytes, extent.decodedBytes == 0});
-  }
-  if (!site.chunks.empty()) {
-    site.dataStart = SIZE_MAX;
-    site.dataEnd = 0;
-    for (const ChunkSite& chunk : site.chunks) {
-      site.dataStart = std::min(site.dataStart, base + chunk.offset);
-      site.dataEnd = std::max(site.dataEnd, base + chunk.offset + chunk.storedBytes);
-    }
-  }
-  return decoded;
-}
-
-int32_t AddPaletteSite(GameCatalog& catalog, std::size_t offset, uint32_t formatCode) {
-  for (std::size_t i = 0; i < catalog.palettes.size(); ++i) {
-    if (catalog.palettes[i].offset == offset) return static_cast<int32_t>(i);
-  }
-  catalog.palettes.push_back({offset, formatCode});
-  return static_cast<int32_t>(catalog.palettes.size() - 1);
-}
-
-CatalogPicture NewPicture(int32_t index, int32_t colorCount, PixelSource source) {
-  CatalogPicture picture{};
-  picture.index = index;
-  picture.fault = Fault::None;
-  picture.colorCount = colorCount;
-  picture.source = source;
-  picture.package = -1;
-  picture.paletteSite = -1;
-  picture.pixelDigest = PixelDigest({});
-  return picture;
-}
-
-bool GameCatalog::KeepsPixelsOf(int32_t index) const {
-  return everyPixelKept || pixelsKept.count(index) > 0;
-}
-
-void SetPixels(const GameCatalog& catalog, CatalogPicture& picture,
-               std::span<const uint8_t> indexes) {
-  picture.pixelDigest = PixelDigest(indexes);
-  if (catalog.KeepsPixelsOf(picture.index)) picture.indexes.assign(indexes.begin(), indexes.end());
 }

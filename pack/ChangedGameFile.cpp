@@ -3,25 +3,27 @@
 #include <algorithm>
 #include <cassert>
 
-ChangedGameFile::ChangedGameFile(const GameFileReader& original, std::vector<FileChange> changes)
+ChangedGameFile::ChangedGameFile(const GameFileSource& original, std::vector<FileChange> changes)
     : original_(original) {
   for (const FileChange& change : changes) Write(change.offset, change.bytes);
 }
 
-void ChangedGameFile::Read(std::size_t offset, std::span<uint8_t> out) const {
-  original_.Read(offset, out);
-  const std::size_t end = offset + out.size();
+std::size_t ChangedGameFile::ReadAt(uint64_t offset, uint8_t* destination,
+                                    std::size_t count) const {
+  const std::size_t delivered = original_.ReadAt(offset, destination, count);
+  const auto end = static_cast<std::size_t>(offset + delivered);
   // The first change that could reach offset is the last one that starts at or before it.
-  auto change = changes_.upper_bound(offset);
+  auto change = changes_.upper_bound(static_cast<std::size_t>(offset));
   if (change != changes_.begin()) --change;
   for (; change != changes_.end() && change->first < end; ++change) {
-    const std::size_t from = std::max(offset, change->first);
+    const std::size_t from = std::max(static_cast<std::size_t>(offset), change->first);
     const std::size_t to = std::min(end, change->first + change->second.size());
     if (from >= to) continue;
     std::copy(change->second.begin() + static_cast<long>(from - change->first),
               change->second.begin() + static_cast<long>(to - change->first),
-              out.begin() + static_cast<long>(from - offset));
+              destination + (from - offset));
   }
+  return delivered;
 }
 
 void ChangedGameFile::Write(std::size_t offset, std::span<const uint8_t> bytes) {

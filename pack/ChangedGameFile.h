@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "pack/GameFileReader.h"
+#include "extract/GameFileSource.h"
 
 // Bytes to put over the game file's bytes from offset on.
 struct FileChange {
@@ -16,13 +16,14 @@ struct FileChange {
   std::vector<uint8_t> bytes;
 };
 
-class ChangedGameFile final : public GameFileReader {
+class ChangedGameFile final : public GameFileSource {
  public:
   // original must outlive this file; changes are put over it in order.
-  explicit ChangedGameFile(const GameFileReader& original, std::vector<FileChange> changes = {});
+  explicit ChangedGameFile(const GameFileSource& original, std::vector<FileChange> changes = {});
 
-  std::size_t Size() const override { return original_.Size(); }
-  void Read(std::size_t offset, std::span<uint8_t> out) const override;
+  uint64_t Size() const override { return original_.Size(); }
+  // The original's bytes with the changes over them; as many are delivered as the original gives.
+  std::size_t ReadAt(uint64_t offset, uint8_t* destination, std::size_t count) const override;
 
   // Puts bytes over the file from offset on; they lie inside the file.
   void Write(std::size_t offset, std::span<const uint8_t> bytes);
@@ -36,7 +37,7 @@ class ChangedGameFile final : public GameFileReader {
   std::vector<FileChange> Changes() const;
 
  private:
-  const GameFileReader& original_;
+  const GameFileSource& original_;
   std::map<std::size_t, std::vector<uint8_t>> changes_;  // by offset; none overlap or touch
 };
 

@@ -37,7 +37,7 @@ std::size_t FirstRoom(const std::vector<Span>& taken, std::size_t size) {
 }  // namespace
 
 ChunkSet EncodeChangedChunks(std::span<const uint8_t> stream, std::span<const uint8_t> original,
-                             const PackageSite& site, ChunkEncoding encoding) {
+                             const CatalogPackage& site, ChunkEncoding encoding) {
   assert(stream.size() == original.size());
   ChunkSet set;
   set.encoding = encoding;
@@ -64,7 +64,7 @@ ChunkSet EncodeChangedChunks(std::span<const uint8_t> stream, std::span<const ui
     const auto [kept, added] = keptAt.try_emplace(chunk.offset, set.chunks.size());
     set.chunkOf[i] = kept->second;
     if (!added) continue;
-    if (encoding == ChunkEncoding::AllSmallest && !chunk.empty) {
+    if (encoding == ChunkEncoding::AllSmallest && chunk.count > 0) {
       std::vector<uint8_t> bytes = encode(stream.subspan(starts[i], chunk.count));
       if (bytes.size() < chunk.storedBytes) {
         set.chunks.push_back({chunk.offset, bytes.size(), false, std::move(bytes)});
@@ -100,7 +100,7 @@ ChunkSet EncodeChangedChunks(std::span<const uint8_t> stream, std::span<const ui
 }
 
 ChunkData LayOutChunks(const ChunkSet& set, std::span<const uint8_t> storedData,
-                       const PackageSite& site, ChunkLayout layout) {
+                       const CatalogPackage& site, ChunkLayout layout) {
   const std::size_t first = site.dataStart - site.base;  // offset of the data from the base
   std::vector<std::size_t> placed(set.chunks.size());    // each chunk's start in the data
   ChunkData data;
@@ -171,11 +171,11 @@ void WriteChunkOffsets(uint8_t* base, const std::vector<std::size_t>& offsets) {
   }
 }
 
-std::size_t ChunkRoom(const GameFileReader& file, const PackageSite& site) {
+std::size_t ChunkRoom(const GameFileSource& file, const CatalogPackage& site) {
   return std::max(site.dataEnd, FirstNonZero(file, site.dataEnd, site.limit));
 }
 
-void ReplaceChunkData(ChangedGameFile& file, const PackageSite& site, const ChunkData& data,
+void ReplaceChunkData(ChangedGameFile& file, const CatalogPackage& site, const ChunkData& data,
                       bool endEntry) {
   const std::size_t newEnd = site.dataStart + data.bytes.size();
   // The directory's entries, and the end entry after them.

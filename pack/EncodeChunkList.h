@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pack/ChangedGameFile.h"
+#include "pack/GameFileBytes.h"
 #include "pack/GameCatalog.h"
 
 // How a package's chunks are compressed anew, from the quickest to the smallest: each is tried
@@ -52,7 +53,7 @@ struct ChunkSet {
 // always kept.
 // stream, original: the package's decoded bytes after and before the edit, of the same length.
 ChunkSet EncodeChangedChunks(std::span<const uint8_t> stream, std::span<const uint8_t> original,
-                             const PackageSite& site, ChunkEncoding encoding);
+                             const CatalogPackage& site, ChunkEncoding encoding);
 
 // A package's chunk data laid out anew.
 struct ChunkData {
@@ -64,7 +65,7 @@ struct ChunkData {
 // site.dataEnd), which the kept chunks are taken from. With KeepPlaces the bytes between chunks
 // stay as they were, except where a replaced chunk lay, which become 0.
 ChunkData LayOutChunks(const ChunkSet& set, std::span<const uint8_t> storedData,
-                       const PackageSite& site, ChunkLayout layout);
+                       const CatalogPackage& site, ChunkLayout layout);
 
 // Writes the chunks' offsets into the directory at base, keeping the byte of each entry that the
 // converter does not read.
@@ -73,11 +74,11 @@ void WriteChunkOffsets(uint8_t* base, const std::vector<std::size_t>& offsets);
 // How far new chunk data may reach in place, for a container that cannot move its packages (a
 // sprite record, a PR.BIN slot): over the chunks' own bytes and the zero bytes after them, up to
 // site.limit.
-std::size_t ChunkRoom(const GameFileReader& file, const PackageSite& site);
+std::size_t ChunkRoom(const GameFileSource& file, const CatalogPackage& site);
 
 // Puts new chunk data where the package's chunks lay, for a container that cannot move its
 // packages; the data must end by ChunkRoom. The bytes that the old chunks took and the new ones do
 // not are set to 0. With endEntry, the end entry after the directory is raised to the new end when
 // the data grew past it.
-void ReplaceChunkData(ChangedGameFile& file, const PackageSite& site, const ChunkData& data,
+void ReplaceChunkData(ChangedGameFile& file, const CatalogPackage& site, const ChunkData& data,
                       bool endEntry);

@@ -1,8 +1,8 @@
 // What the packer knows of a game file: every picture as the converter makes it (its size, its
 // palette, a digest of its pixels, and the pixels themselves of the pictures asked for), and where
-// in the file each picture's pixels and colour table lie. Built by walking the file a package at a
-// time the way each extractor walks it, through the same decoders, so that the pictures come out
-// the same, numbered the same, with the same pictures skipped for the same faults.
+// in the file each picture's pixels and colour table lie. Made by the converter's own walk of the
+// file (WalkGameFile) with the packer's sink, so that the pictures are the converter's, numbered
+// the same, with the same pictures skipped for the same faults.
 #pragma once
 
 #include <cstddef>
@@ -15,46 +15,25 @@
 #include "core/ConverterState.h"
 #include "core/Fault.h"
 #include "extract/FileKind.h"
-#include "pack/ChangedGameFile.h"
-#include "pack/GameFileReader.h"
+#include "extract/GameFileSource.h"
+#include "extract/PictureSink.h"
 
-// How a picture's pixels are reached from the bytes of its file.
-enum class PixelSource {
-  Stream,  // pixel i is byte i of its package's decoded chunks (BK.AFS, PR.BIN, plain pictures)
-  StreamNibbles,  // pixel i is a nibble of byte i / 2, the low one for even i (16-colour PR.BIN)
-  Tiles,          // pixel i is the sheet byte that the sprite layout places there (BU.BIN, FC.BIN)
-  Raw,            // pixel i is file byte rawOffset + i, uncompressed (TB.BIN)
-};
-
-// One chunk of a chunk list, as it lies in the file.
-struct ChunkSite {
-  std::size_t offset;       // from the directory's base
-  std::size_t storedBytes;  // its decodedSize and coded stream
-  std::size_t count;        // bytes it decodes to, an over-run included; 0 for an empty chunk
-  bool empty;               // decodedSize 0 or with bit 31 set: it decodes to nothing
-};
-
-// A chunk list and the package around it: a BK.AFS entry, a BU.BIN/FC.BIN record or a PR.BIN slot.
-struct PackageSite {
+// A chunk list and the package around it, as the walk found it: a BK.AFS entry, a BU.BIN/FC.BIN
+// record or a PR.BIN slot.
+struct CatalogPackage {
   std::size_t start;      // file offset of the package (of the slot's block in PR.BIN)
-  std::size_t end;        // end of the package: the entry's size, the record's length (at most the
-                          // file's end), or the end of the slot's chunk data
+  std::size_t end;        // end of the bytes its container gives it: the entry's size, the
+                          // record's length (at most the file's end), the slot's block
   std::size_t base;       // file offset of the chunk directory; chunk offsets count from here
   std::size_t headEnd;    // end of the directory, with the end entry of a sprite record
   std::size_t dataStart;  // the file bytes that the chunks take: from the lowest chunk...
-  std::size_t dataEnd;    // ...to the end of the highest
+  std::size_t dataEnd;    // ...to the end of the highest (both headEnd for a list of no chunks)
   std::size_t limit;      // how far new chunk data may reach in place (BK.AFS: found when placing)
   std::size_t decodedBytes;       // the chunks' total output
-  std::vector<ChunkSite> chunks;  // in directory order; only when a picture of the package keeps
-                                  // its pixels (else none, and dataStart = dataEnd = headEnd)
+  std::vector<ChunkSite> chunks;  // in directory order
   int32_t entry;                  // BK.AFS: the entry's number in the table; else -1
-  bool decodes;                   // every chunk decoded: the package can be rebuilt
-};
-
-// A stored colour table.
-struct PaletteSite {
-  std::size_t offset;   // file offset of its first byte
-  uint32_t formatCode;  // kPaletteSwizzled256 or kPaletteLinear16
+  std::vector<uint8_t> decoded;   // the chunks' output, kept for a package of a picture kept
+  std::vector<uint8_t> layout;    // a sprite record's layout header, kept with decoded
 };
 
 struct CatalogPicture {
@@ -78,26 +57,22 @@ struct CatalogPicture {
 struct GameCatalog {
   FileKind kind = KindUnknown;
   std::vector<CatalogPicture> pictures;  // in the order and with the numbers of the converter
-  std::vector<PackageSite> packages;
+  std::vector<CatalogPackage> packages;
   std::vector<PaletteSite> palettes;
   std::set<int32_t> pixelsKept;  // the numbers of the pictures whose colour indexes are kept...
   bool everyPixelKept = false;   // ...or every picture's
+  bool cancelled = false;        // the walk was stopped by cancel
 
   bool KeepsPixelsOf(int32_t index) const;  // whether picture number index keeps its pixels
-  bool cancelled = false;                   // the walk was stopped by the host
 };
 
 // Walks a whole game file, recognised by its exact size; an unknown size gives KindUnknown and no
-// pictures. The walk uses converterState's imageWidth and imageHeight, as the extractors do.
-// keepPixels: the numbers (CatalogPicture::index) of the pictures whose colour indexes are kept.
-// Throws GameFileReadError when the file cannot be read.
-GameCatalog CatalogGameFile(const GameFileReader& file, const std::set<int32_t>& keepPixels);
-
-// Walks file, the game file of before with changes put over it, keeping no pixels: to check what
-// packing wrote. A BK.AFS entry whose bytes (its table entry, its package) no change touches comes
-// out as it did before and is taken from before without being decoded again, unless a picture
-// shows what an earlier one left in the pixel buffer: then every entry is decoded.
-GameCatalog CatalogChangedGameFile(const ChangedGameFile& file, const GameCatalog& before);
+// pictures. keepPixels: the numbers (CatalogPicture::index) of the pictures whose colour indexes,
+// and the decoded bytes of whose packages, are kept. cancel: asked between chunks and pictures;
+// null for a walk that is not to be stopped. A source whose reads fail gives pictures skipped for
+// ShortRead; its caller asks the source whether it failed.
+GameCatalog CatalogGameFile(const GameFileSource& file, const std::set<int32_t>& keepPixels,
+                            CancelQuery* cancel = nullptr);
 
 // The same of a game file held in memory, with every picture's colour indexes kept.
 GameCatalog CatalogGameFile(std::span<const uint8_t> file);

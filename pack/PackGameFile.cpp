@@ -7,8 +7,6 @@
 #include <optional>
 
 #include "decode/DecodePalette.h"
-#include "extract/DecodeChunks.h"
-#include "extract/ImagePackage.h"
 #include "pack/EncodeChunkList.h"
 #include "pack/EncodePalette.h"
 #include "pack/JudgeEdit.h"
@@ -20,7 +18,7 @@ namespace {
 
 // The pack in progress: the new file, and for each picture of the catalog its report and judgement.
 struct Packing {
-  const GameFileReader& original;
+  const GameFileSource& original;
   const GameCatalog& catalog;
   ChangedGameFile file;  // the original with the changes so far
   std::vector<PictureReport> reports;
@@ -131,7 +129,7 @@ std::vector<std::size_t> PixelChanges(const Packing& packing, int32_t package) {
 }
 
 // What a rebuilt package's report says of its chunks.
-std::string ChunkClause(const PackageSite& site, const ChunkSet& set, const ChunkData& data) {
+std::string ChunkClause(const CatalogPackage& site, const ChunkSet& set, const ChunkData& data) {
   return "pixels stored anew: " + std::to_string(set.compressed) + " of " +
          std::to_string(set.chunks.size()) + " chunks compressed anew" +
          (set.encoding == ChunkEncoding::Changed ? "" : " in the fewest bytes") +
@@ -143,7 +141,7 @@ std::string ChunkClause(const PackageSite& site, const ChunkSet& set, const Chun
 // every chunk one after the other.
 // stored: the package's chunk data as the game file holds them.
 std::vector<ChunkData> ChunkLayouts(const ChunkSet& set, std::span<const uint8_t> stored,
-                                    const PackageSite& site) {
+                                    const CatalogPackage& site) {
   std::vector<ChunkData> layouts;
   for (const ChunkLayout layout : {ChunkLayout::KeepPlaces, ChunkLayout::BackToBack}) {
     layouts.push_back(LayOutChunks(set, stored, site, layout));
@@ -172,7 +170,7 @@ struct PackageBytes {
 std::optional<BkMove> PlaceInPlace(Packing& packing, BkArchiveSpace& space, std::size_t package,
                                    const PackageBytes& bytes,
                                    const std::vector<std::size_t>& reports) {
-  const PackageSite& site = packing.catalog.packages[package];
+  const CatalogPackage& site = packing.catalog.packages[package];
   const std::size_t room = space.RoomInPlace(site);
   std::optional<BkMove> move;
   for (const ChunkEncoding encoding : kChunkEncodings) {
@@ -199,7 +197,7 @@ std::optional<BkMove> PlaceInPlace(Packing& packing, BkArchiveSpace& space, std:
 // quickest encoding and layout that fit there; else refuses its pictures.
 void ReplaceInPlace(Packing& packing, std::size_t package, const PackageBytes& bytes,
                     const std::vector<std::size_t>& reports) {
-  const PackageSite& site = packing.catalog.packages[package];
+  const CatalogPackage& site = packing.catalog.packages[package];
   const bool sprite = packing.catalog.kind == KindBU || packing.catalog.kind == KindFC;
   const std::size_t room = ChunkRoom(packing.file, site) - site.dataStart;
   std::size_t smallest = SIZE_MAX;
@@ -225,7 +223,7 @@ void ReplaceInPlace(Packing& packing, std::size_t package, const PackageBytes& b
 // Moves the BK.AFS packages that did not fit where they lay into unused space.
 void MoveBkPackages(Packing& packing, BkArchiveSpace& space, const std::vector<BkMove>& moves) {
   for (const BkMove& move : moves) {
-    const PackageSite& site = packing.catalog.packages[move.package];
+    const CatalogPackage& site = packing.catalog.packages[move.package];
     const std::size_t size = move.image.size();
     if (size > kRawBufferSize) {
       for (const std::size_t r : move.reports) {
@@ -264,33 +262,20 @@ void StorePixels(Packing& packing) {
   std::optional<BkArchiveSpace> space;
   if (catalog.kind == KindBK) space.emplace(packing.file);
   std::vector<BkMove> moves;
-  std::vector<uint8_t> decoded(kPixelBufferSize);
   for (std::size_t package = 0; package < catalog.packages.size(); ++package) {
     const std::vector<std::size_t> changes = PixelChanges(packing, static_cast<int32_t>(package));
     if (changes.empty()) continue;
-    const PackageSite& site = catalog.packages[package];
-    // The package decoded when it was walked, so it decodes the same from its directory and chunks.
-    const std::vector<uint8_t> chunkList =
-        ReadRange(packing.original, site.base, site.dataEnd - site.base);
-    const std::span<const uint8_t> stored =
-        std::span<const uint8_t>(chunkList).subspan(site.dataStart - site.base);
-    const DecodeResult stream =
-        DecodeChunks(chunkList.data(), chunkList.size(), decoded.data(), decoded.size());
-    if (stream.fault != Fault::None) {
-      for (const std::size_t r : changes) packing.Refuse(r, FaultText(stream.fault));
-      continue;
-    }
-    const std::span<const uint8_t> original(decoded.data(), static_cast<std::size_t>(stream.count));
+    const CatalogPackage& site = catalog.packages[package];
+    // The walk kept the decoded bytes of every package of a picture given.
+    assert(site.decoded.size() == site.decodedBytes);
+    const std::vector<uint8_t> stored =
+        ReadRange(packing.original, site.dataStart, site.dataEnd - site.dataStart);
+    const std::span<const uint8_t> original(site.decoded);
     std::vector<uint8_t> bytes(original.begin(), original.end());
-    const std::vector<uint8_t> layout =
-        catalog.kind == KindBU || catalog.kind == KindFC
-            ? ReadRange(packing.original, site.start + kPackageLayout,
-                        kPackageDirectory - kPackageLayout)
-            : std::vector<uint8_t>{};
     bool refused = false;
     for (const std::size_t r : changes) {
-      const std::string problem =
-          PutPictureIntoStream(packing.Picture(r), packing.judgements[r].indexes, layout, bytes);
+      const std::string problem = PutPictureIntoStream(
+          packing.Picture(r), packing.judgements[r].indexes, site.layout, bytes);
       if (!problem.empty()) {
         packing.Refuse(r, problem);
         refused = true;
@@ -331,7 +316,7 @@ void StoreRawPixels(Packing& packing) {
 
 }  // namespace
 
-PackOutcome PackGameFile(const GameFileReader& file, const GameCatalog& catalog,
+PackOutcome PackGameFile(const GameFileSource& file, const GameCatalog& catalog,
                          std::vector<GivenPicture> given) {
   Packing packing{file, catalog, ChangedGameFile(file), {}, {}, {}};
   packing.reportOf.assign(catalog.pictures.size(), -1);
@@ -389,8 +374,7 @@ PackOutcome PackGameFile(const GameFileReader& file, const GameCatalog& catalog,
         rebuilt[static_cast<std::size_t>(packing.reports[r].picture)] = &packing.judgements[r];
       }
     }
-    outcome.problems =
-        VerifyPacked(catalog, CatalogChangedGameFile(packing.file, catalog), rebuilt);
+    outcome.problems = VerifyPacked(catalog, CatalogGameFile(packing.file, {}), rebuilt);
     outcome.refused = !outcome.problems.empty();
   }
   if (!outcome.refused) outcome.changes = packing.file.Changes();

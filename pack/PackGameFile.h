@@ -60,7 +60,7 @@ struct PackOutcome {
 // picture comes out as promised.
 // file: the game file; catalog: CatalogGameFile of it, keeping the pixels of every picture given;
 // given: at most one edit per picture. Throws GameFileReadError when the file cannot be read.
-PackOutcome PackGameFile(const GameFileReader& file, const GameCatalog& catalog,
+PackOutcome PackGameFile(const GameFileSource& file, const GameCatalog& catalog,
                          std::vector<GivenPicture> given);
 
 // The same on a game file held in memory, which also gives the new file whole (packed).

@@ -4,12 +4,10 @@
 
 #include "core/Bytes.h"
 #include "core/ConverterState.h"
+#include "extract/BkAfsLayout.h"
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 8;
-constexpr std::size_t kEntrySize = 8;
-constexpr std::size_t kTableCapacity = (kTocBufferSize - kHeaderSize) / kEntrySize;  // 511
 constexpr std::size_t kAlignment = 2048;
 
 std::size_t AlignUp(std::size_t offset) {
@@ -17,7 +15,7 @@ std::size_t AlignUp(std::size_t offset) {
 }
 
 // The lowest 2048-aligned start of size zero bytes inside [from, to), or SIZE_MAX.
-std::size_t ZeroRunIn(const GameFileReader& file, std::size_t from, std::size_t to,
+std::size_t ZeroRunIn(const GameFileSource& file, std::size_t from, std::size_t to,
                       std::size_t size) {
   std::size_t start = AlignUp(from);
   while (start + size <= to) {
@@ -29,7 +27,7 @@ std::size_t ZeroRunIn(const GameFileReader& file, std::size_t from, std::size_t 
 }
 
 // The longest run of zero bytes inside [from, to) that starts on a 2048-byte boundary.
-std::size_t LongestZeroRunIn(const GameFileReader& file, std::size_t from, std::size_t to) {
+std::size_t LongestZeroRunIn(const GameFileSource& file, std::size_t from, std::size_t to) {
   std::size_t longest = 0;
   for (std::size_t start = AlignUp(from); start < to;) {
     const std::size_t blocked = FirstNonZero(file, start, to);
@@ -41,7 +39,7 @@ std::size_t LongestZeroRunIn(const GameFileReader& file, std::size_t from, std::
 
 }  // namespace
 
-std::vector<uint8_t> BkPackageImage(const GameFileReader& file, const PackageSite& site,
+std::vector<uint8_t> BkPackageImage(const GameFileSource& file, const CatalogPackage& site,
                                     const ChunkData& data) {
   std::vector<uint8_t> image = ReadRange(file, site.start, site.dataStart - site.start);
   image.insert(image.end(), data.bytes.begin(), data.bytes.end());
@@ -52,20 +50,20 @@ std::vector<uint8_t> BkPackageImage(const GameFileReader& file, const PackageSit
 }
 
 BkArchiveSpace::BkArchiveSpace(ChangedGameFile& file) : file_(file) {
-  const std::size_t entryCount = ReadLe16(ReadRange(file, 4, 2).data());
-  ranges_.push_back({0, std::min(file.Size(), kHeaderSize + kEntrySize * entryCount), -1});
-  const std::size_t tableEntries = std::min(entryCount, kTableCapacity);
-  const std::vector<uint8_t> table = ReadRange(file, kHeaderSize, kEntrySize * tableEntries);
-  for (std::size_t k = 0; kEntrySize * (k + 1) <= table.size(); ++k) {
-    const std::size_t offset = ReadLe32(table.data() + kEntrySize * k);
-    const std::size_t size = ReadLe32(table.data() + kEntrySize * k + 4);
+  const std::size_t entryCount = ReadLe16(ReadRange(file, kBkEntryCountField, 2).data());
+  ranges_.push_back({0, std::min<std::size_t>(file.Size(), BkEntryRecord(entryCount)), -1});
+  const std::size_t tableEntries = std::min<std::size_t>(entryCount, kBkTableCapacity);
+  const std::vector<uint8_t> table = ReadRange(file, kBkHeaderSize, kBkEntrySize * tableEntries);
+  for (std::size_t k = 0; kBkEntrySize * (k + 1) <= table.size(); ++k) {
+    const std::size_t offset = ReadLe32(table.data() + kBkEntrySize * k);
+    const std::size_t size = ReadLe32(table.data() + kBkEntrySize * k + kBkEntrySizeField);
     if (offset < file.Size() && size > 0) {
       ranges_.push_back({offset, std::min(file.Size(), offset + size), static_cast<int32_t>(k)});
     }
   }
 }
 
-std::size_t BkArchiveSpace::RoomInPlace(const PackageSite& site) const {
+std::size_t BkArchiveSpace::RoomInPlace(const CatalogPackage& site) const {
   std::size_t next = file_.Size();
   for (const OwnedRange& range : ranges_) {
     if (range.entry == site.entry) continue;
@@ -75,7 +73,7 @@ std::size_t BkArchiveSpace::RoomInPlace(const PackageSite& site) const {
   return FirstNonZero(file_, site.end, next) - site.start;
 }
 
-void BkArchiveSpace::PutInPlace(const PackageSite& site, const std::vector<uint8_t>& image) {
+void BkArchiveSpace::PutInPlace(const CatalogPackage& site, const std::vector<uint8_t>& image) {
   file_.Write(site.start, image);
   if (site.start + image.size() < site.end) {
     file_.Zero(site.start + image.size(), site.end - site.start - image.size());
@@ -86,7 +84,7 @@ void BkArchiveSpace::PutInPlace(const PackageSite& site, const std::vector<uint8
   }
 }
 
-std::size_t BkArchiveSpace::Move(const PackageSite& site, const std::vector<uint8_t>& image) {
+std::size_t BkArchiveSpace::Move(const CatalogPackage& site, const std::vector<uint8_t>& image) {
   Release(site.entry, site.start, site.end);
   std::erase_if(ranges_, [&](const OwnedRange& range) { return range.entry == site.entry; });
   const std::vector<std::pair<std::size_t, std::size_t>> gaps = Gaps();
@@ -141,10 +139,10 @@ void BkArchiveSpace::Release(int32_t entry, std::size_t start, std::size_t end) 
 }
 
 void BkArchiveSpace::SetEntry(int32_t entry, std::size_t offset, std::size_t size) {
-  uint8_t record[kEntrySize];
+  uint8_t record[kBkEntrySize];
   for (int b = 0; b < 4; ++b) {
     record[b] = static_cast<uint8_t>(offset >> (8 * b));
-    record[4 + b] = static_cast<uint8_t>(size >> (8 * b));
+    record[kBkEntrySizeField + b] = static_cast<uint8_t>(size >> (8 * b));
   }
-  file_.Write(kHeaderSize + kEntrySize * static_cast<std::size_t>(entry), record);
+  file_.Write(BkEntryRecord(static_cast<std::size_t>(entry)), record);
 }

@@ -11,7 +11,7 @@
 // A BK.AFS package with new chunk data: its original bytes with the chunk data replaced. The
 // colour table, the layout block, the directory (with the new offsets) and whatever follows the
 // chunks stay as they are.
-std::vector<uint8_t> BkPackageImage(const GameFileReader& file, const PackageSite& site,
+std::vector<uint8_t> BkPackageImage(const GameFileSource& file, const CatalogPackage& site,
                                     const ChunkData& data);
 
 // The room of a BK.AFS archive, for rebuilt packages: where each may go, and putting it there. The
@@ -22,18 +22,18 @@ class BkArchiveSpace {
 
   // How many bytes, from its start, the package may take where it lies: up to the next entry, over
   // zero bytes. 0 when another entry shares its bytes: such a package is always moved.
-  std::size_t RoomInPlace(const PackageSite& site) const;
+  std::size_t RoomInPlace(const CatalogPackage& site) const;
 
   // Writes image where the package lies (image.size() <= RoomInPlace), sets its entry's size and
   // sets to 0 the bytes it no longer takes.
-  void PutInPlace(const PackageSite& site, const std::vector<uint8_t>& image);
+  void PutInPlace(const CatalogPackage& site, const std::vector<uint8_t>& image);
 
   // Moves the package into unused space: zero bytes that no entry takes, from a 2048-byte boundary,
   // between entries as well as after the last, in the last stretch between entries that has room
   // and as low in it as it goes. Its entry's offset and size are updated and its old place set to 0
   // wherever no other entry takes it. Returns the new offset, or SIZE_MAX when no unused space is
   // that large (its old place is released all the same).
-  std::size_t Move(const PackageSite& site, const std::vector<uint8_t>& image);
+  std::size_t Move(const CatalogPackage& site, const std::vector<uint8_t>& image);
 
   // The most bytes that one package could be moved into now.
   std::size_t LargestUnusedSpace() const;

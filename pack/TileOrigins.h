@@ -10,7 +10,8 @@ constexpr int32_t kNoTile = -1;
 // the offset in the decoded sheet that AssembleTiles copies into it, or kNoTile. Where tiles
 // overlap, the last tile to land wins, as in the assembly. The walk over the bands is
 // AssembleTiles' own: tiles side by side from below the plain picture, a new band when the next
-// tile would start at or past the stride, rows that run on past the right edge into the next row.
+// tile would start at or past the stride, rows that run on past the right edge into the next row
+// (TileBands).
 //
 // header: the sprite layout header of a record that AssembleTiles assembled without a fault, so
 // that every tile lies inside the picture; a tile that would not is left out.

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "extract/DecodeChunks.h"
 #include "tools/SampleRandom.h"
 
 struct ChunkListLayout {
@@ -19,7 +20,9 @@ struct ChunkListLayout {
 };
 
 // Offset of the end entry in a list of chunkCount chunks.
-constexpr std::size_t EndEntryOffset(std::size_t chunkCount) { return 4 + 4 * chunkCount; }
+constexpr std::size_t EndEntryOffset(std::size_t chunkCount) {
+  return kDirectoryEntries + 4 * chunkCount;
+}
 
 // Compresses decoded, cut as layout.chunkSizes says (they must add up to its size), into a chunk
 // list. Throws std::length_error when the list has more than 65,535 chunks or an offset needs more

@@ -8,18 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "core/ConverterState.h"
+#include "extract/FileKind.h"
 #include "tools/Manifest.h"
 
 // The exact sizes by which the converter recognises each file.
-constexpr std::size_t kBkAfsSize = 0x2E84800;  // 48,777,216
-constexpr std::size_t kBuBinSize = 0x375000;   // 3,624,960
-constexpr std::size_t kFcBinSize = 0x2F4000;   // 3,096,576
-constexpr std::size_t kPrBinSize = 0x8D800;    // 579,584
-constexpr std::size_t kTbBinSize = 0x28C800;   // 2,672,640
+constexpr auto kBkAfsSize = static_cast<std::size_t>(kindSizeTable[KindBK]);
+constexpr auto kBuBinSize = static_cast<std::size_t>(kindSizeTable[KindBU]);
+constexpr auto kFcBinSize = static_cast<std::size_t>(kindSizeTable[KindFC]);
+constexpr auto kPrBinSize = static_cast<std::size_t>(kindSizeTable[KindPR]);
+constexpr auto kTbBinSize = static_cast<std::size_t>(kindSizeTable[KindTB]);
 
-// The converter reads an archive entry or a sprite record whole into a buffer of this size, and
-// decodes a picture's chunks into another of the same size.
-constexpr std::size_t kReadBufferSize = 0x8D800;
+// The converter reads an archive entry or a sprite record whole into its raw buffer, and decodes a
+// picture's chunks into its pixel buffer of the same size.
+constexpr std::size_t kReadBufferSize = kRawBufferSize;
+static_assert(kRawBufferSize == kPixelBufferSize);
 
 struct SampleFile {
   std::string name;                       // "BK.AFS" and so on

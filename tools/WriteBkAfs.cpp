@@ -7,6 +7,8 @@
 #include <exception>
 #include <thread>
 
+#include "extract/BkAfsLayout.h"
+#include "extract/ImagePackage.h"
 #include "tools/ChunkList.h"
 #include "tools/LittleEndian.h"
 #include "tools/SampleFiles.h"
@@ -16,8 +18,6 @@ namespace {
 
 constexpr int32_t kEntryCount = 200;
 constexpr std::size_t kAlignment = 2048;
-constexpr std::size_t kPaletteBlock = 0;
-constexpr std::size_t kDirectory = 2048;
 
 struct Entry {
   std::vector<uint8_t> package;
@@ -51,8 +51,8 @@ Entry MakeEntry(int32_t k) {
   layout.storedReversed = k % 6 == 5;
   layout.unreadByte = k % 3 == 2 ? static_cast<uint8_t>(0x80 | k) : 0;
 
-  Entry entry{std::vector<uint8_t>(kDirectory, 0), DescribePicture("BK.AFS", name, image, colours)};
-  StoreColourTable(entry.package, kPaletteBlock, colours);
+  Entry entry{std::vector<uint8_t>(kPackageDirectory, 0), DescribePicture("BK.AFS", name, image, colours)};
+  StoreColourTable(entry.package, kPackagePalette, colours);
   const std::vector<uint8_t> list = BuildChunkList(image.pixels, layout);
   entry.package.insert(entry.package.end(), list.begin(), list.end());
   Require(entry.package.size() <= kReadBufferSize,
@@ -95,8 +95,8 @@ SampleFile MakeBkAfs() {
   file.bytes[0] = 'A';
   file.bytes[1] = 'F';
   file.bytes[2] = 'S';
-  PutLe32(file.bytes, 4, kEntryCount);
-  std::size_t next = AlignUp(8 + 8 * static_cast<std::size_t>(kEntryCount));
+  PutLe32(file.bytes, kBkEntryCountField, kEntryCount);
+  std::size_t next = AlignUp(BkEntryRecord(static_cast<std::size_t>(kEntryCount)));
   for (int32_t k = 0; k < kEntryCount; ++k) {
     const std::vector<uint8_t>& package = entries[static_cast<std::size_t>(k)].package;
     const bool last = k == kEntryCount - 1;
@@ -105,9 +105,9 @@ SampleFile MakeBkAfs() {
     Require(offset >= next && offset + package.size() <= kBkAfsSize,
             "BK.AFS: the entries do not fit the archive (entry " + std::to_string(k) + ")");
     std::copy(package.begin(), package.end(), file.bytes.begin() + static_cast<long>(offset));
-    PutLe32(file.bytes, 8 + 8 * static_cast<std::size_t>(k), static_cast<uint32_t>(offset));
-    PutLe32(file.bytes, 12 + 8 * static_cast<std::size_t>(k),
-            static_cast<uint32_t>(package.size()));
+    const std::size_t record = BkEntryRecord(static_cast<std::size_t>(k));
+    PutLe32(file.bytes, record, static_cast<uint32_t>(offset));
+    PutLe32(file.bytes, record + kBkEntrySizeField, static_cast<uint32_t>(package.size()));
     next = AlignUp(offset + package.size());
     file.pictures.push_back(entries[static_cast<std::size_t>(k)].picture);
   }

@@ -4,44 +4,35 @@
 // 512 wide, each with a 256-entry table of its own. Slot 2 and blocks 11, 12 and 18 are never read:
 // they hold decoys.
 #include <algorithm>
+#include <iterator>
 
+#include "extract/PrBinLayout.h"
 #include "tools/ChunkList.h"
 #include "tools/SampleFiles.h"
 #include "tools/Scene.h"
 
 namespace {
 
-// Block starts in units of 256 bytes: slots 0 to 8, then the colour tables.
-constexpr std::size_t kBlockStart[19] = {0x000, 0x120, 0x188, 0x350, 0x3A8, 0x490, 0x5A8,
-                                         0x6C8, 0x750, 0x8B0, 0x8B1, 0x8B5, 0x8B9, 0x8BD,
-                                         0x8C1, 0x8C5, 0x8C9, 0x8CD, 0x8D1};
-constexpr std::size_t kBlockCount = 19;
-constexpr int32_t kUnreadSlot = 2;
+constexpr std::size_t kBlockCount = std::size(prBlockTable);
 constexpr std::size_t kUnreadBlocks[] = {2, 9, 11, 12, 18};  // 9: all but its first 64 bytes
-constexpr std::size_t kSixteenColourTableBlock = 9;
+constexpr int32_t kSixteenColourTableBlock = kPrSlots[0].paletteBlock;
 
-struct Slot {
-  int32_t width;        // pixels
-  int32_t height;       // rows: the decoded total is exactly this many whole rows
-  int32_t colourCount;  // 16 or 256
-  std::size_t tableBlock;
+// What the generator chooses for each slot; its width and colour table are the file's.
+struct SlotDrawing {
+  int32_t height;  // rows: the decoded total is exactly this many whole rows
   PaletteStyle style;
 };
 
 // Heights of our own choosing: taller and shorter than the 448 rows shown, odd ones too.
-constexpr Slot kSlots[9] = {
-    {512, 448, 16, 9, PaletteStyle::NearOpaque},
-    {512, 203, 16, 9, PaletteStyle::NearOpaque},
-    {0, 0, 0, 0, PaletteStyle::Opaque},
-    {256, 300, 256, 17, PaletteStyle::Opaque},
-    {512, 448, 256, 10, PaletteStyle::NearOpaque},
-    {512, 384, 256, 13, PaletteStyle::Translucent},
-    {512, 333, 256, 14, PaletteStyle::Opaque},
-    {512, 97, 256, 15, PaletteStyle::TranslucentSpare},
-    {512, 600, 256, 16, PaletteStyle::Opaque},
+constexpr SlotDrawing kSlotDrawings[kPrSlotCount] = {
+    {448, PaletteStyle::NearOpaque}, {203, PaletteStyle::NearOpaque},
+    {0, PaletteStyle::Opaque},       {300, PaletteStyle::Opaque},
+    {448, PaletteStyle::NearOpaque}, {384, PaletteStyle::Translucent},
+    {333, PaletteStyle::Opaque},     {97, PaletteStyle::TranslucentSpare},
+    {600, PaletteStyle::Opaque},
 };
 
-std::size_t BlockOffset(std::size_t block) { return kBlockStart[block] * 256; }
+std::size_t BlockOffset(std::size_t block) { return PrBlockStart(static_cast<int32_t>(block)); }
 
 std::size_t BlockLength(std::size_t block) {
   return (block + 1 < kBlockCount ? BlockOffset(block + 1) : kPrBinSize) - BlockOffset(block);
@@ -70,26 +61,27 @@ SampleFile MakePrBin() {
   }
 
   SampleRandom tableRandom(0x9B0009);
-  const std::vector<SourceColour> sixteen = MakePalette(kSlots[0].style, 16, tableRandom);
-  StoreColourTable(file.bytes, BlockOffset(kSixteenColourTableBlock), sixteen);
+  const std::vector<SourceColour> sixteen =
+      MakePalette(kSlotDrawings[0].style, 16, tableRandom);
+  StoreColourTable(file.bytes, PrBlockStart(kSixteenColourTableBlock), sixteen);
 
-  for (int32_t k = 0; k < 9; ++k) {
-    if (k == kUnreadSlot) continue;
-    const Slot& slot = kSlots[k];
+  for (int32_t k = 0; k < kPrSlotCount; ++k) {
+    if (k == kPrSkippedSlot) continue;
+    const PrSlot& slot = kPrSlots[k];
+    const SlotDrawing& drawing = kSlotDrawings[k];
     SampleRandom random(0x9B1000 + static_cast<uint64_t>(k));
     const std::vector<SourceColour> colours =
-        slot.colourCount == 16 ? sixteen : MakePalette(slot.style, 256, random);
-    if (slot.colourCount == 256)
-      StoreColourTable(file.bytes, BlockOffset(slot.tableBlock), colours);
+        slot.colorCount == 16 ? sixteen : MakePalette(drawing.style, 256, random);
+    if (slot.colorCount == 256) StoreColourTable(file.bytes, PrBlockStart(slot.paletteBlock), colours);
 
-    IndexImage image(slot.width, slot.height);
+    IndexImage image(slot.width, drawing.height);
     const std::string name = PictureName("PR_", k);
-    DrawScene(image, LayoutOfPalette(slot.colourCount), random, name.substr(0, 6));
+    DrawScene(image, LayoutOfPalette(slot.colorCount), random, name.substr(0, 6));
 
-    const std::vector<uint8_t> stored = StoredPixels(image, slot.colourCount);
+    const std::vector<uint8_t> stored = StoredPixels(image, slot.colorCount);
     Require(stored.size() <= kReadBufferSize,
             "PR.BIN: slot " + std::to_string(k) + " is too large");
-    const std::size_t rowBytes = stored.size() / static_cast<std::size_t>(slot.height);
+    const std::size_t rowBytes = stored.size() / static_cast<std::size_t>(drawing.height);
     ChunkListLayout layout;
     layout.chunkSizes = CutIntoChunks(stored.size(), rowBytes, 9000, 40000, random);
     const std::vector<uint8_t> list = BuildChunkList(stored, layout);

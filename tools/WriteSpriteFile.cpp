@@ -1,10 +1,11 @@
 // BU.BIN and FC.BIN: sprite records end to end from byte 0. A record is an image package: colour
 // table, sprite layout header, then the chunk list of its sheet, closed by an end entry E; the next
-// record starts recordLength = (E + 0x1001) & ~0x7FF bytes later. The converter walks records
+// record starts RecordLength(E) bytes later (extract/SpriteFileLayout.h). The converter walks records
 // until it reaches the file's size, so the records fill the file exactly: the last one's E is set
 // to carry it to the end.
 #include <algorithm>
 
+#include "extract/SpriteFileLayout.h"
 #include "tools/ChunkList.h"
 #include "tools/Draw.h"
 #include "tools/LittleEndian.h"
@@ -14,9 +15,6 @@
 
 namespace {
 
-constexpr std::size_t kLayoutBlock = 1024;
-constexpr std::size_t kDirectory = 2048;
-constexpr std::size_t kRecordHead = 4096;  // the directory and its end entry must lie in it
 // Every record but the last is at most this long, and the last one starts when less than this
 // would be left after the next: so the last one, padded to the end, still fits the read buffer.
 constexpr std::size_t kLastRecordThreshold = 0x40000;
@@ -37,10 +35,6 @@ struct Record {
   std::size_t chunkCount;
   std::vector<ExpectedPicture> pictures;  // the assembled sprite, then the plain picture if any
 };
-
-std::size_t RecordLength(std::size_t endOffset) {
-  return (endOffset + 0x1001) & ~std::size_t{0x7FF};
-}
 
 // Styles drawn at random, so that each layout meets each style.
 PaletteStyle ChooseStyle(SampleRandom& random) {
@@ -81,12 +75,12 @@ Record MakeRecord(const SpriteFileSpec& spec, int32_t r, int32_t k) {
   chunks.endEntry = true;
   const std::vector<uint8_t> list = BuildChunkList(sheet.sheet, chunks);
 
-  Record record{std::vector<uint8_t>(kDirectory, 0), chunks.chunkSizes.size(), {}};
+  Record record{std::vector<uint8_t>(kPackageDirectory, 0), chunks.chunkSizes.size(), {}};
   StoreColourTable(record.bytes, 0, colours);
   std::copy(sheet.layoutHeader.begin(), sheet.layoutHeader.end(),
-            record.bytes.begin() + static_cast<long>(kLayoutBlock));
+            record.bytes.begin() + static_cast<long>(kPackageLayout));
   record.bytes.insert(record.bytes.end(), list.begin(), list.end());
-  Require(kDirectory + EndEntryOffset(record.chunkCount) + 4 <= kRecordHead,
+  Require(RecordEndEntry(record.chunkCount) + 4 <= kRecordHead,
           std::string(spec.name) + ": record " + std::to_string(r) + " has too many chunks");
 
   record.pictures.push_back(DescribePicture(spec.name, spriteName, sheet.assembled, colours));
@@ -102,7 +96,8 @@ SampleFile MakeSpriteFile(const SpriteFileSpec& spec) {
   int32_t k = 0;
   for (int32_t r = 0; file.bytes.size() < spec.size; ++r) {
     Record record = MakeRecord(spec, r, k);
-    const std::size_t natural = RecordLength(record.bytes.size() - kDirectory);
+    const auto natural =
+        static_cast<std::size_t>(RecordLength(record.bytes.size() - kPackageDirectory));
     Require(natural <= kLastRecordThreshold,
             std::string(spec.name) + ": record " + std::to_string(r) + " is too long");
     const std::size_t remaining = spec.size - file.bytes.size();
@@ -112,8 +107,8 @@ SampleFile MakeSpriteFile(const SpriteFileSpec& spec) {
       length = remaining;
       Require(natural <= length && length <= kReadBufferSize,
               std::string(spec.name) + ": the last record cannot fill the file");
-      PutLe24(record.bytes, kDirectory + EndEntryOffset(record.chunkCount),
-              static_cast<uint32_t>(length - 2050));
+      PutLe24(record.bytes, RecordEndEntry(record.chunkCount),
+              static_cast<uint32_t>(LargestEndOffset(length)));
     }
     record.bytes.resize(length, 0);
     file.bytes.insert(file.bytes.end(), record.bytes.begin(), record.bytes.end());
@@ -134,7 +129,8 @@ SampleFile MakeBuBin() {
       {32, 32, 256, 0, false}, {24, 16, 200, 2, true}, {40, 24, 320, 0, true},
       {48, 40, 200, 1, false}, {64, 32, 448, 3, true}, {28, 20, 90, 0, true},
   };
-  return MakeSpriteFile({"BU.BIN", "BU_", kBuBinSize, 448, 320, 0xB0B000, layouts});
+  return MakeSpriteFile({"BU.BIN", "BU_", kBuBinSize, SpriteSizeOf(KindBU).width,
+                         SpriteSizeOf(KindBU).height, 0xB0B000, layouts});
 }
 
 SampleFile MakeFcBin() {
@@ -142,5 +138,6 @@ SampleFile MakeFcBin() {
       {16, 16, 128, 0, true}, {24, 24, 100, 4, false}, {32, 16, 224, 6, true},
       {12, 8, 90, 2, true},   {20, 32, 64, 3, false},
   };
-  return MakeSpriteFile({"FC.BIN", "FC_", kFcBinSize, 224, 192, 0xFCF000, layouts});
+  return MakeSpriteFile({"FC.BIN", "FC_", kFcBinSize, SpriteSizeOf(KindFC).width,
+                         SpriteSizeOf(KindFC).height, 0xFCF000, layouts});
 }

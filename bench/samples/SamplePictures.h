@@ -24,5 +24,5 @@ struct SamplePicture {
 std::vector<uint8_t> DecodeChunkList(const SampleChunkList& list);
 
 // Every picture of the set, in the order a conversion of BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN
-// emits them. Uses imageWidth and imageHeight of converterState for the sprites.
+// emits them, as the converter's walk hands them on.
 std::vector<SamplePicture> DecodeSamplePictures(const SampleSet& set);

@@ -4,11 +4,8 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "core/Bytes.h"
-#include "decode/AssembleTiles.h"
-#include "decode/DecodePalette.h"
-#include "extract/DecodeChunks.h"
 #include "extract/ImagePackage.h"
+#include "extract/WalkGameFile.h"
 
 namespace {
 
@@ -22,100 +19,69 @@ std::vector<uint8_t> ReadWhole(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
-// The chunks of the directory at base, as DecodeChunks walks them.
-std::vector<SampleChunk> ChunksOf(const uint8_t* base, std::size_t baseBytes,
-                                  const std::string& where) {
-  Require(baseBytes >= kDirectoryEntries, where + ": no chunk directory");
-  const std::size_t count = ReadLe16(base + kDirectoryChunkCount);
-  Require(kDirectoryEntries + 4 * count <= baseBytes, where + ": directory past the data");
-  std::vector<SampleChunk> chunks;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t offset = ReadLe24(base + kDirectoryEntries + 4 * i);
-    Require(offset < baseBytes, where + ": chunk offset outside");
-    chunks.push_back({base + offset, baseBytes - offset});
-  }
-  return chunks;
-}
+// Makes a chunk list of each package that the converter's walk of a file decodes, with its chunks
+// where they lie in the file; a picture that the walk skips means the set is not a sample set.
+class ChunkListSink final : public PictureSink {
+ public:
+  ChunkListSink(const std::string& name, const std::vector<uint8_t>& file,
+                std::vector<SampleChunkList>& lists)
+      : name_(name), file_(file), lists_(lists) {}
 
-// BK.AFS: an 8-byte header with the entry count at byte 4, then (offset, size) pairs of packages.
-void WalkBkAfs(const std::vector<uint8_t>& file, std::vector<SampleChunkList>& lists) {
-  Require(file.size() >= 8, "BK.AFS too short");
-  const uint32_t count = ReadLe16(file.data() + 4);
-  for (uint32_t k = 0; k < count; ++k) {
-    const uint8_t* record = file.data() + 8 + 8 * std::size_t{k};
-    const std::size_t offset = ReadLe32(record);
-    const std::size_t size = ReadLe32(record + 4);
-    const std::string where = "BK.AFS entry " + std::to_string(k);
-    Require(offset + size <= file.size() && size >= kPackageMinimumSize, where + " outside");
-    const uint8_t* package = file.data() + offset;
-    lists.push_back({"BK.AFS", static_cast<int32_t>(k),
-                     ChunksOf(package + kPackageDirectory, size - kPackageDirectory, where),
-                     package + kPackagePalette, kPaletteSwizzled256, nullptr, 0, 0, 256});
-  }
-}
+  bool Cancelled() override { return false; }
+  void Progress(int32_t, int32_t) override {}
 
-// BU.BIN and FC.BIN: 2048-aligned records end to end; a record's length follows from the offset E
-// of its directory's end entry, as the smallest multiple of 2048 of at least 2048 + E + 2.
-void WalkSpriteFile(const std::string& name, const std::vector<uint8_t>& file,
-                    std::vector<SampleChunkList>& lists) {
-  const bool bu = name == "BU.BIN";
-  int32_t picture = 0;
-  for (std::size_t position = 0; position < file.size();) {
-    const std::string where = name + " record at " + std::to_string(position);
-    Require(file.size() - position >= kPackageMinimumSize, where + " too short");
-    const uint8_t* package = file.data() + position;
-    const std::size_t count = ReadLe16(package + kPackageDirectory);
-    const std::size_t endEntry = kPackageDirectory + kDirectoryEntries + 4 * count;
-    Require(endEntry + 3 <= file.size() - position, where + ": end entry outside");
-    const std::size_t end = ReadLe24(package + endEntry);
-    const std::size_t length = (end + 0x1001) & ~std::size_t{0x7FF};
-    Require(length <= file.size() - position, where + " runs past the file");
-    lists.push_back({name, picture,
-                     ChunksOf(package + kPackageDirectory, length - kPackageDirectory, where),
-                     package + kPackagePalette, kPaletteSwizzled256, package + kPackageLayout,
-                     bu ? 448 : 224, bu ? 320 : 192, 256});
-    picture += package[kPackageLayout + kLayoutPlainStrips] > 0 ? 2 : 1;  // a plain picture is the next one
-    position += length;
+  void Picture(const WalkedPicture& picture) override {
+    const PackageSite* package = picture.package;
+    if (package == nullptr || package->start == lastPackage_) return;  // raw, or a plain picture
+    lastPackage_ = package->start;
+    const uint8_t* base = file_.data() + package->base;
+    const auto available = static_cast<std::size_t>(package->readEnd - package->base);
+    std::vector<SampleChunk> chunks;
+    for (const ChunkSite& chunk : picture.chunks) {
+      chunks.push_back({base + chunk.offset, available - chunk.offset});
+    }
+    const bool sprite = picture.source == PixelSource::Tiles;
+    // The finished picture's width where the kind fixes it, as the walk handed the picture on.
+    const int32_t width = sprite || name_ == "PR.BIN" ? picture.width : 0;
+    lists_.push_back({name_, picture.index, std::move(chunks),
+                      file_.data() + picture.paletteSite.offset, picture.paletteSite.formatCode,
+                      sprite ? file_.data() + package->start + kPackageLayout : nullptr, width,
+                      sprite ? picture.height : 0, picture.colorCount});
   }
-}
 
-// PR.BIN: slots at fixed 256-byte blocks, each a chunk directory based at the block's start, and
-// their colour tables in blocks after them. Slot 2 is never extracted.
-void WalkPrBin(const std::vector<uint8_t>& file, std::vector<SampleChunkList>& lists) {
-  struct Slot {
-    int32_t index;
-    std::size_t block;
-    std::size_t paletteBlock;
-    int32_t width;
-    int32_t colorCount;
-  };
-  constexpr Slot kSlots[] = {{0, 0x000, 0x8B0, 512, 16},  {1, 0x120, 0x8B0, 512, 16},
-                             {3, 0x350, 0x8CD, 256, 256}, {4, 0x3A8, 0x8B1, 512, 256},
-                             {5, 0x490, 0x8BD, 512, 256}, {6, 0x5A8, 0x8C1, 512, 256},
-                             {7, 0x6C8, 0x8C5, 512, 256}, {8, 0x750, 0x8C9, 512, 256}};
-  for (const Slot& slot : kSlots) {
-    const std::size_t start = slot.block * 256;
-    const std::size_t paletteStart = slot.paletteBlock * 256;
-    const std::string where = "PR.BIN slot " + std::to_string(slot.index);
-    Require(paletteStart + kPaletteSwizzled256Bytes <= file.size(), where + ": no colour table");
-    const bool sixteen = slot.colorCount == 16;
-    lists.push_back({"PR.BIN", slot.index, ChunksOf(file.data() + start, file.size() - start, where),
-                     file.data() + paletteStart, sixteen ? kPaletteLinear16 : kPaletteSwizzled256,
-                     nullptr, slot.width, 0, slot.colorCount});
+  void Skipped(int32_t index, Fault fault) override {
+    Require(false, name_ + " picture " + std::to_string(index) + " skipped: " + FaultText(fault));
   }
-}
+
+ private:
+  const std::string& name_;
+  const std::vector<uint8_t>& file_;
+  std::vector<SampleChunkList>& lists_;
+  uint64_t lastPackage_ = UINT64_MAX;
+};
 
 }  // namespace
+
+void WalkSampleFile(const std::vector<uint8_t>& file, PictureSink& sink) {
+  std::vector<uint8_t> toc(kTocBufferSize, 0);
+  std::vector<uint8_t> raw(kRawBufferSize, 0);
+  std::vector<uint8_t> pixels(kPixelBufferSize, 0);
+  Palette palette{};
+  std::vector<ChunkSite> chunkSites;
+  const WalkBuffers buffers{toc.data(), raw.data(), pixels.data(), &palette, &chunkSites};
+  const GameFileInMemory source(file);
+  WalkGameFile(KindOfSize(static_cast<int64_t>(file.size())), source, buffers, sink);
+}
 
 SampleSet LoadSampleSet(const std::filesystem::path& directory) {
   SampleSet set;
   for (const char* name : {"BK.AFS", "BU.BIN", "FC.BIN", "PR.BIN", "TB.BIN"}) {
     set.files[name] = ReadWhole(directory / name);
   }
-  WalkBkAfs(set.files.at("BK.AFS"), set.lists);
-  WalkSpriteFile("BU.BIN", set.files.at("BU.BIN"), set.lists);
-  WalkSpriteFile("FC.BIN", set.files.at("FC.BIN"), set.lists);
-  WalkPrBin(set.files.at("PR.BIN"), set.lists);
+  for (const std::string name : {"BK.AFS", "BU.BIN", "FC.BIN", "PR.BIN"}) {
+    ChunkListSink sink(name, set.files.at(name), set.lists);
+    WalkSampleFile(set.files.at(name), sink);
+  }
   return set;
 }
 

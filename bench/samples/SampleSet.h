@@ -1,6 +1,6 @@
 // The sample set as the benchmarks and the perf tests use it: the five game files read from the
-// directory that v4samples wrote, and every chunk list in them found the way the extractors find
-// them, so that each decoder can be run on the set's real data without a host.
+// directory that v4samples wrote, and every chunk list in them as the converter's walk finds it,
+// so that each decoder can be run on the set's real data without a host.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "extract/PictureSink.h"
 
 // One LZSS chunk, with the bytes an extractor hands DecodeLzss for it: from its first byte to the
 // end of what was read of its package.
@@ -36,9 +38,13 @@ struct SampleSet {
 };
 
 // Reads the five files from directory and walks their chunk lists. Throws std::runtime_error when a
-// file is missing or a list does not lie inside its file; the sample set is sound by construction,
-// so that means the directory is not one.
+// file is missing or a picture is skipped; the sample set is sound by construction, so that means
+// the directory is not one.
 SampleSet LoadSampleSet(const std::filesystem::path& directory);
+
+// Walks a game file of the set held in memory with the converter's walk, in buffers of its own
+// (zero-filled), describing every package's chunks.
+void WalkSampleFile(const std::vector<uint8_t>& file, PictureSink& sink);
 
 // Every chunk of every list, in file order.
 std::vector<SampleChunk> AllChunks(const SampleSet& set);

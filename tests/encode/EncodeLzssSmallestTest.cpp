@@ -101,9 +101,11 @@ ChunkSizes ExpectExactRoundTrip(const Bytes& bytes, const std::string& what) {
   if (chunk.size() < 4) return sizes;
   EXPECT_EQ(ReadSize(chunk), bytes.size());
   // Room to spare, so that a reference past decodedSize would show in the count.
-  for (const auto decode : {&DecodeLzss, &ReferenceDecodeLzss}) {
+  for (const bool reference : {false, true}) {
     Bytes out(bytes.size() + 32, 0xEE);
-    const DecodeResult result = decode(chunk.data(), chunk.size(), out.data(), out.size());
+    const DecodeResult result =
+        reference ? ReferenceDecodeLzss(chunk.data(), chunk.size(), out.data(), out.size())
+                  : DecodeLzss(chunk.data(), chunk.size(), out.data(), out.size());
     EXPECT_EQ(result.fault, Fault::None);
     EXPECT_EQ(result.count, static_cast<int32_t>(bytes.size()));
     out.resize(bytes.size());

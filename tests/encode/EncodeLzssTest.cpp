@@ -44,11 +44,15 @@ std::vector<uint8_t> DrawnBytes(std::size_t width, std::size_t rows) {
 }
 
 // Decodes chunk with the converter's decoder into a buffer with room to spare, so that an over-run
-// would show in the count instead of being cut off.
-std::vector<uint8_t> Decode(const std::vector<uint8_t>& chunk, int32_t* count) {
+// would show in the count instead of being cut off; the decoder reads the chunk to its last byte,
+// and no further, though the next chunk's bytes follow it in a package.
+std::vector<uint8_t> Decode(std::vector<uint8_t> chunk, int32_t* count) {
+  const std::size_t stored = chunk.size();
+  chunk.resize(stored + 64, 0xAA);
   std::vector<uint8_t> out(ReadSize(chunk) + 64, 0xEE);
-  const DecodeResult result = DecodeLzss(chunk.data(), chunk.size(), out.data(), out.size());
+  const LzssResult result = DecodeLzss(chunk.data(), chunk.size(), out.data(), out.size());
   EXPECT_EQ(result.fault, Fault::None);
+  EXPECT_EQ(result.consumed, stored);
   *count = result.count;
   out.resize(static_cast<std::size_t>(result.count > 0 ? result.count : 0));
   return out;

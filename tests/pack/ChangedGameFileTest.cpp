@@ -27,7 +27,7 @@ TEST(ChangedGameFile, ReadsTheGameFileWithEveryChangeOverItAndGivesTheChangesMer
     for (const auto& [from, count] : std::vector<std::pair<std::size_t, std::size_t>>{
              {0, 100}, {9, 3}, {14, 20}, {37, 1}, {49, 2}, {95, 5}}) {
       Bytes read(count);
-      changed.Read(from, read);
+      ASSERT_EQ(changed.ReadAt(from, read.data(), count), count);
       EXPECT_TRUE(std::equal(read.begin(), read.end(), expected.begin() + from))
           << "after the write at " << write.offset << ", bytes " << from << " on";
     }
@@ -40,7 +40,8 @@ TEST(ChangedGameFile, ReadsTheGameFileWithEveryChangeOverItAndGivesTheChangesMer
   EXPECT_TRUE(ApplyChanges(game, ChangedGameFile(original, changes).Changes()) == expected);
 }
 
-TEST(CatalogChangedGameFile, GivesWhatAWholeWalkOfTheChangedFileGives) {
+// The check of a packed file walks the game file with the changes put over it, never a copy.
+TEST(ChangedGameFile, WalksAsTheNewFileWhole) {
   const std::size_t pixels = 640 * 448;
   const Bytes first = BkPackage(CountingPixels(pixels, 1));
   const std::size_t second = 0x100000;
@@ -71,7 +72,7 @@ TEST(CatalogChangedGameFile, GivesWhatAWholeWalkOfTheChangedFileGives) {
     const GameCatalog before = CatalogGameFile(c.game);
     const GameFileInMemory original(c.game);
     const ChangedGameFile changed(original, c.changes);
-    const GameCatalog walked = CatalogChangedGameFile(changed, before);
+    const GameCatalog walked = CatalogGameFile(changed, {});
     const Bytes after = ApplyChanges(c.game, c.changes);
     const GameCatalog whole = CatalogGameFile(after);
     ASSERT_EQ(walked.pictures.size(), whole.pictures.size()) << c.what;

@@ -7,7 +7,7 @@
 #include "encode/EncodeLzss.h"
 #include "encode/EncodeLzssSmallest.h"
 #include "extract/PrBinLayout.h"
-#include "pack/MeasureLzss.h"
+#include "decode/DecodeLzss.h"
 #include "tests/pack/PackFixtures.h"
 #include "tests/pack/PackTestSupport.h"
 
@@ -111,10 +111,11 @@ TEST(PackBkAfs, APackageThatDoesNotFitBeforeTheNextEntryMovesIntoUnusedSpace) {
 Bytes StoredChunk(const Bytes& file, std::size_t k, std::size_t i) {
   const std::size_t base = ReadLe32(file.data() + 8 + 8 * k) + 2048;
   const std::size_t chunk = base + ReadLe24(file.data() + base + 4 + 4 * i);
+  Bytes decoded(kPixelBufferSize);
+  const std::size_t stored =
+      DecodeLzss(file.data() + chunk, file.size() - chunk, decoded.data(), decoded.size()).consumed;
   return Bytes(file.begin() + static_cast<long>(chunk),
-               file.begin() +
-                   static_cast<long>(
-                       chunk + MeasureLzss(file.data() + chunk, file.size() - chunk).storedBytes));
+               file.begin() + static_cast<long>(chunk + stored));
 }
 
 uint32_t ChunkOffset(const Bytes& file, std::size_t k, std::size_t i) {

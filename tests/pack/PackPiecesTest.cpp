@@ -9,53 +9,11 @@
 #include "decode/DecodePalette.h"
 #include "encode/EncodeLzss.h"
 #include "pack/EncodePalette.h"
-#include "pack/MeasureLzss.h"
 #include "pack/TileOrigins.h"
 #include "tests/support/GameFileBuilder.h"
 #include "tests/support/TestHost.h"
 
 namespace {
-
-struct MeasureCase {
-  const char* what;
-  Bytes chunk;
-  std::size_t storedBytes;
-  std::size_t decodedBytes;
-};
-
-TEST(MeasureLzss, CountsWhatTheDecoderReadsAndWrites) {
-  const Bytes stream = {0x03, 0x41, 0x42, 0xEE, 0xF0, 0x00, 0x0F};
-  const MeasureCase cases[] = {
-      {"a last reference that runs 3 bytes past the size", HandChunk(20, stream), 11, 23},
-      {"the size reached before the second reference", HandChunk(5, stream), 9, 5},
-      {"a second flag byte after eight literals", LiteralChunk(CountingPixels(9)), 4 + 2 + 9, 9},
-      {"decodedSize 0", HandChunk(0, {0xFF, 1}), 4, 0},
-      {"decodedSize with bit 31 set", HandChunk(0x80000001u, {0xFF, 1}), 4, 0},
-      {"a stream that ends too soon", HandChunk(20, {0x03, 0x41}), 0, 0},
-  };
-  for (const MeasureCase& c : cases) {
-    const LzssExtent extent = MeasureLzss(c.chunk.data(), c.chunk.size());
-    EXPECT_EQ(extent.storedBytes, c.storedBytes) << c.what;
-    EXPECT_EQ(extent.decodedBytes, c.decodedBytes) << c.what;
-  }
-}
-
-TEST(MeasureLzss, AgreesWithTheEncoderAndTheDecoderOnRealData) {
-  std::mt19937 random(7);
-  Bytes pixels(50000);
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    pixels[i] = static_cast<uint8_t>(i % 300 < 150 ? i / 700 : random() % 4);
-  }
-  Bytes chunk = EncodeLzss(pixels);
-  const std::size_t encoded = chunk.size();
-  chunk.resize(encoded + 100, 0xAA);  // the next chunk's bytes follow in a package
-  const LzssExtent extent = MeasureLzss(chunk.data(), chunk.size());
-  EXPECT_EQ(extent.storedBytes, encoded);
-  Bytes out(pixels.size() + 17);
-  EXPECT_EQ(extent.decodedBytes,
-            static_cast<std::size_t>(
-                DecodeLzss(chunk.data(), chunk.size(), out.data(), out.size()).count));
-}
 
 // Assembles a picture from a sheet through the origins, as a check on AssembleTiles' own result.
 Bytes AssembleThroughOrigins(const Bytes& sheet, const std::vector<int32_t>& origins) {
@@ -91,13 +49,12 @@ TEST(TileOrigins, InvertsAssembleTiles) {
        {4, 4, 8, 2, {{16 * 3, 8 * 2}, {16 * 5, 8 * 3}, {16 * 4, 8 * 2}}}},
   };
   for (const Case& c : cases) {
-    ResetTestHost();
-    converterState.imageWidth = c.width;
-    converterState.imageHeight = c.height;
     const Bytes header = SpriteLayoutHeader(c.layout);
     const Bytes sheet = CountingPixels(4096, 1);
     Bytes assembled(static_cast<std::size_t>(c.width * c.height));
-    ASSERT_EQ(AssembleTiles(sheet.data(), sheet.size(), header.data(), assembled.data()).fault,
+    ASSERT_EQ(AssembleTiles(sheet.data(), sheet.size(), header.data(), assembled.data(), c.width,
+                            c.height)
+                  .fault,
               Fault::None)
         << c.what;
     const std::vector<int32_t> origins = TileOrigins(header.data(), c.width, c.height);

@@ -128,7 +128,7 @@ void AddRangesOf(const GameCatalog& catalog, int32_t p,
                  std::vector<std::pair<std::size_t, std::size_t>>& ranges) {
   const CatalogPicture& picture = catalog.pictures[static_cast<std::size_t>(p)];
   if (picture.package >= 0) {
-    const PackageSite& site = catalog.packages[static_cast<std::size_t>(picture.package)];
+    const CatalogPackage& site = catalog.packages[static_cast<std::size_t>(picture.package)];
     ranges.emplace_back(site.start, std::max({site.end, site.limit, site.dataEnd}));
     if (site.entry >= 0) {
       const std::size_t record = 8 + 8 * static_cast<std::size_t>(site.entry);

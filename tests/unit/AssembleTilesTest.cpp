@@ -20,11 +20,10 @@ struct Assembled {
 };
 
 Assembled Assemble(const SpriteLayout& layout, int32_t width, int32_t height, const Bytes& sheet) {
-  converterState.imageWidth = width;
-  converterState.imageHeight = height;
   Assembled a{{}, Bytes(static_cast<std::size_t>(width * height), 0xCC)};
   const Bytes header = SpriteLayoutHeader(layout);
-  a.result = AssembleTiles(sheet.data(), sheet.size(), header.data(), a.picture.data());
+  a.result =
+      AssembleTiles(sheet.data(), sheet.size(), header.data(), a.picture.data(), width, height);
   return a;
 }
 

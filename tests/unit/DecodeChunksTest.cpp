@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/GameFileBuilder.h"
-#include "tests/support/TestHost.h"
 
 namespace {
 
@@ -20,10 +19,7 @@ Walk RunWalk(const Bytes& list, std::size_t room = 256) {
 
 Bytes Prefix(const Walk& w) { return Bytes(w.out.begin(), w.out.begin() + w.result.count); }
 
-class DecodeChunksTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetTestHost(); }
-};
+class DecodeChunksTest : public ::testing::Test {};
 
 TEST_F(DecodeChunksTest, NoChunksLeaveTheDestinationAlone) {
   const Walk w = RunWalk(ChunkList({}, false));
@@ -86,23 +82,56 @@ TEST_F(DecodeChunksTest, ListsBeyondTheBytesReadAreFaults) {
   }
 }
 
+// Says the walk is cancelled from the given query on, and counts the queries.
+class CancelFrom final : public CancelQuery {
+ public:
+  explicit CancelFrom(int query) : from_(query) {}
+  bool Cancelled() override { return ++queries >= from_; }
+  int queries = 0;
+
+ private:
+  int from_;
+};
+
 TEST_F(DecodeChunksTest, StopsBetweenChunksWhenCancelled) {
-  testHost.cancelled = true;
-  const Walk w = RunWalk(ChunkList({LiteralChunk({1})}, false));
-  EXPECT_EQ(w.result.fault, Fault::Cancelled);
-  EXPECT_EQ(w.out[0], 0xCC);
+  const Bytes list = ChunkList({LiteralChunk({1}), LiteralChunk({2, 3})}, false);
+  Bytes out(8, 0xCC);
+  CancelFrom cancel(2);  // asked before each chunk: the second is not decoded
+  const DecodeResult r = DecodeChunks(list.data(), list.size(), out.data(), out.size(), &cancel);
+  EXPECT_EQ(r.fault, Fault::Cancelled);
+  EXPECT_EQ(r.count, 1);
+  EXPECT_EQ(Bytes(out.begin(), out.begin() + 3), (Bytes{1, 0xCC, 0xCC}));
+  EXPECT_EQ(cancel.queries, 2);
 }
 
-TEST_F(DecodeChunksTest, ADecodeThatDoesNotAskTheHostIgnoresACancel) {
-  // The decode beside the job makes no host call at all.
-  testHost.cancelled = true;
-  const Bytes list = ChunkList({LiteralChunk({1, 2}), LiteralChunk({3})}, false);
-  Bytes out(8, 0xCC);
+TEST_F(DecodeChunksTest, DescribesEachChunkWhereItLies) {
+  // Three chunks back to back after a directory of four entries, the fourth naming the first
+  // again: three literals, an empty chunk, and one that runs 17 bytes past its size of 1.
+  const std::vector<Bytes> chunks = {LiteralChunk({1, 2, 3}), HandChunk(0, {}),
+                                     HandChunk(1, {0x00, 0x00, 0x0F})};
+  const std::size_t first = 4 + 4 * 4;
+  const std::size_t offsets[] = {first, first + chunks[0].size(),
+                                 first + chunks[0].size() + chunks[1].size(), first};
+  Bytes list;
+  PutLe16(list, 0, 4);
+  PutLe16(list, 2, 0);
+  for (std::size_t i = 0; i < 4; ++i) PutLe24(list, 4 + 4 * i, static_cast<uint32_t>(offsets[i]));
+  for (std::size_t c = 0; c < chunks.size(); ++c) PutBytes(list, offsets[c], chunks[c]);
+
+  Bytes out(64, 0xCC);
+  std::vector<ChunkSite> sites;
   const DecodeResult r =
-      DecodeChunks(list.data(), list.size(), out.data(), out.size(), BetweenChunks::DoNotAsk);
-  EXPECT_EQ(r.fault, Fault::None);
-  EXPECT_EQ(Bytes(out.begin(), out.begin() + r.count), (Bytes{1, 2, 3}));
-  EXPECT_EQ(testHost.cancelQueries, 0);
+      DecodeChunks(list.data(), list.size(), out.data(), out.size(), nullptr, &sites);
+  ASSERT_EQ(r.fault, Fault::None);
+  EXPECT_EQ(r.count, 3 + 18 + 3);
+  const std::size_t counts[] = {3, 0, 18, 3};
+  const std::size_t stored[] = {chunks[0].size(), 4, chunks[2].size(), chunks[0].size()};
+  ASSERT_EQ(sites.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(sites[i].offset, offsets[i]) << i;
+    EXPECT_EQ(sites[i].count, counts[i]) << i;
+    EXPECT_EQ(sites[i].storedBytes, stored[i]) << i;
+  }
 }
 
 }  // namespace

@@ -116,4 +116,27 @@ TEST(DecodeLzss, OutputWithoutRoomIsAFault) {
   EXPECT_EQ(literal.result.fault, Fault::PixelBufferFull);
 }
 
+TEST(DecodeLzss, TellsTheStoredBytesItRead) {
+  struct Case {
+    const char* what;
+    Bytes chunk;
+    std::size_t consumed;  // the chunk's stored length: its size field and coded stream
+  };
+  const Case cases[] = {
+      {"a last reference that runs 3 bytes past the size", HandChunk(20, kWorkedStream), 11},
+      {"the size reached before the second reference", HandChunk(5, kWorkedStream), 9},
+      {"a second flag byte after eight literals", LiteralChunk(CountingPixels(9)), 4 + 2 + 9},
+      {"decodedSize 0", HandChunk(0, {0xFF, 1}), 4},
+      {"decodedSize with bit 31 set", HandChunk(0x80000001u, {0xFF, 1}), 4},
+  };
+  for (const Case& c : cases) {
+    Bytes chunk = c.chunk;
+    chunk.resize(chunk.size() + 40, 0xAA);  // the next chunk's bytes follow in a package
+    Bytes out(64);
+    const LzssResult r = DecodeLzss(chunk.data(), chunk.size(), out.data(), out.size());
+    EXPECT_EQ(r.fault, Fault::None) << c.what;
+    EXPECT_EQ(r.consumed, c.consumed) << c.what;
+  }
+}
+
 }  // namespace

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "Driver.h"
+#include "extract/FileKind.h"
+#include "extract/TbBinLayout.h"
 
 namespace {
 
-constexpr std::size_t kTbSize = 0x28C800;
-constexpr std::size_t kTbPictureStride = 0x1E000;
-constexpr std::size_t kTbPaletteStart = 0x286E00;
-constexpr std::size_t kPrSize = 0x8D800;
+constexpr auto kTbSize = static_cast<std::size_t>(kindSizeTable[KindTB]);
+constexpr auto kPrSize = static_cast<std::size_t>(kindSizeTable[KindPR]);
 
 void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
   const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -25,16 +25,16 @@ void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
 // by j. Every fourth picture (3, 7, ...) has its even entries translucent, so it is blended.
 std::vector<uint8_t> TbFile() {
   std::vector<uint8_t> file(kTbSize, 0);
-  for (int j = 0; j < 22; ++j) {
-    const int height = j == 21 ? 576 : 1024;
-    uint8_t* pixels = &file[kTbPictureStride * static_cast<std::size_t>(j)];
+  for (int j = 0; j < kTbPictureCount; ++j) {
+    const int height = TbPictureHeight(j);
+    uint8_t* pixels = &file[TbPictureStart(j)];
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < 120; ++x) {
         const bool marker = x < 12 && y < 8;
         pixels[y * 120 + x] = static_cast<uint8_t>(marker ? 255 - j : (x * 2 + y + j * 16) & 0xFF);
       }
     }
-    uint8_t* table = &file[kTbPaletteStart + 0x400 * static_cast<std::size_t>(j)];
+    uint8_t* table = &file[TbColourTableStart(j)];
     const bool translucent = j % 4 == 3;
     for (int k = 0; k < 256; ++k) {
       table[4 * k] = static_cast<uint8_t>(k);                            // red
