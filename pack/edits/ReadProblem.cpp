@@ -44,6 +44,17 @@ std::string ReadProblemText(const ReadProblem& p) {
     case ReadProblemCode::BmpIndexOutsideTable:
       return "its pixel " + Pixel(p) + " uses colour " + Number(p.index) +
              ", which its colour table (of " + Number(p.tableSize) + " entries) does not have";
+    case ReadProblemCode::BmpRleTopDown:
+      return "it is an RLE-compressed BMP stored top row first (a negative height), which RLE "
+             "does not allow";
+    case ReadProblemCode::BmpRlePastRow:
+      return "its RLE data run past the end of a row, from its pixel " + Pixel(p);
+    case ReadProblemCode::BmpRlePastPicture:
+      return "its RLE data go on past the top row, the last that they store";
+    case ReadProblemCode::BmpRleDeltaOutside:
+      return "its RLE data move out of the picture with a delta from its pixel " + Pixel(p);
+    case ReadProblemCode::BmpRleEndsEarly:
+      return "its RLE data end at its pixel " + Pixel(p) + ", before the end of the bitmap";
     case ReadProblemCode::PngUnavailable:
       return "this build of the program cannot read PNG (it was built without libpng)";
     case ReadProblemCode::PngOutOfMemory: return "there is not enough memory to read it";

@@ -23,6 +23,11 @@ enum class ReadProblemCode {
   BmpAlphaMask,              // the alpha mask is neither none nor the highest byte
   BmpColourTableDoesNotFit,  // the colour table does not fit before the pixels
   BmpIndexOutsideTable,      // index, tableSize, x, y: a pixel's colour past the colour table
+  BmpRleTopDown,             // RLE data with a negative height, which RLE does not allow
+  BmpRlePastRow,             // x, y: a run from this pixel goes past the end of its row
+  BmpRlePastPicture,         // runs or lines after the last row (the top one) has ended
+  BmpRleDeltaOutside,        // x, y: a delta from this pixel moves out of the picture
+  BmpRleEndsEarly,           // x, y: the data end at this pixel, before the end of the bitmap
   PngUnavailable,            // this build has no libpng
   PngOutOfMemory,            // libpng could not be set up
   PngUnreadable,             // libpng refused the file, or it ends early: detail is its words

@@ -200,7 +200,7 @@ TEST(ReadBmp, RefusesFilesItCannotReadWithAReason) {
   Bytes notBmp = written;
   notBmp[0] = 'P';
   Bytes compressed = written;
-  PutLe32(compressed, 30, 1);
+  PutLe32(compressed, 30, 4);  // BI_JPEG
   Bytes sixteen = written;
   PutLe16(sixteen, 28, 16);
   Bytes huge = written;
@@ -208,21 +208,21 @@ TEST(ReadBmp, RefusesFilesItCannotReadWithAReason) {
   Bytes truecolour(24, 0);
   Bytes swapped = ThirtyTwoBitBmp(truecolour, 40, {0xFF, 0xFF00, 0xFF0000});
   Bytes truncated(written.begin(), written.end() - 1);
-  Bytes coreHeader = written;
-  PutLe32(coreHeader, 14, 12);
+  Bytes shortHeader = written;
+  PutLe32(shortHeader, 14, 20);
   Bytes twoColours = written;
   PutLe32(twoColours, 46, 2);
   const Case cases[] = {
       {"not a BMP", notBmp, {.code = ReadProblemCode::NotBmp}},
-      {"RLE compressed", compressed,
-       {.code = ReadProblemCode::BmpCompressed, .bitCount = 8, .compression = 1}},
+      {"JPEG compressed", compressed,
+       {.code = ReadProblemCode::BmpCompressed, .bitCount = 8, .compression = 4}},
       {"16 bits a pixel", sixteen, {.code = ReadProblemCode::BmpBitCount, .bitCount = 16}},
       {"more pixels than any picture", huge,
        {.code = ReadProblemCode::TooLarge, .width = 579584, .height = 3}},
       {"bit fields that swap red and blue", swapped, {.code = ReadProblemCode::BmpBitFieldsOrder}},
       {"a pixel row cut short", truncated, {.code = ReadProblemCode::BmpTruncated}},
-      {"the old 12-byte header", coreHeader,
-       {.code = ReadProblemCode::BmpHeaderUnknown, .headerSize = 12}},
+      {"a header of a size that BMP has not", shortHeader,
+       {.code = ReadProblemCode::BmpHeaderUnknown, .headerSize = 20}},
       {"indexes past a two-colour table", twoColours,
        {.code = ReadProblemCode::BmpIndexOutsideTable, .index = 3, .tableSize = 2, .x = 1}},
   };
