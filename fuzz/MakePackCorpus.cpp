@@ -74,6 +74,33 @@ Bytes EncodeBmp(const SeedPicture& picture, const std::string& story) {
   return bmp;
 }
 
+// The same as RLE8 (RLE4 for 16 colours), as an editor that compresses palette BMPs saves it:
+// each row, bottom row first, in runs of one index and an end of line, then the end of the bitmap.
+Bytes EncodeRleBmp(const SeedPicture& picture, const std::string& story) {
+  Bytes bmp = EncodeBmp(picture, "");
+  const bool four = picture.colorCount == 16;
+  const uint32_t dataOffset = 54 + 4 * static_cast<uint32_t>(picture.colours.size());
+  bmp.resize(dataOffset);
+  PutLe(bmp, 30, four ? 2 : 1, 4);
+  const auto width = static_cast<std::size_t>(picture.width);
+  for (int32_t row = picture.height - 1; row >= 0; --row) {
+    const uint8_t* in = picture.indexes.data() + width * static_cast<std::size_t>(row);
+    for (std::size_t x = 0; x < width;) {
+      std::size_t run = 1;
+      while (x + run < width && run < 255 && in[x + run] == in[x]) ++run;
+      bmp.push_back(static_cast<uint8_t>(run));
+      bmp.push_back(four ? static_cast<uint8_t>(in[x] << 4 | in[x]) : in[x]);
+      x += run;
+    }
+    bmp.insert(bmp.end(), {0, 0});
+  }
+  bmp.insert(bmp.end(), {0, 1});
+  PutLe(bmp, 2, static_cast<uint32_t>(bmp.size()), 4);
+  const std::string tail = "\n" + story + "\n";
+  bmp.insert(bmp.end(), tail.begin(), tail.end());
+  return bmp;
+}
+
 void AppendToBytes(png_structp png, png_bytep data, png_size_t count) {
   auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
   out->insert(out->end(), data, data + count);
@@ -160,7 +187,7 @@ void WriteSeed(const std::filesystem::path& folder, const std::string& name, uns
 // with one pixel off the palette, packed with and without --nearest; the picture unchanged. With
 // everyForm, also: the retouch interlaced and as RGBA on the palette, a colour of its table
 // changed, and the picture one column wider. Pictures of at most 10,000 pixels get BMP seeds where
-// the others get PNG.
+// the others get PNG, and the retouch as RLE BMP too.
 void WriteSeedsOf(const std::filesystem::path& folder, const std::string& stem, uint8_t choice,
                   const CatalogPicture& original, bool everyForm) {
   SeedPicture picture{original.width, original.height, original.colorCount, original.indexes,
@@ -187,6 +214,10 @@ void WriteSeedsOf(const std::filesystem::path& folder, const std::string& stem, 
   }
   WriteSeed(folder, stem + "-retouched.png", choice,
             IndexedPng(retouched, false, "a retouch in one of its own colours"));
+  if (small) {
+    WriteSeed(folder, stem + "-retouched-rle.BMP", choice,
+              EncodeRleBmp(retouched, "the retouch saved as RLE8 (RLE4 for 16 colours)"));
+  }
   Bytes rgba = RgbaPixels(retouched);
   if (everyForm) {
     WriteSeed(folder, stem + "-retouched-interlaced.png", choice,
