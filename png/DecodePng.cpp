@@ -28,8 +28,7 @@ struct PngReading {
 }
 
 void OnPngError(png_structp png, png_const_charp message) {
-  Fail(png, *static_cast<PngReading*>(png_get_error_ptr(png)), PngDecodeFault::Unreadable,
-       message);
+  Fail(png, *static_cast<PngReading*>(png_get_error_ptr(png)), PngDecodeFault::Unreadable, message);
 }
 
 void OnPngWarning(png_structp, png_const_charp) {}

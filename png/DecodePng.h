@@ -20,18 +20,18 @@ enum class PngDecodeFault {
 // interlacing.
 struct DecodedPng {
   PngDecodeFault fault = PngDecodeFault::None;
-  std::string message;  // Unreadable: libpng's words
-  uint32_t width = 0;   // pixels, also for TooLarge
-  uint32_t height = 0;  // rows, also for TooLarge
-  bool indexed = false;  // colour type 3: samples are indexes into palette
+  std::string message;             // Unreadable: libpng's words
+  uint32_t width = 0;              // pixels, also for TooLarge
+  uint32_t height = 0;             // rows, also for TooLarge
+  bool indexed = false;            // colour type 3: samples are indexes into palette
   std::vector<PngColour> palette;  // indexed: every PLTE entry with its tRNS alpha (255 where
                                    // tRNS leaves it out), as many as PLTE holds
-  bool alphaGiven = false;  // not indexed: the file has an alpha channel or tRNS
-  int sampleBits = 8;       // not indexed: 8, or 16 for a 16-bit file
-  std::vector<uint8_t> samples;  // top row first, no gaps; indexed: one index a pixel; else blue,
-                                 // green, red, alpha a pixel (alpha 255, or 0xFFFF, without any
-                                 // in the file), grey as three equal channels, 16-bit samples
-                                 // high byte first
+  bool alphaGiven = false;         // not indexed: the file has an alpha channel or tRNS
+  int sampleBits = 8;              // not indexed: 8, or 16 for a 16-bit file
+  std::vector<uint8_t> samples;    // top row first, no gaps; indexed: one index a pixel; else blue,
+                                   // green, red, alpha a pixel (alpha 255, or 0xFFFF, without any
+                                   // in the file), grey as three equal channels, 16-bit samples
+                                   // high byte first
 };
 
 // Decodes a PNG file held in memory. The file's size is checked before any row is allocated: a

@@ -34,9 +34,9 @@ struct BmpLayout {
   bool topDown;    // rows stored top row first (a negative height in the header)
   uint32_t bitCount;
   uint32_t compression;
-  uint32_t coloursUsed;       // the colour table's entries; 0 for all that the bit count gives
-  std::size_t tableEntrySize; // bytes of a colour table entry: 4, or 3 in the core header
-  uint64_t rowBytes;          // an uncompressed row with its padding
+  uint32_t coloursUsed;        // the colour table's entries; 0 for all that the bit count gives
+  std::size_t tableEntrySize;  // bytes of a colour table entry: 4, or 3 in the core header
+  uint64_t rowBytes;           // an uncompressed row with its padding
 
   const uint8_t* Row(int32_t row) const {
     const int32_t stored = topDown ? row : height - 1 - row;
@@ -182,10 +182,9 @@ EditedPictureFile ReadIndexed(const BmpLayout& layout) {
   if (layout.compression == kUncompressed) {
     UnpackIndexes(layout, picture.indexes.data());
   } else {
-    ReadProblem problem = DecodeBmpRle(layout.file.subspan(layout.dataOffset),
-                                       static_cast<uint32_t>(layout.width),
-                                       static_cast<uint32_t>(layout.height), layout.bitCount,
-                                       picture.indexes.data());
+    ReadProblem problem =
+        DecodeBmpRle(layout.file.subspan(layout.dataOffset), static_cast<uint32_t>(layout.width),
+                     static_cast<uint32_t>(layout.height), layout.bitCount, picture.indexes.data());
     if (problem.code != ReadProblemCode::None) return Refuse(std::move(problem));
   }
   for (std::size_t i = 0; i < picture.indexes.size(); ++i) {

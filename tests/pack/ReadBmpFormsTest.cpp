@@ -16,7 +16,7 @@ constexpr uint32_t kHeight = 3;
 constexpr uint8_t kIndexes[kHeight][kWidth] = {{1, 2, 3, 4, 5}, {0, 0, 1, 1, 1}, {5, 5, 5, 2, 3}};
 
 // Its colours, blue, green, red, alpha: red and blue far apart in every entry, each alpha another.
-constexpr PaletteEntry kColours[6] = {{0, 1, 250, 0},     {40, 8, 210, 64},  {80, 15, 170, 128},
+constexpr PaletteEntry kColours[6] = {{0, 1, 250, 0},      {40, 8, 210, 64},   {80, 15, 170, 128},
                                       {120, 22, 130, 200}, {160, 29, 90, 254}, {200, 36, 50, 255}};
 
 Bytes IndexesOf(uint32_t colourCount) {
@@ -33,11 +33,11 @@ struct BmpForm {
   uint32_t bitCount = 8;
   uint32_t compression = 0;
   bool topDown = false;
-  bool tableAlpha = false;          // the colour table's fourth bytes hold alpha; else 0
-  uint8_t fourthByte = 0;           // 32-bit: the fourth byte of every pixel, unless pixelAlpha
-  bool pixelAlpha = false;          // 32-bit: the fourth bytes hold each pixel's alpha
-  std::vector<uint32_t> masks = {}; // red, green, blue and alpha masks in the header's fields
-  Bytes rle = {};                   // compression 1 or 2: the RLE data, written by hand
+  bool tableAlpha = false;           // the colour table's fourth bytes hold alpha; else 0
+  uint8_t fourthByte = 0;            // 32-bit: the fourth byte of every pixel, unless pixelAlpha
+  bool pixelAlpha = false;           // 32-bit: the fourth bytes hold each pixel's alpha
+  std::vector<uint32_t> masks = {};  // red, green, blue and alpha masks in the header's fields
+  Bytes rle = {};                    // compression 1 or 2: the RLE data, written by hand
 };
 
 uint32_t ColourCountOf(const BmpForm& form) { return form.bitCount == 1 ? 2 : 6; }
@@ -120,14 +120,14 @@ Bytes BmpOf(const BmpForm& form) {
 // The 5 x 3 picture in RLE8, bottom row first: a run of three and two single runs; a delta two
 // pixels right over the two 0s, then a run; an absolute run of five, padded by a byte; the ends
 // of the lines and of the bitmap.
-const Bytes kRle8 = {3, 5, 1, 2, 1, 3, 0, 0,                 // 5 5 5 2 3, end of line
-                     0, 2, 2, 0, 3, 1, 0, 0,                 // delta (2, 0), 1 1 1, end of line
-                     0, 5, 1, 2, 3, 4, 5, 0, 0, 1};          // absolute 1 2 3 4 5, end of bitmap
+const Bytes kRle8 = {3, 5, 1, 2, 1, 3, 0, 0,         // 5 5 5 2 3, end of line
+                     0, 2, 2, 0, 3, 1, 0, 0,         // delta (2, 0), 1 1 1, end of line
+                     0, 5, 1, 2, 3, 4, 5, 0, 0, 1};  // absolute 1 2 3 4 5, end of bitmap
 // The same in RLE4: runs alternate the two nibbles of their byte; the absolute run of five
 // indexes takes three bytes, padded to four.
-const Bytes kRle4 = {3, 0x55, 2, 0x23, 0, 0,                 // 5 5 5, then 2 3
-                     0, 2, 2, 0, 3, 0x11, 0, 0,              // delta (2, 0), 1 1 1
-                     0, 5, 0x12, 0x34, 0x50, 0, 0, 1};       // absolute 1 2 3 4 5
+const Bytes kRle4 = {0x03, 0x55, 0x02, 0x23, 0x00, 0x00,               // 5 5 5, then 2 3
+                     0x00, 0x02, 0x02, 0x00, 0x03, 0x11, 0x00, 0x00,   // delta (2, 0), 1 1 1
+                     0x00, 0x05, 0x12, 0x34, 0x50, 0x00, 0x00, 0x01};  // absolute 1 2 3 4 5
 
 const std::vector<uint32_t> kBgrMasks = {0x00FF0000, 0x0000FF00, 0x000000FF};
 const std::vector<uint32_t> kBgraMasks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
@@ -159,28 +159,42 @@ TEST(ReadBmp, ReadsEveryFormToTheSamePixelsAndColours) {
       {"OS/2 core header, 24-bit", {.headerSize = 12, .bitCount = 24}, false},
       {"32-bit with alpha", {.bitCount = 32, .pixelAlpha = true}, true},
       {"32-bit, fourth bytes 0", {.bitCount = 32}, false},
-      {"32-bit with alpha, top row first", {.bitCount = 32, .topDown = true, .pixelAlpha = true},
+      {"32-bit with alpha, top row first",
+       {.bitCount = 32, .topDown = true, .pixelAlpha = true},
        true},
       {"32-bit, bit fields after a 40-byte header",
-       {.bitCount = 32, .compression = 3, .pixelAlpha = true, .masks = kBgrMasks}, true},
+       {.bitCount = 32, .compression = 3, .pixelAlpha = true, .masks = kBgrMasks},
+       true},
       {"32-bit, V4 header with an alpha mask",
-       {.headerSize = 108, .bitCount = 32, .compression = 3, .pixelAlpha = true,
+       {.headerSize = 108,
+        .bitCount = 32,
+        .compression = 3,
+        .pixelAlpha = true,
         .masks = kBgraMasks},
        true},
       {"32-bit, V5 header with an alpha mask, top row first",
-       {.headerSize = 124, .bitCount = 32, .compression = 3, .topDown = true, .pixelAlpha = true,
+       {.headerSize = 124,
+        .bitCount = 32,
+        .compression = 3,
+        .topDown = true,
+        .pixelAlpha = true,
         .masks = kBgraMasks},
        true},
       // An alpha mask says that the fourth bytes are alpha, even when they are all 0 ...
       {"32-bit, V5 header with an alpha mask, alpha all 0",
-       {.headerSize = 124, .bitCount = 32, .compression = 3, .masks = kBgraMasks}, true},
+       {.headerSize = 124, .bitCount = 32, .compression = 3, .masks = kBgraMasks},
+       true},
       // ... and a header with room for one that holds 0 says that they are not.
       {"32-bit, V5 header without an alpha mask, fourth bytes 255",
-       {.headerSize = 124, .bitCount = 32, .compression = 3, .fourthByte = 255,
+       {.headerSize = 124,
+        .bitCount = 32,
+        .compression = 3,
+        .fourthByte = 255,
         .masks = kNoAlphaMask},
        false},
       {"32-bit, V4 header, BI_RGB with alpha",
-       {.headerSize = 108, .bitCount = 32, .pixelAlpha = true}, true},
+       {.headerSize = 108, .bitCount = 32, .pixelAlpha = true},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -224,35 +238,70 @@ TEST(ReadBmp, ReadsSoundRleDataAndRefusesHostileData) {
       {"the bitmap ended early keeps 0", 8, {4, 1, 0, 1}, {0, 0, 0, 0, 1, 1, 1, 1}, {}},
       {"a delta up and right", 8, {1, 3, 0, 2, 2, 1, 1, 4, 0, 1}, {0, 0, 0, 4, 3, 0, 0, 0}, {}},
       {"a delta to the end of the top row", 8, {0, 2, 4, 1, 0, 1}, {0, 0, 0, 0, 0, 0, 0, 0}, {}},
-      {"data that stop once every line has ended", 8, {4, 1, 0, 0, 4, 2, 0, 0},
-       {2, 2, 2, 2, 1, 1, 1, 1}, {}},
-      {"an absolute run of three, padded", 8, {0, 3, 3, 4, 5, 0, 0, 1}, {0, 0, 0, 0, 3, 4, 5, 0},
+      {"data that stop once every line has ended",
+       8,
+       {4, 1, 0, 0, 4, 2, 0, 0},
+       {2, 2, 2, 2, 1, 1, 1, 1},
        {}},
-      {"RLE4 runs of odd length", 4, {3, 0x12, 0, 0, 1, 0x50, 0, 1}, {5, 0, 0, 0, 1, 2, 1, 0},
+      {"an absolute run of three, padded",
+       8,
+       {0, 3, 3, 4, 5, 0, 0, 1},
+       {0, 0, 0, 0, 3, 4, 5, 0},
        {}},
-      {"an RLE4 absolute run of three in two bytes", 4, {0, 3, 0x12, 0x30, 0, 1},
-       {0, 0, 0, 0, 1, 2, 3, 0}, {}},
+      {"RLE4 runs of odd length", 4, {3, 0x12, 0, 0, 1, 0x50, 0, 1}, {5, 0, 0, 0, 1, 2, 1, 0}, {}},
+      {"an RLE4 absolute run of three in two bytes",
+       4,
+       {0, 3, 0x12, 0x30, 0, 1},
+       {0, 0, 0, 0, 1, 2, 3, 0},
+       {}},
 
-      {"a run past the end of its row", 8, {3, 1, 2, 1}, {},
+      {"a run past the end of its row",
+       8,
+       {3, 1, 2, 1},
+       {},
        {.code = Code::BmpRlePastRow, .x = 3, .y = 1}},
-      {"an absolute run past the end of its row", 8, {1, 1, 0, 4, 1, 2, 3, 4, 0, 1}, {},
+      {"an absolute run past the end of its row",
+       8,
+       {1, 1, 0, 4, 1, 2, 3, 4, 0, 1},
+       {},
        {.code = Code::BmpRlePastRow, .x = 1, .y = 1}},
       {"a run after the last line", 8, {0, 0, 0, 0, 1, 1}, {}, {.code = Code::BmpRlePastPicture}},
-      {"an end of line after the last line", 8, {0, 0, 0, 0, 0, 0}, {},
+      {"an end of line after the last line",
+       8,
+       {0, 0, 0, 0, 0, 0},
+       {},
        {.code = Code::BmpRlePastPicture}},
-      {"a delta past the end of the row", 8, {2, 1, 0, 2, 3, 0}, {},
+      {"a delta past the end of the row",
+       8,
+       {2, 1, 0, 2, 3, 0},
+       {},
        {.code = Code::BmpRleDeltaOutside, .x = 2, .y = 1}},
-      {"a delta past the last row", 8, {0, 2, 0, 3}, {},
+      {"a delta past the last row",
+       8,
+       {0, 2, 0, 3},
+       {},
        {.code = Code::BmpRleDeltaOutside, .x = 0, .y = 1}},
       {"no data", 8, {}, {}, {.code = Code::BmpRleEndsEarly, .x = 0, .y = 1}},
-      {"data that end before the end of the bitmap", 8, {4, 1, 2}, {},
+      {"data that end before the end of the bitmap",
+       8,
+       {4, 1, 2},
+       {},
        {.code = Code::BmpRleEndsEarly, .x = 4, .y = 1}},
       {"a delta cut short", 8, {0, 2, 1}, {}, {.code = Code::BmpRleEndsEarly, .x = 0, .y = 1}},
-      {"an absolute run cut short", 8, {1, 1, 0, 3, 7, 8}, {},
+      {"an absolute run cut short",
+       8,
+       {1, 1, 0, 3, 7, 8},
+       {},
        {.code = Code::BmpRleEndsEarly, .x = 1, .y = 1}},
-      {"an absolute run without its pad byte", 8, {0, 3, 7, 8, 9}, {},
+      {"an absolute run without its pad byte",
+       8,
+       {0, 3, 7, 8, 9},
+       {},
        {.code = Code::BmpRleEndsEarly, .x = 0, .y = 1}},
-      {"an index past the colour table", 8, {1, 6, 0, 1}, {},
+      {"an index past the colour table",
+       8,
+       {1, 6, 0, 1},
+       {},
        {.code = Code::BmpIndexOutsideTable, .index = 6, .tableSize = 6, .x = 0, .y = 1}},
   };
   for (const Case& c : cases) {

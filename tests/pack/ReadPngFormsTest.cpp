@@ -20,7 +20,7 @@ constexpr png_uint_32 kHeight = 3;
 constexpr uint8_t kIndexes[kHeight][kWidth] = {{1, 2, 3, 4, 5}, {0, 0, 1, 1, 1}, {5, 5, 5, 2, 3}};
 
 // Its colours, red, green, blue, alpha: red and blue far apart in every entry, each alpha another.
-constexpr uint8_t kColours[6][4] = {{250, 1, 0, 0},     {210, 8, 40, 64},  {170, 15, 80, 128},
+constexpr uint8_t kColours[6][4] = {{250, 1, 0, 0},      {210, 8, 40, 64},   {170, 15, 80, 128},
                                     {130, 22, 120, 200}, {90, 29, 160, 254}, {50, 36, 200, 255}};
 
 // How a file is stored: its colour type and bit depth, interlacing, and tRNS. Indexed files have
@@ -155,23 +155,23 @@ Bytes TruecolourOf(const PngForm& form) {
 
 TEST(ReadPng, ReadsEveryColourTypeAndBitDepthToTheSamePixelsAndColours) {
   const PngForm forms[] = {
-      {PNG_COLOR_TYPE_PALETTE, 1, false, false},   {PNG_COLOR_TYPE_PALETTE, 2, false, true},
-      {PNG_COLOR_TYPE_PALETTE, 4, false, false},   {PNG_COLOR_TYPE_PALETTE, 4, true, true},
-      {PNG_COLOR_TYPE_PALETTE, 8, false, true},    {PNG_COLOR_TYPE_PALETTE, 8, true, false},
-      {PNG_COLOR_TYPE_GRAY, 1, false, false},      {PNG_COLOR_TYPE_GRAY, 2, false, true},
-      {PNG_COLOR_TYPE_GRAY, 4, true, false},       {PNG_COLOR_TYPE_GRAY, 4, false, true},
-      {PNG_COLOR_TYPE_GRAY, 8, false, false},      {PNG_COLOR_TYPE_GRAY, 8, true, true},
-      {PNG_COLOR_TYPE_GRAY, 16, false, false},     {PNG_COLOR_TYPE_GRAY, 16, false, true},
+      {PNG_COLOR_TYPE_PALETTE, 1, false, false},    {PNG_COLOR_TYPE_PALETTE, 2, false, true},
+      {PNG_COLOR_TYPE_PALETTE, 4, false, false},    {PNG_COLOR_TYPE_PALETTE, 4, true, true},
+      {PNG_COLOR_TYPE_PALETTE, 8, false, true},     {PNG_COLOR_TYPE_PALETTE, 8, true, false},
+      {PNG_COLOR_TYPE_GRAY, 1, false, false},       {PNG_COLOR_TYPE_GRAY, 2, false, true},
+      {PNG_COLOR_TYPE_GRAY, 4, true, false},        {PNG_COLOR_TYPE_GRAY, 4, false, true},
+      {PNG_COLOR_TYPE_GRAY, 8, false, false},       {PNG_COLOR_TYPE_GRAY, 8, true, true},
+      {PNG_COLOR_TYPE_GRAY, 16, false, false},      {PNG_COLOR_TYPE_GRAY, 16, false, true},
       {PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false}, {PNG_COLOR_TYPE_GRAY_ALPHA, 16, true, false},
-      {PNG_COLOR_TYPE_RGB, 8, false, false},       {PNG_COLOR_TYPE_RGB, 8, true, true},
-      {PNG_COLOR_TYPE_RGB, 16, true, false},       {PNG_COLOR_TYPE_RGB, 16, false, true},
-      {PNG_COLOR_TYPE_RGBA, 8, false, false},      {PNG_COLOR_TYPE_RGBA, 8, true, false},
+      {PNG_COLOR_TYPE_RGB, 8, false, false},        {PNG_COLOR_TYPE_RGB, 8, true, true},
+      {PNG_COLOR_TYPE_RGB, 16, true, false},        {PNG_COLOR_TYPE_RGB, 16, false, true},
+      {PNG_COLOR_TYPE_RGBA, 8, false, false},       {PNG_COLOR_TYPE_RGBA, 8, true, false},
       {PNG_COLOR_TYPE_RGBA, 16, false, false},
   };
   for (const PngForm& form : forms) {
-    SCOPED_TRACE(testing::Message() << "colour type " << form.colourType << ", " << form.bitDepth
-                                    << " bits, interlaced " << form.interlaced << ", tRNS "
-                                    << form.transparency);
+    SCOPED_TRACE(testing::Message()
+                 << "colour type " << form.colourType << ", " << form.bitDepth
+                 << " bits, interlaced " << form.interlaced << ", tRNS " << form.transparency);
     const EditedPictureFile read = ReadPng(EncodePng(form));
     ASSERT_EQ(read.problem, ReadProblem{});
     const EditedPicture& picture = read.picture;
