@@ -2,9 +2,7 @@
 
 #include <cstdint>
 
-#include "cli/CliFiles.h"
-#include "cli/CliProcess.h"
-#include "cli/OutputWriter.h"
+#include "cli/CliSystem.h"
 #include "core/ConverterState.h"
 #include "core/Host.h"
 #include "extract/ExtractFile.h"
@@ -21,7 +19,7 @@ struct CliSession {
   std::string outputDirectory;  // what messages put before an output name: DIR/, or empty
   SystemFile inputFile = kNoFile;
   uint64_t inputPosition = 0;  // where the next read starts: reads are positioned, not seeked
-  int outputError = 0;        // why the last output failed: a code of the system, or 0
+  CliError outputError;       // why the last output failed; none when no reason is known
   int32_t index = 0;          // the job's current step, as the core last reported it
   int32_t total = 0;          // the job's number of steps; 0 before the first report
   PictureCollector* collector = nullptr;  // also gets every picture shown or skipped, when set
@@ -44,18 +42,18 @@ int ReportLateFailures() {
     ++session.tally.notWritten;
     ClearProgressBar();
     PrintError("v4conv: cannot write %s%s: %s\n", session.outputDirectory.c_str(),
-               failure.path.c_str(), SystemErrorText(failure.error).c_str());
+               failure.path.c_str(), CliErrorText(failure.error).c_str());
   }
   return static_cast<int>(failures.size());
 }
 
 }  // namespace
 
-int SetCliOutputDirectory(const std::string& directory) {
-  const int error = OutputWriterUseDirectory(directory);
-  if (error != 0) return error;
+CliError SetCliOutputDirectory(const std::string& directory) {
+  const CliError error = OutputWriterUseDirectory(directory);
+  if (error.Failed()) return error;
   session.outputDirectory = JoinPath(directory, "");
-  return 0;
+  return {};
 }
 
 void ConfigureCliHost(PictureAction action, bool progressBar) {
@@ -76,10 +74,9 @@ JobTally RunCliJob(const std::string& path) {
     session.tally.inputFailed = true;
     return session.tally;
   }
-  int error = 0;
-  session.inputFile = OpenFileForReading(path, error);
-  if (session.inputFile == kNoFile) {
-    PrintError("v4conv: cannot open %s: %s\n", path.c_str(), SystemErrorText(error).c_str());
+  const CliError error = OpenFileForReading(path, session.inputFile);
+  if (error.Failed()) {
+    PrintError("v4conv: cannot open %s: %s\n", path.c_str(), CliErrorText(error).c_str());
     session.tally.inputFailed = true;
     return session.tally;
   }
@@ -110,20 +107,20 @@ std::size_t HostInputRead(void* destination, std::size_t count) {
   return done;
 }
 
-// The writer thread creates the file, in the output directory and under a temporary name until it
-// is complete: a file that cannot be created is told like one whose writes fail, at a later write,
-// at the close, or as a late failure.
+// The output writer creates the file, in the output directory and under a temporary name until it
+// is complete, on POSIX later and on a thread of its own: a file that cannot be created is told
+// like one whose writes fail, at a later write, at the close, or as a late failure.
 int HostOutputCreate(const char* name) {
   ReportLateFailures();
-  session.outputError = 0;
+  session.outputError = {};
   OutputWriterOpen(name);
   return 0;
 }
 
-// The bytes go to the writer thread, which puts them on disk while the job goes on.
+// The bytes go to the output writer, which on POSIX puts them on disk while the job goes on.
 int HostOutputWrite(const void* bytes, std::size_t count) {
-  const int error = OutputWriterAppend(bytes, count);
-  if (error == 0) return 0;
+  const CliError error = OutputWriterAppend(bytes, count);
+  if (!error.Failed()) return 0;
   session.outputError = error;
   return -1;
 }
@@ -131,9 +128,9 @@ int HostOutputWrite(const void* bytes, std::size_t count) {
 // A kept file is renamed into place once the writer has written it; should that fail, it is
 // reported as a late failure, at the next file or at the end of the job.
 int HostOutputClose(int keep) {
-  const int error = OutputWriterFinish(keep != 0);
-  if (error != 0) session.outputError = error;
-  return keep != 0 && error == 0 ? 0 : -1;
+  const CliError error = OutputWriterFinish(keep != 0);
+  if (error.Failed()) session.outputError = error;
+  return keep != 0 && !error.Failed() ? 0 : -1;
 }
 
 namespace {
@@ -205,11 +202,11 @@ void HostOutputFailed(const char* name) {
   ++session.tally.notWritten;
   ClearProgressBar();
   const char* directory = session.outputDirectory.c_str();
-  if (session.outputError == 0) {
+  if (!session.outputError.Failed()) {
     PrintError("v4conv: cannot write %s%s\n", directory, name);
   } else {
     PrintError("v4conv: cannot write %s%s: %s\n", directory, name,
-               SystemErrorText(session.outputError).c_str());
+               CliErrorText(session.outputError).c_str());
   }
 }
 

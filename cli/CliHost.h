@@ -1,14 +1,13 @@
 // The command-line tool's side of the host seam: the input is an open file read at positions,
 // outputs are written to a temporary name beside their final one and renamed when complete,
 // messages are lines on standard error, and progress is a bar on standard error when it is a
-// terminal. The same on every system: it reaches the system through cli/CliFiles.h,
-// cli/CliProcess.h and cli/OutputWriter.h.
+// terminal. The same on every system: it reaches the system through cli/CliSystem.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "cli/CliProcess.h"  // InstallCancelHandlers and CliInterrupted, the system's
+#include "cli/CliSystem.h"  // CliError; InstallCancelHandlers and CliInterrupted, the system's
 #include "core/Fault.h"
 #include "core/Host.h"
 
@@ -22,11 +21,10 @@ struct JobTally {
   bool inputFailed = false;  // the input could not be opened or is of no known size
 };
 
-// Makes directory the one every output file of the run is created in. It is opened once, and its
-// files are created, renamed and removed relative to it, so that the core's output paths hold only
-// the names, whatever the length of the directory's path. Empty: the current directory. Returns 0,
-// or the errno of the failure to open it as a directory.
-int SetCliOutputDirectory(const std::string& directory);
+// Makes directory the one every output file of the run is created in (OutputWriterUseDirectory),
+// so that the core's output paths hold only the names, whatever the length of the directory's
+// path. Empty: the current directory. Returns the failure to open it as a directory.
+CliError SetCliOutputDirectory(const std::string& directory);
 
 // Settings for the jobs that follow. progressBar: draw the bar on standard error.
 void ConfigureCliHost(PictureAction action, bool progressBar);

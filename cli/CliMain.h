@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
-// Runs the command of arguments (the program name left out). Returns the exit status: 0 when
-// everything was done, 1 for a usage error, 2 for a failure, 130 when interrupted.
+// Runs the command of arguments (the program name left out). Returns the exit status
+// (cli/ExitStatus.h): 0 when everything was done, 1 for a usage error, 2 for a failure, 130 when
+// interrupted.
 int CliMain(const std::vector<std::string>& arguments);

@@ -5,7 +5,7 @@
 const char* const kUsageText =
     "usage: v4conv convert [-o DIR] [--format bmp|png] [--background RRGGBB] [--view] FILE...\n"
     "       v4conv list FILE...\n"
-    "       v4conv pack GAMEFILE --from DIR -o NEWFILE [--dry-run] [--nearest]\n"
+    "       v4conv pack GAMEFILE --from DIR -o NEWFILE [--dry-run] [--nearest] [--palette]\n"
     "       v4conv sheet FILE -o SHEET.png\n"
     "       v4conv --help | --version\n"
     "\n"
@@ -23,11 +23,11 @@ const char* const kUsageText =
     "  pack               put edited pictures back: each picture of GAMEFILE whose file, named\n"
     "                     as convert names it (.BMP or .png), is in DIR is rebuilt from it, and\n"
     "                     everything else stays byte for byte; NEWFILE has GAMEFILE's size and\n"
-    "                     GAMEFILE is not changed. Accepted: the 8-bit and 4-bit BMP and the\n"
-    "                     indexed PNG that convert writes, of the picture's size and colours;\n"
-    "                     RGB and RGBA PNG and 24-bit and 32-bit BMP whose every pixel has a\n"
-    "                     colour of the picture's palette (with its alpha, where the file has\n"
-    "                     alpha). A file without alpha of a translucent picture (its 24-bit BMP,\n"
+    "                     GAMEFILE is not changed. Every file of the picture's size is read as\n"
+    "                     colours (an indexed file through its own colour table) and each pixel\n"
+    "                     takes the entry of the picture's palette that has its colour (with its\n"
+    "                     alpha, where the file has alpha); no colour of the palette changes.\n"
+    "                     A file without alpha of a translucent picture (its 24-bit BMP,\n"
     "                     flattened onto a background) is taken only unedited: to edit such a\n"
     "                     picture, save it with alpha or convert with --format png. When any\n"
     "                     picture cannot be put back, nothing is written.\n"
@@ -35,10 +35,12 @@ const char* const kUsageText =
     "  -o NEWFILE         the game file to write\n"
     "  --dry-run          say for each picture what would change and what would not fit,\n"
     "                     write nothing\n"
-    "  --nearest          in RGB and RGBA files, give each pixel of a colour outside the palette\n"
-    "                     the nearest colour of it (the least sum of the squared differences of\n"
-    "                     red, green, blue and alpha; of equally near ones the pixel's own, else\n"
-    "                     the lowest index), and say how many pixels were mapped\n"
+    "  --nearest          give each pixel of a colour outside the palette the nearest colour of\n"
+    "                     it (the least sum of the squared differences of red, green, blue and\n"
+    "                     alpha; of equally near ones the pixel's own, else the lowest index),\n"
+    "                     and say how many pixels were mapped\n"
+    "  --palette          store the colour table of each indexed file as its picture's palette,\n"
+    "                     entry for entry, and name the pictures that share that table\n"
     "\n"
     "  sheet              draw every picture of FILE as a thumbnail captioned with its name and\n"
     "                     size, in one PNG file, SHEET.png; translucent pictures show over a\n"
@@ -72,6 +74,10 @@ std::string ParsePackOption(const std::vector<std::string>& arguments, std::size
   }
   if (argument == "--nearest") {
     options.mapToNearest = true;
+    return {};
+  }
+  if (argument == "--palette") {
+    options.replacePalette = true;
     return {};
   }
   if (argument != "-o" && argument != "--from") return "unknown option '" + argument + "'";

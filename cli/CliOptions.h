@@ -15,8 +15,10 @@ struct CliOptions {
   std::string fromDirectory;            // pack --from DIR: the edited pictures
   std::string outputFile;               // pack -o NEWFILE, the game file to write; sheet -o FILE
   bool dryRun = false;                  // pack --dry-run: say what would change, write nothing
-  bool mapToNearest = false;            // pack --nearest: truecolour pixels of colours outside
-                                        // the palette take the nearest colour of it
+  bool mapToNearest = false;            // pack --nearest: pixels of colours outside the palette
+                                        // take the nearest colour of it
+  bool replacePalette = false;          // pack --palette: an indexed file's colour table is
+                                        // stored as the picture's palette
   std::vector<std::string> files;       // convert and list: the inputs; pack, sheet: the one FILE
 };
 

@@ -5,21 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliFiles.h"
 #include "cli/CliHost.h"
-#include "cli/FileRanges.h"
-#include "cli/WholeFile.h"
+#include "cli/CliSystem.h"
+#include "cli/ExitStatus.h"
 #include "core/ConverterState.h"
-#include "pack/ChangedGameFile.h"
-#include "pack/GameCatalog.h"
+#include "pack/catalog/ChangedGameFile.h"
+#include "pack/catalog/GameCatalog.h"
 #include "pack/PackGameFile.h"
 #include "pack/edits/ReadEditedPicture.h"
 
 namespace {
-
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 2;
-constexpr int kExitInterrupted = 130;
 
 // No picture file of the game comes near this; a larger file is not read.
 constexpr std::size_t kLargestPictureFile = 64u << 20;
@@ -48,9 +43,9 @@ bool CheckPaths(const CliOptions& options) {
 // Opens the game file to be read a range at a time, when it is of a known size. Says what is
 // wrong.
 bool OpenGameFile(const std::string& path, std::unique_ptr<FileRanges>& game) {
-  const std::string problem = OpenFileRanges(path, game);
-  if (!problem.empty()) {
-    PrintError("v4conv: cannot read %s: %s\n", path.c_str(), problem.c_str());
+  const CliError error = OpenFileRanges(path, game);
+  if (error.Failed()) {
+    PrintError("v4conv: cannot read %s: %s\n", path.c_str(), CliErrorText(error).c_str());
     return false;
   }
   if (KindOfSize(static_cast<int64_t>(game->Size())) == KindUnknown) {
@@ -100,15 +95,15 @@ std::vector<GivenPicture> CollectEdits(const GameCatalog& catalog, const std::st
     GivenPicture edit{static_cast<int32_t>(p), stem + (png ? ".png" : ".BMP"), {}};
     if (bmp && png) {
       edit.fileName = stem + ".BMP and " + stem + ".png";
-      edit.file.problem = {.code = ReadProblemCode::BothForms, .detail = directory};
+      edit.refusal = {.code = RefusalCode::BothForms, .detail = directory};
     } else {
       std::vector<uint8_t> bytes;
       const std::string path = JoinPath(directory, edit.fileName);
-      const std::string problem = ReadWholeFile(path, kLargestPictureFile, bytes);
-      if (problem.empty()) {
-        edit.file = ReadEditedPicture(edit.fileName, bytes);
+      const CliError error = ReadWholeFile(path, kLargestPictureFile, bytes);
+      if (error.Failed()) {
+        edit.refusal = {.code = RefusalCode::EditNotReadable, .detail = CliErrorText(error)};
       } else {
-        edit.file.problem = {.code = ReadProblemCode::FileUnreadable, .detail = problem};
+        edit.file = ReadEditedPicture(edit.fileName, bytes);
       }
     }
     given.push_back(std::move(edit));
@@ -135,11 +130,12 @@ struct Tally {
 };
 
 // One line for each picture given, on standard output; the problems on standard error.
-Tally PrintReports(const PackOutcome& outcome, bool dryRun) {
+Tally PrintReports(const PackOutcome& outcome, FileKind kind, bool dryRun) {
   Tally tally;
   for (const PictureReport& report : outcome.reports) {
     const char* name = report.fileName.c_str();
-    const char* detail = report.detail.c_str();
+    const std::string words = ReportDetail(report, kind);
+    const char* detail = words.c_str();
     switch (report.verdict) {
       case PackVerdict::Unchanged:
         ++tally.unchanged;
@@ -155,8 +151,8 @@ Tally PrintReports(const PackOutcome& outcome, bool dryRun) {
         break;
     }
   }
-  for (const std::string& problem : outcome.problems) {
-    PrintError("v4conv: %s\n", problem.c_str());
+  for (const CheckProblem& problem : outcome.problems) {
+    PrintError("v4conv: %s\n", CheckProblemText(problem, kind).c_str());
   }
   return tally;
 }
@@ -176,10 +172,10 @@ int Finish(const GameFileSource& game, const PackOutcome& outcome, const CliOpti
              tally.rebuilt, tally.unchanged);
     return success;
   }
-  const std::string problem =
-      WriteWholeFile(options.outputFile, ChangedGameFile(game, outcome.changes));
-  if (!problem.empty()) {
-    PrintError("v4conv: cannot write %s: %s\n", options.outputFile.c_str(), problem.c_str());
+  const CliError error = WriteWholeFile(options.outputFile, ChangedGameFile(game, outcome.changes));
+  if (error.Failed()) {
+    PrintError("v4conv: cannot write %s: %s\n", options.outputFile.c_str(),
+               CliErrorText(error).c_str());
     return kExitFailure;
   }
   PrintOut("wrote %s: %d pictures rebuilt, %d unchanged\n", options.outputFile.c_str(),
@@ -189,7 +185,8 @@ int Finish(const GameFileSource& game, const PackOutcome& outcome, const CliOpti
 
 // The game file could not be read where its size said it had bytes: nothing of it can be trusted.
 int ReadFailed(const std::string& path) {
-  PrintError("v4conv: cannot read %s: it ended or failed while it was read\n", path.c_str());
+  PrintError("v4conv: cannot read %s: %s\n", path.c_str(),
+             CliErrorText(OwnFailure(CliReason::ReadCutShort)).c_str());
   return kExitFailure;
 }
 
@@ -222,7 +219,9 @@ int RunPackCommand(const CliOptions& options) {
   const bool damaged = ReportDamagedPictures(catalog, gamePath);
 
   std::vector<GivenPicture> given = CollectEdits(catalog, options.fromDirectory, names);
-  for (GivenPicture& edit : given) edit.mapToNearest = options.mapToNearest;
+  for (GivenPicture& edit : given) {
+    edit.options = {.mapToNearest = options.mapToNearest, .replacePalette = options.replacePalette};
+  }
   WarnOfUnusedFiles(names, catalog.kind, gamePath);
   if (given.empty()) {
     PrintOut("no edited pictures of %s in %s\n", gamePath.c_str(), options.fromDirectory.c_str());
@@ -230,6 +229,6 @@ int RunPackCommand(const CliOptions& options) {
   const PackOutcome outcome = PackGameFile(*game, catalog, std::move(given));
   if (CliInterrupted()) return Interrupted();
   if (game->Failed()) return ReadFailed(gamePath);
-  const Tally tally = PrintReports(outcome, options.dryRun);
+  const Tally tally = PrintReports(outcome, catalog.kind, options.dryRun);
   return Finish(*game, outcome, options, tally, damaged);
 }

@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliFiles.h"
 #include "cli/CliHost.h"
-#include "cli/CliProcess.h"
-#include "cli/WholeFile.h"
+#include "cli/CliSystem.h"
+#include "cli/ExitStatus.h"
 #include "core/ConverterState.h"
 #include "output/OutputName.h"
 #include "output/WritePng.h"
@@ -15,10 +14,6 @@
 #include "sheet/MakeThumbnail.h"
 
 namespace {
-
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 2;
-constexpr int kExitInterrupted = 130;
 
 // The name that convert gives the picture by default.
 std::string BmpName(const char* prefix, int32_t index) {
@@ -81,10 +76,14 @@ int RunSheetCommand(const CliOptions& options) {
   if (tally.inputFailed) return kExitFailure;
 
   const std::vector<uint8_t> png = EncodeRgbPng(DrawSheet(collector.cells));
-  const std::string problem =
-      png.empty() ? "the PNG encoder failed" : WriteWholeFile(options.outputFile, png);
-  if (!problem.empty()) {
-    PrintError("v4conv: cannot write %s: %s\n", options.outputFile.c_str(), problem.c_str());
+  if (png.empty()) {
+    PrintError("v4conv: cannot write %s: the PNG encoder failed\n", options.outputFile.c_str());
+    return kExitFailure;
+  }
+  const CliError error = WriteWholeFile(options.outputFile, png);
+  if (error.Failed()) {
+    PrintError("v4conv: cannot write %s: %s\n", options.outputFile.c_str(),
+               CliErrorText(error).c_str());
     return kExitFailure;
   }
   return tally.skipped > 0 ? kExitFailure : kExitSuccess;

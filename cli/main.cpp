@@ -1,14 +1,14 @@
 // v4conv: the command-line converter. Runs each named file as one job after the other in this one
 // process, as the desktop program works through its command-line queue. The same on every system:
-// what touches the system is behind cli/CliFiles.h, cli/CliProcess.h and the host.
+// what touches the system is behind cli/CliSystem.h and the host.
 #include <string>
 #include <vector>
 
-#include "cli/CliFiles.h"
 #include "cli/CliHost.h"
 #include "cli/CliMain.h"
 #include "cli/CliOptions.h"
-#include "cli/CliProcess.h"
+#include "cli/CliSystem.h"
+#include "cli/ExitStatus.h"
 #include "cli/PackCommand.h"
 #include "cli/SheetCommand.h"
 #include "core/ConverterState.h"
@@ -17,16 +17,12 @@
 
 namespace {
 
-constexpr int kExitSuccess = 0;
-constexpr int kExitUsage = 1;
-constexpr int kExitFailure = 2;
-constexpr int kExitInterrupted = 130;
-
 // Opens the output directory, where every output file is created by its name alone, so that the
-// directory may be as long as the system allows. Returns false (and says why) when it cannot be used.
+// directory may be as long as the system allows. Returns false (and says why) when it cannot be
+// used.
 bool SetOutputDirectory(const std::string& directory) {
-  const int error = SetCliOutputDirectory(directory);
-  if (error == 0) return true;
+  const CliError error = SetCliOutputDirectory(directory);
+  if (!error.Failed()) return true;
   switch (KindOfDirectoryFailure(error)) {
     case DirectoryFailure::Missing:
       PrintError("v4conv: output directory %s does not exist\n", directory.c_str());
@@ -36,7 +32,7 @@ bool SetOutputDirectory(const std::string& directory) {
       break;
     case DirectoryFailure::Other:
       PrintError("v4conv: cannot open output directory %s: %s\n", directory.c_str(),
-                 SystemErrorText(error).c_str());
+                 CliErrorText(error).c_str());
       break;
   }
   return false;
@@ -59,6 +55,8 @@ int CliMain(const std::vector<std::string>& arguments) {
     PrintOut("v4conv 0.10\n");
     return kExitSuccess;
   }
+  // Every command walks game files, and BK.AFS's walk decodes ahead on the processors it may use.
+  SetUsableProcessors(ProcessorsAvailable());
   if (options.command == CliCommand::Pack) return RunPackCommand(options);
   if (options.command == CliCommand::Sheet) return RunSheetCommand(options);
   if (options.format == OutputFormat::Png && !PngAvailable()) {
@@ -79,7 +77,6 @@ int CliMain(const std::vector<std::string>& arguments) {
   const PictureAction action =
       listing ? PictureAction::List : writing ? PictureAction::Write : PictureAction::View;
   ConfigureCliHost(action, StandardErrorIsTerminal());
-  SetUsableProcessors(ProcessorsAvailable());
   InstallCancelHandlers();
 
   bool anyFailure = false;

@@ -15,7 +15,7 @@
 
 #include "core/ConverterState.h"
 #include "fuzz/PackFuzzGames.h"
-#include "pack/GameCatalog.h"
+#include "pack/catalog/GameCatalog.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzHost.h"
 #include "fuzz/PackFuzzGames.h"
-#include "pack/GameCatalog.h"
+#include "pack/catalog/GameCatalog.h"
 #include "pack/PackGameFile.h"
 #include "pack/edits/ReadEditedPicture.h"
 
@@ -115,7 +115,7 @@ void RunPackEdit(FileKind kind, const uint8_t* data, std::size_t size) {
   given.picture = picture;
   given.fileName = fileName;
   given.file = ReadEditedPicture(fileName, {data + 1, size - 1});
-  given.mapToNearest = mapToNearest;
+  given.options.mapToNearest = mapToNearest;
   CheckEditedPictureFile(given.file);
   const bool unreadable = given.file.problem.code != ReadProblemCode::None;
   const std::string readProblem = ReadProblemText(given.file.problem);
@@ -129,18 +129,20 @@ void RunPackEdit(FileKind kind, const uint8_t* data, std::size_t size) {
   // The packer checks what it built; a problem found there is a fault of the packer, not a
   // refusal that the edit deserves.
   FUZZ_CHECK(outcome.problems.empty(), "%s: the packed file would be wrong: %s", fileName.c_str(),
-             outcome.problems.front().c_str());
+             CheckProblemText(outcome.problems.front(), game.catalog.kind).c_str());
+  const std::string detail = ReportDetail(report, game.catalog.kind);
   if (unreadable) {
     FUZZ_CHECK(outcome.refused && report.verdict == PackVerdict::Refused &&
-                   report.detail == readProblem,
+                   report.refusal.code == RefusalCode::EditUnreadable &&
+                   report.refusal.detail == readProblem,
                "%s, unreadable (%s), gave verdict %d: %s", fileName.c_str(), readProblem.c_str(),
-               static_cast<int>(report.verdict), report.detail.c_str());
+               static_cast<int>(report.verdict), detail.c_str());
   }
   if (outcome.refused) {
     FUZZ_CHECK(outcome.packed.empty() && outcome.changes.empty(),
                "%s refused, but a file of %zu bytes was packed (%zu changes)", fileName.c_str(),
                outcome.packed.size(), outcome.changes.size());
-    FUZZ_CHECK(report.verdict == PackVerdict::Refused && !report.detail.empty(),
+    FUZZ_CHECK(report.verdict == PackVerdict::Refused && report.refusal.code != RefusalCode::None,
                "%s refused without a reason", fileName.c_str());
     return;
   }

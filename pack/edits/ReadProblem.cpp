@@ -12,9 +12,6 @@ std::string ReadProblemText(const ReadProblem& p) {
   switch (p.code) {
     case ReadProblemCode::None: return "it can be read";
     case ReadProblemCode::NameUnknown: return "its name ends in neither .BMP nor .png";
-    case ReadProblemCode::BothForms:
-      return "both are in " + p.detail + ": keep the one to put back";
-    case ReadProblemCode::FileUnreadable: return "it cannot be read: " + p.detail;
     case ReadProblemCode::NotBmp: return "it is not a BMP file";
     case ReadProblemCode::BmpHeaderUnknown:
       return "its BMP header is of an unknown form (a header of " + Number(p.headerSize) +

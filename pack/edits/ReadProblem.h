@@ -9,8 +9,6 @@
 enum class ReadProblemCode {
   None = 0,
   NameUnknown,               // the name ends in neither .BMP nor .png
-  BothForms,                 // the picture is given as .BMP and as .png: detail is the directory
-  FileUnreadable,            // the file could not be read: detail is the system's words
   NotBmp,                    // no "BM", or too short for the file header and an information header
   BmpHeaderUnknown,          // headerSize: an information header of no size that BMP has
   BmpCompressed,             // compression, bitCount: a compression not read for that bit depth
@@ -47,7 +45,7 @@ struct ReadProblem {
   uint32_t tableSize = 0;    // entries of the file's colour table
   int32_t x = 0;             // the pixel concerned, from the left
   int32_t y = 0;             // and from the top
-  std::string detail{};      // words from elsewhere: libpng's, the system's, a directory
+  std::string detail{};      // PngUnreadable: libpng's words
 
   bool operator==(const ReadProblem&) const = default;
 };

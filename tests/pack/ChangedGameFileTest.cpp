@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "pack/ChangedGameFile.h"
-#include "pack/VerifyPacked.h"
+#include "pack/catalog/ChangedGameFile.h"
+#include "pack/check/VerifyPacked.h"
 #include "tests/pack/PackFixtures.h"
 #include "tests/support/GameFileBuilder.h"
 
@@ -85,9 +85,7 @@ TEST(ChangedGameFile, WalksAsTheNewFileWhole) {
                 0)
           << c.what << ", picture " << p;
     }
-    EXPECT_TRUE(VerifyPacked(before, walked,
-                             std::vector<const EditJudgement*>(before.pictures.size(), nullptr))
-                    .size() > 0)
+    EXPECT_TRUE(VerifyPacked(before, walked, AsTheyWere(before)).size() > 0)
         << c.what << ": the change goes unseen";
   }
 }
@@ -102,25 +100,24 @@ TEST(VerifyPacked, NamesEveryPictureThatWouldNotComeOutAsPromised) {
   const GameCatalog after = CatalogGameFile(GameFileInMemory(packed), {});
   ASSERT_TRUE(after.pictures[3].indexes.empty());  // it keeps only the digest
 
-  std::vector<const EditJudgement*> rebuilt(original.pictures.size(), nullptr);
-  const std::vector<std::string> problems = VerifyPacked(original, after, rebuilt);
+  std::vector<PromisedPicture> promised = AsTheyWere(original);
+  const std::vector<CheckProblem> problems = VerifyPacked(original, after, promised);
   ASSERT_EQ(problems.size(), 2u);
-  EXPECT_EQ(problems[0],
-            "TB_003: the rebuilt file would not give it back as it was: its colour indexes would "
-            "differ");
-  EXPECT_EQ(problems[1],
-            "TB_007: the rebuilt file would not give it back as it was: its colours would differ");
+  EXPECT_EQ(problems[0].code, CheckCode::IndexesDiffer);
+  EXPECT_EQ(problems[0].picture, 3);
+  EXPECT_FALSE(problems[0].asEdited);
+  EXPECT_EQ(problems[1].code, CheckCode::ColoursDiffer);
+  EXPECT_EQ(problems[1].picture, 7);
 
   // Promised as edited, the changed picture is right; the one byte must be the edit.
-  EditJudgement edit;
-  edit.verdict = EditVerdict::Changed;
-  edit.pixelsChanged = true;
-  edit.indexes = CatalogGameFile(packed).pictures[3].indexes;
-  edit.palette = original.pictures[3].palette;
-  rebuilt[3] = &edit;
-  EXPECT_EQ(VerifyPacked(original, after, rebuilt).size(), 1u);
-  edit.indexes[501] ^= 1;
-  EXPECT_EQ(VerifyPacked(original, after, rebuilt).size(), 2u);
+  std::vector<uint8_t> edited = CatalogGameFile(packed).pictures[3].indexes;
+  promised[3] = {true, PixelDigest(edited), PixelDigest(edited), original.pictures[3].palette};
+  EXPECT_EQ(VerifyPacked(original, after, promised).size(), 1u);
+  edited[501] ^= 1;
+  promised[3].pixelDigest = promised[3].storedDigest = PixelDigest(edited);
+  const std::vector<CheckProblem> wrongEdit = VerifyPacked(original, after, promised);
+  ASSERT_EQ(wrongEdit.size(), 2u);
+  EXPECT_TRUE(wrongEdit[0].asEdited);
 }
 
 }  // namespace

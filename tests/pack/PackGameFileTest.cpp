@@ -2,6 +2,8 @@
 // and that the converter then gives back exactly the edited pictures and the others as they were.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "core/Bytes.h"
 #include "core/ConverterState.h"
 #include "encode/EncodeLzss.h"
@@ -24,30 +26,11 @@ FileSet Edit(const std::string& name, const EditedPicture& picture, int bitCount
   return {{name, EncodeIndexedBmp(picture, bitCount)}};
 }
 
-bool Mentions(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 bool AllZero(const Bytes& file, std::size_t from, std::size_t to) {
   for (std::size_t i = from; i < to; ++i) {
     if (file[i] != 0) return false;
   }
   return true;
-}
-
-// A refusal for room: "<lead>N bytes, are|is M<tail>", where N is M bytes more than room.
-void ExpectOverBy(const std::string& detail, const std::string& lead, const std::string& tail,
-                  std::size_t room) {
-  const std::size_t at = detail.find(lead);
-  ASSERT_NE(at, std::string::npos) << detail;
-  std::size_t end = 0;
-  const std::size_t size = std::stoul(detail.substr(at + lead.size()), &end);
-  std::string rest = detail.substr(at + lead.size() + end);
-  const std::string verb = rest.rfind(" bytes, are ", 0) == 0 ? " bytes, are " : " bytes, is ";
-  ASSERT_EQ(rest.rfind(verb, 0), 0u) << detail;
-  const std::size_t over = std::stoul(rest.substr(verb.size()), &end);
-  EXPECT_EQ(rest.substr(verb.size() + end, tail.size()), tail) << detail;
-  EXPECT_EQ(size - over, room) << detail;
 }
 
 // ---- BK.AFS
@@ -61,8 +44,8 @@ TEST(PackBkAfs, APackageThatGrowsIsWrittenInPlaceWhenItFitsBeforeTheNextEntry) {
   const FileSet edits = Edit("BK_000.BMP", edit);
 
   const PackOutcome outcome = Pack(game, edits);
-  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "BK_000.BMP").detail;
-  EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, "written in place"));
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "BK_000.BMP");
+  EXPECT_EQ(ReportOf(outcome, "BK_000.BMP").stored.place, PixelPlace::EntryInPlace);
   ASSERT_EQ(outcome.packed.size(), game.size());
   const uint32_t newSize = ReadLe32(outcome.packed.data() + 12);
   EXPECT_GT(newSize, package.size());
@@ -71,6 +54,27 @@ TEST(PackBkAfs, APackageThatGrowsIsWrittenInPlaceWhenItFitsBeforeTheNextEntry) {
     EXPECT_TRUE((first >= 12 && last < 16) || (first >= 0x800 && last < 0x800 + newSize))
         << "bytes " << first << " to " << last << " changed";
   }
+  ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
+}
+
+TEST(PackBkAfs, APackageTakesTheBytesPastItsChunksThatItsEntryHolds) {
+  // The entry holds 20000 bytes past its chunks that no reader reads, and the next entry follows at
+  // once: a noisy edit fits only over them, and the entry keeps its size.
+  Bytes package = BkPackage(CountingPixels(kBkPixels));
+  const std::size_t chunksEnd = package.size();
+  package.resize(chunksEnd + 20000, 0x5A);
+  const std::size_t next = 0x800 + package.size();
+  const Bytes game = BkArchive({{0x800, package}, {next, BkPackage(CountingPixels(kBkPixels, 9))}});
+  EditedPicture edit = Original(game, "BK_000.BMP");
+  for (std::size_t i = 0; i < 12000; ++i) edit.indexes[i] = static_cast<uint8_t>((i * i) % 253);
+  const FileSet edits = Edit("BK_000.BMP", edit);
+
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "BK_000.BMP");
+  const StoredPixels& stored = ReportOf(outcome, "BK_000.BMP").stored;
+  EXPECT_EQ(stored.place, PixelPlace::EntryInPlace);
+  EXPECT_GT(0x800 + stored.packageBytes, 0x800 + chunksEnd);  // over the bytes past the chunks
+  EXPECT_LE(0x800 + stored.packageBytes, next);
   ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
 }
 
@@ -98,8 +102,8 @@ TEST(PackBkAfs, APackageThatDoesNotFitBeforeTheNextEntryMovesIntoUnusedSpace) {
   const FileSet edits = Edit("BK_000.BMP", edit);
 
   const PackOutcome outcome = Pack(game, edits);
-  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "BK_000.BMP").detail;
-  EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, "moved to offset"));
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "BK_000.BMP");
+  EXPECT_EQ(ReportOf(outcome, "BK_000.BMP").stored.place, PixelPlace::EntryMoved);
   const uint32_t offset = ReadLe32(outcome.packed.data() + 8);
   EXPECT_EQ(offset % 2048, 0u);
   EXPECT_GE(offset, next + second.size());
@@ -131,9 +135,10 @@ TEST(PackBkAfs, OnlyTheChunkThatChangesIsCompressedAnewAndTheOthersKeepTheirByte
   const FileSet edits = Edit("BK_000.BMP", edit);
 
   const PackOutcome outcome = Pack(game, edits);
-  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "BK_000.BMP").detail;
-  EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, "1 of 3 chunks compressed anew"))
-      << ReportOf(outcome, "BK_000.BMP").detail;
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "BK_000.BMP");
+  const StoredPixels& stored = ReportOf(outcome, "BK_000.BMP").stored;
+  EXPECT_EQ(stored.compressed, 1u);
+  EXPECT_EQ(stored.chunkCount, 3u);
   for (const std::size_t i : {0u, 2u}) {
     EXPECT_EQ(ChunkOffset(outcome.packed, 0, i), ChunkOffset(game, 0, i)) << "chunk " << i;
     EXPECT_TRUE(StoredChunk(outcome.packed, 0, i) == StoredChunk(game, 0, i)) << "chunk " << i;
@@ -161,21 +166,22 @@ TEST(PackBkAfs, AChunkThatTheDirectoryListsTwiceStaysOneChunkWhileBothListingsAr
     const char* what;
     std::vector<std::size_t> pixels;  // set to colour 3
     bool shared;                      // entries 0 and 2 name one chunk afterwards
-    const char* chunks;               // what the report says
+    std::size_t chunks;               // stored chunks afterwards, one compressed anew
   };
   const Case cases[] = {
-      {"an edit of B alone", {150000}, true, "1 of 2 chunks"},
-      {"an edit of the first A alone", {10}, false, "1 of 3 chunks"},
-      {"the same edit of both As", {10, 186730}, true, "1 of 2 chunks"},
+      {"an edit of B alone", {150000}, true, 2},
+      {"an edit of the first A alone", {10}, false, 3},
+      {"the same edit of both As", {10, 186730}, true, 2},
   };
   for (const Case& c : cases) {
     EditedPicture edit = original;
     for (const std::size_t pixel : c.pixels) edit.indexes[pixel] = 3;
     const FileSet edits = Edit("BK_000.BMP", edit);
     const PackOutcome outcome = Pack(game, edits);
-    ASSERT_FALSE(outcome.refused) << c.what << ": " << ReportOf(outcome, "BK_000.BMP").detail;
-    EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, c.chunks))
-        << c.what << ": " << ReportOf(outcome, "BK_000.BMP").detail;
+    ASSERT_FALSE(outcome.refused) << c.what << ": " << Said(outcome, "BK_000.BMP");
+    const StoredPixels& stored = ReportOf(outcome, "BK_000.BMP").stored;
+    EXPECT_EQ(stored.compressed, 1u) << c.what;
+    EXPECT_EQ(stored.chunkCount, c.chunks) << c.what;
     EXPECT_EQ(ChunkOffset(outcome.packed, 0, 0) == ChunkOffset(outcome.packed, 0, 2), c.shared)
         << c.what;
     // An unchanged listing keeps the chunk where it was.
@@ -207,10 +213,13 @@ TEST(PackBkAfs, APackageMovesIntoAZeroStretchBetweenEntriesWhenTheEndIsTaken) {
   const FileSet edits = Edit("BK_000.BMP", edit);
 
   const PackOutcome outcome = Pack(game, edits);
-  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "BK_000.BMP").detail;
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "BK_000.BMP");
   const uint32_t offset = ReadLe32(outcome.packed.data() + 8);
   EXPECT_EQ(offset, stray + 2048);
-  EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, "does not fit before the next"));
+  const StoredPixels& stored = ReportOf(outcome, "BK_000.BMP").stored;
+  EXPECT_EQ(stored.place, PixelPlace::EntryMoved);
+  EXPECT_EQ(stored.movedTo, offset);
+  EXPECT_FALSE(stored.sharedPlace);
   ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
 }
 
@@ -229,12 +238,10 @@ TEST(PackBkAfs, APackageWithNoRoomAnywhereIsRefused) {
   EXPECT_TRUE(outcome.packed.empty());
   const PictureReport& report = ReportOf(outcome, "BK_000.BMP");
   EXPECT_EQ(report.verdict, PackVerdict::Refused);
-  ExpectOverBy(report.detail, "its new package, ",
-               " bytes over the " + std::to_string(next - 0x800) +
-                   " bytes that it has room for where it lies, and the archive has no unused "
-                   "space that large (the largest holds " +
-                   std::to_string(next - 0x800) + " bytes",
-               next - 0x800);
+  EXPECT_EQ(report.refusal.code, RefusalCode::NoUnusedSpace);
+  EXPECT_EQ(report.refusal.room, next - 0x800);
+  EXPECT_EQ(report.refusal.largest, next - 0x800);  // its own place, once it is released
+  EXPECT_GT(report.refusal.needed, report.refusal.room);
 }
 
 TEST(PackBkAfs, APackageThatTwoEntriesShareIsMovedAndTheOtherKeepsIt) {
@@ -245,8 +252,9 @@ TEST(PackBkAfs, APackageThatTwoEntriesShareIsMovedAndTheOtherKeepsIt) {
   const FileSet edits = Edit("BK_000.BMP", edit);
 
   const PackOutcome outcome = Pack(game, edits);
-  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "BK_000.BMP").detail;
-  EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail, "another entry shares"));
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "BK_000.BMP");
+  EXPECT_EQ(ReportOf(outcome, "BK_000.BMP").stored.place, PixelPlace::EntryMoved);
+  EXPECT_TRUE(ReportOf(outcome, "BK_000.BMP").stored.sharedPlace);
   EXPECT_EQ(ReadLe32(outcome.packed.data() + 16), 0x800u);
   ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
 }
@@ -264,9 +272,35 @@ TEST(PackBkAfs, RowsPastTheDecodedDataCannotBeEdited) {
   edit.indexes[kBkPixels - 1] = 200;
   const PackOutcome outcome = Pack(game, Edit("BK_000.BMP", edit));
   EXPECT_TRUE(outcome.refused);
-  EXPECT_TRUE(Mentions(ReportOf(outcome, "BK_000.BMP").detail,
-                       "pixel (639, 447) lies past the 280320 bytes"))
-      << ReportOf(outcome, "BK_000.BMP").detail;
+  const Refusal& refusal = ReportOf(outcome, "BK_000.BMP").refusal;
+  EXPECT_EQ(refusal.code, RefusalCode::PixelPastStoredBytes);
+  EXPECT_EQ(refusal.x, 639);
+  EXPECT_EQ(refusal.y, 447);
+  EXPECT_EQ(refusal.count, 280320u);
+}
+
+TEST(PackBkAfs, AnEditThatALaterPictureShowsPastItsStoredBytesIsTakenAndTheReportNamesIt) {
+  // Entry 1 stores all but its last 10 rows, which show entry 0's last 10 rows.
+  const std::size_t stored = kBkPixels - 6400;
+  const Bytes game = BkArchive(
+      {{0x800, BkPackage(CountingPixels(kBkPixels, 1))},
+       {0x100000, ImagePackage(StoredPalette256(), {},
+                               EncodedChunkList(CountingPixels(stored, 2), {stored}, false))}});
+  EditedPicture edit = Original(game, "BK_000.BMP");
+  for (std::size_t x = 100; x < 140; ++x) edit.indexes[445 * 640 + x] = 7;  // 40 shown by BK_001
+  const FileSet edits = Edit("BK_000.BMP", edit);
+
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "BK_000.BMP");
+  const PictureReport& report = ReportOf(outcome, "BK_000.BMP");
+  ASSERT_EQ(report.leftoverChanges.size(), 1u);
+  EXPECT_EQ(report.leftoverChanges[0].picture, 1);
+  EXPECT_EQ(report.leftoverChanges[0].pixels, 40u);
+  // Entry 1's own package is as it was; convert shows it with the edited rows.
+  EXPECT_TRUE(std::equal(game.begin() + 0x100000, game.end(), outcome.packed.begin() + 0x100000));
+  const GameCatalog packed = CatalogGameFile(outcome.packed);
+  EXPECT_EQ(packed.pictures[1].indexes[445 * 640 + 100], 7);
+  EXPECT_EQ(packed.pictures[0].indexes, edit.indexes);
 }
 
 TEST(PackBkAfs, AChunkThatRanPastItsSizeIsStoredWithTheSizeItDecodedTo) {
@@ -291,7 +325,7 @@ TEST(PackBkAfs, AChunkThatRanPastItsSizeIsStoredWithTheSizeItDecodedTo) {
   const FileSet edits = Edit("BK_000.BMP", edit);
 
   const PackOutcome outcome = Pack(game, edits);
-  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "BK_000.BMP").detail;
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "BK_000.BMP");
   const std::size_t base = ReadLe32(outcome.packed.data() + 8) + 2048;
   const std::size_t first = base + ReadLe24(outcome.packed.data() + base + 4);
   EXPECT_EQ(ReadLe32(outcome.packed.data() + first), 116u);
@@ -312,7 +346,8 @@ TEST(PackBkAfs, ADamagedEntryStaysAsItWasAndCannotBeGiven) {
 
   edit.width = 640;
   const PackOutcome given = Pack(game, Edit("BK_001.BMP", edit));
-  EXPECT_TRUE(Mentions(ReportOf(given, "BK_001.BMP").detail, "cannot be decoded"));
+  EXPECT_EQ(ReportOf(given, "BK_001.BMP").refusal.code, RefusalCode::OriginalDamaged);
+  EXPECT_EQ(ReportOf(given, "BK_001.BMP").refusal.fault, Fault::EntryTooLarge);
 }
 
 // ---- FC.BIN (BU.BIN is walked the same way)
@@ -336,8 +371,8 @@ TEST(PackSpriteFile, TheSpriteGoesBackThroughItsLayoutAndThePlainPictureIntoItsS
   edits.merge(Edit("FC_001.BMP", plain));
 
   const PackOutcome outcome = Pack(game, edits);
-  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "FC_000.BMP").detail;
-  EXPECT_TRUE(Mentions(ReportOf(outcome, "FC_000.BMP").detail, "in place"));
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "FC_000.BMP");
+  EXPECT_EQ(ReportOf(outcome, "FC_000.BMP").stored.place, PixelPlace::InPlace);
   // The record keeps its length: only its first 4096 bytes may change.
   for (const auto& [first, last] : DifferingRanges(game, outcome.packed)) EXPECT_LT(last, 4096u);
   ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
@@ -349,20 +384,24 @@ TEST(PackSpriteFile, RefusesPixelsThatTheLayoutCannotHold) {
   struct Case {
     const char* what;
     std::size_t x, y;
-    const char* problem;
+    Refusal refusal;
   };
   const Case cases[] = {
-      {"a pixel that no tile covers", 100, 100, "pixel (100, 100) is covered by no tile"},
+      {"a pixel that no tile covers", 100, 100,
+       {.code = RefusalCode::PixelUncovered, .x = 100, .y = 100}},
       {"one of two pixels that come from one sheet byte", 12, 0,
-       "pixels (12, 0) and (0, 1) are stored in one byte of the sprite sheet"},
+       {.code = RefusalCode::PixelsShareSheetByte, .x = 12, .y = 0, .otherX = 0, .otherY = 1}},
   };
   for (const Case& c : cases) {
     EditedPicture edit = sprite;
     edit.indexes[c.y * 224 + c.x] = 77;
     const PackOutcome outcome = Pack(game, Edit("FC_000.BMP", edit));
     EXPECT_TRUE(outcome.refused) << c.what;
-    EXPECT_TRUE(Mentions(ReportOf(outcome, "FC_000.BMP").detail, c.problem))
-        << c.what << ": " << ReportOf(outcome, "FC_000.BMP").detail;
+    const Refusal& refusal = ReportOf(outcome, "FC_000.BMP").refusal;
+    EXPECT_EQ(refusal.code, c.refusal.code) << c.what << ": " << Said(outcome, "FC_000.BMP");
+    EXPECT_EQ(std::make_tuple(refusal.x, refusal.y, refusal.otherX, refusal.otherY),
+              std::make_tuple(c.refusal.x, c.refusal.y, c.refusal.otherX, c.refusal.otherY))
+        << c.what;
   }
 }
 
@@ -385,7 +424,7 @@ TEST(PackSpriteFile, NewDataGrowIntoTheRecordsPaddingAndNoFurther) {
   std::copy(noise.begin(), noise.end(), plain.indexes.begin() + 1200);
   const FileSet edits = Edit("FC_001.BMP", plain);
   const PackOutcome outcome = Pack(game, edits);
-  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "FC_001.BMP").detail;
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "FC_001.BMP");
   // The end entry now gives the new end of the data, which keeps the record's length.
   const uint32_t endOffset = ReadLe24(outcome.packed.data() + 2048 + 4 + 8);
   EXPECT_GT(endOffset, oldEnd);
@@ -396,35 +435,54 @@ TEST(PackSpriteFile, NewDataGrowIntoTheRecordsPaddingAndNoFurther) {
   plain.indexes = NoisePixels(plain.indexes.size(), 13);
   const PackOutcome refused = Pack(game, Edit("FC_003.BMP", plain));
   EXPECT_TRUE(refused.refused);
-  ExpectOverBy(ReportOf(refused, "FC_003.BMP").detail, "its new chunk data, ",
-               " bytes over the 4078 bytes that the record has room for", 4078);
+  const Refusal& refusal = ReportOf(refused, "FC_003.BMP").refusal;
+  EXPECT_EQ(refusal.code, RefusalCode::NoRoomInPlace);
+  EXPECT_TRUE(refusal.sprite);
+  // The record's 6144 bytes less its colour table and layout, the directory of the two chunks
+  // merged into one with its end entry, and the 2 bytes that no end entry can give.
+  EXPECT_EQ(refusal.room, 6144u - 2048 - 12 - 2);
+  EXPECT_GT(refusal.needed, refusal.room);
 }
 
 TEST(PackSpriteFile, TheSpriteAndItsPlainPictureShareOneColourTable) {
   const Bytes game = FcFile({SpriteRecord(RunOnLayout(), CountingPixels(240, 1), 4096)});
   EditedPicture sprite = Original(game, "FC_000.BMP");
   EditedPicture plain = Original(game, "FC_001.BMP");
-  sprite.colours[5] = {1, 2, 3, 255};
+  const uint8_t shown = sprite.indexes[5];  // a colour that a pixel of the sprite shows
+  ASSERT_NE(shown, 0);
+  sprite.colours[shown] = {1, 2, 3, 255};
 
-  const PackOutcome alone = Pack(game, Edit("FC_000.BMP", sprite));
-  EXPECT_TRUE(alone.refused);
-  EXPECT_TRUE(
-      Mentions(ReportOf(alone, "FC_000.BMP").detail, "shares with FC_001, which was not given"))
-      << ReportOf(alone, "FC_000.BMP").detail;
+  // Without --palette a table names colours: that colour's pixels are now of a colour the palette
+  // lacks.
+  const PackOutcome asColours = Pack(game, Edit("FC_000.BMP", sprite));
+  EXPECT_TRUE(asColours.refused);
+  EXPECT_EQ(ReportOf(asColours, "FC_000.BMP").refusal.code, RefusalCode::ColourOutsidePalette);
+  EXPECT_TRUE(ReportOf(asColours, "FC_000.BMP").refusal.fromTable);
 
-  plain.colours[5] = {1, 2, 3, 255};
+  // With --palette the table is stored, and the plain picture, which shows it too, is named.
+  const JudgeOptions palette{.replacePalette = true};
+  const PackOutcome alone = Pack(game, Edit("FC_000.BMP", sprite), palette);
+  ASSERT_FALSE(alone.refused) << Said(alone, "FC_000.BMP");
+  EXPECT_TRUE(ReportOf(alone, "FC_000.BMP").paletteStored);
+  EXPECT_EQ(ReportOf(alone, "FC_000.BMP").paletteSharers, (std::vector<int32_t>{1}));
+  const GameCatalog packed = CatalogGameFile(alone.packed);
+  EXPECT_EQ(packed.pictures[1].palette.entries[shown].red, 3);
+
+  plain.colours[shown] = {1, 2, 3, 255};
   FileSet both = Edit("FC_000.BMP", sprite);
   both.merge(Edit("FC_001.BMP", plain));
-  const PackOutcome together = Pack(game, both);
-  ASSERT_FALSE(together.refused) << ReportOf(together, "FC_000.BMP").detail;
-  EXPECT_TRUE(Mentions(ReportOf(together, "FC_001.BMP").detail, "palette stored anew"));
+  const PackOutcome together = Pack(game, both, palette);
+  ASSERT_FALSE(together.refused) << Said(together, "FC_000.BMP");
+  EXPECT_TRUE(ReportOf(together, "FC_001.BMP").paletteStored);
   ExpectRoundTrip(game, together.packed, both, OutputBmp);
 
-  plain.colours[5] = {1, 2, 4, 255};
+  plain.colours[shown] = {1, 2, 4, 255};
   FileSet differing = Edit("FC_000.BMP", sprite);
   differing.merge(Edit("FC_001.BMP", plain));
-  EXPECT_TRUE(
-      Mentions(ReportOf(Pack(game, differing), "FC_000.BMP").detail, "which gives other colours"));
+  const PackOutcome other = Pack(game, differing, palette);
+  EXPECT_EQ(ReportOf(other, "FC_000.BMP").refusal.code, RefusalCode::TableShared);
+  EXPECT_EQ(ReportOf(other, "FC_000.BMP").refusal.otherPicture, 1);
+  EXPECT_TRUE(ReportOf(other, "FC_000.BMP").refusal.otherGiven);
 }
 
 // ---- PR.BIN
@@ -444,7 +502,7 @@ TEST(PackPrBin, SixteenColourPicturesGoBackTwoPixelsAByte) {
     edit.indexes[i] = static_cast<uint8_t>((i * i / 7) % 16);
   const FileSet edits = Edit("PR_000.BMP", edit, 4);
   const PackOutcome outcome = Pack(game, edits);
-  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "PR_000.BMP").detail;
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "PR_000.BMP");
   ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
 }
 
@@ -453,13 +511,19 @@ TEST(PackPrBin, SlotsZeroAndOneShareTheirColourTable) {
   EditedPicture first = Original(game, "PR_000.BMP");
   EditedPicture second = Original(game, "PR_001.BMP");
   first.colours[2] = {10, 20, 30, 128};
-  EXPECT_TRUE(Mentions(ReportOf(Pack(game, Edit("PR_000.BMP", first, 4)), "PR_000.BMP").detail,
-                       "shares with PR_001"));
+  const JudgeOptions palette{.replacePalette = true};
+  const PackOutcome alone = Pack(game, Edit("PR_000.BMP", first, 4), palette);
+  EXPECT_EQ(ReportOf(alone, "PR_000.BMP").paletteSharers, (std::vector<int32_t>{1}));
+  second.colours[2] = {10, 20, 31, 128};
+  FileSet differing = Edit("PR_000.BMP", first, 4);
+  differing.merge(Edit("PR_001.BMP", second, 4));
+  EXPECT_EQ(ReportOf(Pack(game, differing, palette), "PR_000.BMP").refusal.code,
+            RefusalCode::TableShared);
   second.colours[2] = first.colours[2];
   FileSet both = Edit("PR_000.BMP", first, 4);
   both.merge(Edit("PR_001.BMP", second, 4));
-  const PackOutcome outcome = Pack(game, both);
-  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "PR_000.BMP").detail;
+  const PackOutcome outcome = Pack(game, both, palette);
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "PR_000.BMP");
   // Only the 16-entry table of block 9 changed.
   for (const auto& [first_, last] : DifferingRanges(game, outcome.packed)) {
     EXPECT_TRUE(first_ >= 0x8B000 && last < 0x8B000 + 64) << first_;
@@ -474,9 +538,10 @@ Bytes ThreeColourPixels(std::size_t count, uint32_t seed) {
   return pixels;
 }
 
-TEST(PackPrBin, WhereRoomIsShortTheChunksAreStoredInTheFewestBytes) {
-  // Slot 3 in two chunks, A and B; the edit recolours all of B. Each case puts a byte that is not
-  // zero where the room of the block ends.
+TEST(PackPrBin, WhereRoomIsShortTheChunksAreStoredInTheFewestBytesAndThenMerged) {
+  // Slot 3 in two chunks, A and B; the edit recolours all of B. The block's own bytes are its room,
+  // up to where something else of the file lies: here slot 1's one chunk, put inside slot 3's block
+  // where each case wants the room to end.
   const Bytes a = ThreeColourPixels(5120, 21);
   const Bytes b = CountingPixels(5120, 1);
   const Bytes newB = ThreeColourPixels(5120, 22);
@@ -484,6 +549,9 @@ TEST(PackPrBin, WhereRoomIsShortTheChunksAreStoredInTheFewestBytes) {
   const std::size_t plainB = EncodeLzss(newB).size();
   const std::size_t smallestA = EncodeLzssSmallest(a).size();
   const std::size_t smallestB = EncodeLzssSmallest(newB).size();
+  Bytes edited = a;
+  edited.insert(edited.end(), newB.begin(), newB.end());
+  const std::size_t merged = EncodeLzssSmallest(edited).size();
   ASSERT_LT(smallestA, storedA);
   ASSERT_LT(smallestB, plainB);
   Bytes pixels = a;
@@ -491,35 +559,72 @@ TEST(PackPrBin, WhereRoomIsShortTheChunksAreStoredInTheFewestBytes) {
   const Bytes list = EncodedChunkList(pixels, {5120, 5120}, false);
   const std::size_t dataStart = 4 + 4 * 2;
   ASSERT_LT(list.size(), dataStart + smallestA + smallestB);  // the edit makes the data grow
+  // One chunk's directory is 4 bytes shorter, and its data start there.
+  const std::size_t mergedRoom = merged - 4;
+  ASSERT_LT(mergedRoom, smallestA + smallestB - 1);
 
   struct Case {
     const char* what;
-    std::size_t room;    // bytes of chunk data the block has room for
-    const char* detail;  // what the report says, or the refusal
+    std::size_t room;        // bytes of chunk data the block has room for, from dataStart
+    std::size_t compressed;  // chunks compressed anew; 0 when refused
+    std::size_t chunks;      // stored afterwards
+    bool smallest;           // in the fewest bytes
   };
   const Case cases[] = {
-      {"room for A as stored and B as EncodeLzss gives it", storedA + plainB,
-       "1 of 2 chunks compressed anew, chunk data of"},
-      {"room for A as stored and B in the fewest bytes", storedA + smallestB,
-       "1 of 2 chunks compressed anew in the fewest bytes"},
-      {"room for both in the fewest bytes", smallestA + smallestB,
-       "2 of 2 chunks compressed anew in the fewest bytes"},
-      {"a byte less", smallestA + smallestB - 1, "are 1 byte over the"},
+      {"room for A as stored and B as EncodeLzss gives it", storedA + plainB, 1, 2, false},
+      {"room for A as stored and B in the fewest bytes", storedA + smallestB, 1, 2, true},
+      {"room for both in the fewest bytes", smallestA + smallestB, 2, 2, true},
+      {"a byte less: both merged into one", smallestA + smallestB - 1, 1, 1, true},
+      {"a byte less than merged", mergedRoom - 1, 0, 0, true},
   };
   for (const Case& c : cases) {
     Bytes game = PrFile({{3, list}});
-    game[PrBlockStart(3) + dataStart + c.room] = 0x01;
+    const std::size_t blocker = PrBlockStart(3) + dataStart + c.room;
+    PutLe16(game, PrBlockStart(1), 1);
+    PutLe24(game, PrBlockStart(1) + 4, static_cast<uint32_t>(blocker - PrBlockStart(1)));
+    PutBytes(game, blocker, LiteralChunk({1, 2, 3, 4}));
     EditedPicture edit = Original(game, "PR_003.BMP");
     ASSERT_EQ(edit.indexes.size(), pixels.size());
     std::copy(newB.begin(), newB.end(), edit.indexes.begin() + 5120);
     const FileSet edits = Edit("PR_003.BMP", edit);
     const PackOutcome outcome = Pack(game, edits);
-    const std::string& detail = ReportOf(outcome, "PR_003.BMP").detail;
-    EXPECT_TRUE(Mentions(detail, c.detail)) << c.what << ": " << detail;
-    if (outcome.refused) continue;
-    // Chunk A is unchanged: whatever its stored form, it decodes as before.
+    const PictureReport& report = ReportOf(outcome, "PR_003.BMP");
+    EXPECT_EQ(outcome.refused, c.compressed == 0) << c.what << ": " << Said(outcome, "PR_003.BMP");
+    if (outcome.refused) {
+      EXPECT_EQ(report.refusal.code, RefusalCode::NoRoomInPlace) << c.what;
+      EXPECT_EQ(report.refusal.needed, merged) << c.what;
+      EXPECT_EQ(report.refusal.needed, report.refusal.room + 1) << c.what;
+      continue;
+    }
+    EXPECT_EQ(report.stored.compressed, c.compressed) << c.what;
+    EXPECT_EQ(report.stored.chunkCount, c.chunks) << c.what;
+    EXPECT_EQ(report.stored.smallest, c.smallest) << c.what;
+    EXPECT_EQ(report.stored.merged, c.chunks == 1 ? 2u : 0u) << c.what;
+    // Chunk A is unchanged: whatever its stored form, it decodes as before; slot 1 is untouched.
     ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
   }
+}
+
+TEST(PackPrBin, TheBytesPastTheLastChunkOfABlockAreItsRoom) {
+  // Slot 3's block holds bytes past its chunks that no reader reads; a noisy edit grows its data
+  // over them.
+  const Bytes list = EncodedChunkList(CountingPixels(22528), {22528}, false);
+  Bytes game = PrFile({{3, list}});
+  for (std::size_t at = PrBlockStart(3) + list.size(); at < PrBlockStart(4); ++at) {
+    game[at] = static_cast<uint8_t>(at * 7);
+  }
+  EditedPicture noise = Original(game, "PR_003.BMP");
+  for (std::size_t i = 0; i < 8000; ++i) noise.indexes[i] = static_cast<uint8_t>((i * i) % 251);
+  const FileSet edits = Edit("PR_003.BMP", noise);
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "PR_003.BMP");
+  std::size_t reached = 0;
+  for (const auto& [first, last] : DifferingRanges(game, outcome.packed)) {
+    EXPECT_TRUE(first >= PrBlockStart(3) && last < PrBlockStart(4)) << first;
+    reached = std::max(reached, last);
+  }
+  EXPECT_GT(reached, PrBlockStart(3) + list.size());  // the data took bytes past the old chunks
+  ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
 }
 
 TEST(PackPrBin, RefusesWhatTheSlotCannotHold) {
@@ -527,16 +632,38 @@ TEST(PackPrBin, RefusesWhatTheSlotCannotHold) {
   EditedPicture noise = Original(game, "PR_003.BMP");
   noise.indexes = NoisePixels(noise.indexes.size(), 9);
   const PackOutcome tooLarge = Pack(game, Edit("PR_003.BMP", noise));
-  EXPECT_TRUE(Mentions(ReportOf(tooLarge, "PR_003.BMP").detail, "that its block has room for"))
-      << ReportOf(tooLarge, "PR_003.BMP").detail;
+  EXPECT_EQ(ReportOf(tooLarge, "PR_003.BMP").refusal.code, RefusalCode::NoRoomInPlace);
+  EXPECT_FALSE(ReportOf(tooLarge, "PR_003.BMP").refusal.sprite);
 
-  EditedPicture wide = Original(game, "PR_000.BMP");
+}
+
+TEST(PackPrBin, AnIndexPastTheSixteenColoursIsTheColourOfItsEntry) {
+  // An 8-bit file of a 16-colour picture: index 16 is a colour of the file's own table.
+  const Bytes game = PrGame();
+  const EditedPicture original = Original(game, "PR_000.BMP");
+  EditedPicture wide = original;
   wide.colours.resize(256, PaletteEntry{0, 0, 0, 255});
+  wide.colours[16] = wide.colours[7];
   wide.indexes[3] = 16;
-  const PackOutcome tooManyColours = Pack(game, Edit("PR_000.BMP", wide, 8));
-  EXPECT_TRUE(Mentions(ReportOf(tooManyColours, "PR_000.BMP").detail,
-                       "uses colour 16, but the picture's palette holds 16 colours"))
-      << ReportOf(tooManyColours, "PR_000.BMP").detail;
+  const FileSet alike = Edit("PR_000.BMP", wide, 8);
+  const PackOutcome taken = Pack(game, alike);
+  ASSERT_FALSE(taken.refused) << Said(taken, "PR_000.BMP");
+  EditedPicture expected = original;
+  expected.indexes[3] = 7;
+  ExpectRoundTrip(game, taken.packed, Edit("PR_000.BMP", expected, 4), OutputBmp);
+
+  wide.colours[16] = {1, 2, 3, 255};  // no colour of the picture's
+  const PackOutcome refused = Pack(game, Edit("PR_000.BMP", wide, 8));
+  const Refusal& refusal = ReportOf(refused, "PR_000.BMP").refusal;
+  EXPECT_EQ(refusal.code, RefusalCode::ColourOutsidePalette) << Said(refused, "PR_000.BMP");
+  EXPECT_EQ(std::make_tuple(refusal.x, refusal.y, refusal.count), std::make_tuple(3, 0, 1u));
+  EXPECT_TRUE(refusal.fromTable);
+  const PackOutcome mapped = Pack(game, Edit("PR_000.BMP", wide, 8), {.mapToNearest = true});
+  ASSERT_FALSE(mapped.refused) << Said(mapped, "PR_000.BMP");
+  EXPECT_EQ(ReportOf(mapped, "PR_000.BMP").mappedPixels, 1u);
+  // With --palette the table would be the palette, and it has more colours than the picture.
+  const PackOutcome stored = Pack(game, Edit("PR_000.BMP", wide, 8), {.replacePalette = true});
+  EXPECT_EQ(ReportOf(stored, "PR_000.BMP").refusal.code, RefusalCode::IndexBeyondPalette);
 }
 
 // ---- TB.BIN
@@ -548,8 +675,8 @@ TEST(PackTbBin, PixelsAndColoursGoStraightIntoTheirPlaces) {
   edit.indexes = NoisePixels(edit.indexes.size(), 10);
   edit.colours[200] = {5, 6, 7, 255};
   const FileSet edits = Edit("TB_015.BMP", edit);
-  const PackOutcome outcome = Pack(game, edits);
-  ASSERT_FALSE(outcome.refused) << ReportOf(outcome, "TB_015.BMP").detail;
+  const PackOutcome outcome = Pack(game, edits, {.replacePalette = true});
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "TB_015.BMP");
   for (const auto& [first, last] : DifferingRanges(game, outcome.packed)) {
     const bool pixels = first >= 21 * 0x1E000 && last < 21 * 0x1E000 + 120 * 576;
     const bool table = first >= 0x286E00 + 21 * 1024 && last < 0x286E00 + 22 * 1024;

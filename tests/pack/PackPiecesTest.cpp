@@ -8,8 +8,8 @@
 #include "decode/DecodeLzss.h"
 #include "decode/DecodePalette.h"
 #include "encode/EncodeLzss.h"
-#include "pack/EncodePalette.h"
-#include "pack/TileOrigins.h"
+#include "pack/store/EncodePalette.h"
+#include "pack/store/TileOrigins.h"
 #include "tests/support/GameFileBuilder.h"
 #include "tests/support/TestHost.h"
 
@@ -87,7 +87,7 @@ TEST(EncodePalette, DecodesBackToExactlyTheGivenColoursInBothOrders) {
     target.entries[8] = {1, 2, 3, 0};
     target.entries[15] = {40, 50, 60, 254};
     if (format == kPaletteSwizzled256) target.entries[16] = {9, 8, 7, 128};
-    ASSERT_EQ(EncodePalette(target.entries, format, stored.data()), "");
+    ASSERT_EQ(EncodePalette(target.entries, format, stored.data()).code, RefusalCode::None);
     const Palette back = Decoded(stored, format);
     const int count = format == kPaletteLinear16 ? 16 : 256;
     for (int i = 0; i < count; ++i) {
@@ -107,7 +107,8 @@ TEST(EncodePalette, KeepsTheStoredBytesOfEveryEntryThatDecodesToItsTarget) {
   Palette target = Decoded(stored, kPaletteSwizzled256);
   target.entries[3].red = 77;  // a new colour, still opaque: the stored 0xFF stays
   target.entries[5].alpha = 100;
-  ASSERT_EQ(EncodePalette(target.entries, kPaletteSwizzled256, stored.data()), "");
+  ASSERT_EQ(EncodePalette(target.entries, kPaletteSwizzled256, stored.data()).code,
+            RefusalCode::None);
   for (std::size_t b = 0; b < stored.size(); ++b) {
     if (b == 4 * 3 || b == 4 * 5 + 3) continue;
     EXPECT_EQ(stored[b], before[b]) << "byte " << b;
@@ -121,7 +122,8 @@ TEST(EncodePalette, OpaqueAgainFromATranslucentStoredEntryIs0x80) {
   Bytes stored = StoredPalette256(0x10);
   Palette target = Decoded(stored, kPaletteSwizzled256);
   target.entries[0].alpha = 255;
-  ASSERT_EQ(EncodePalette(target.entries, kPaletteSwizzled256, stored.data()), "");
+  ASSERT_EQ(EncodePalette(target.entries, kPaletteSwizzled256, stored.data()).code,
+            RefusalCode::None);
   EXPECT_EQ(stored[3], 0x80);
 }
 
@@ -131,9 +133,10 @@ TEST(EncodePalette, RefusesAnOddAlphaBelow255AndLeavesTheTableAlone) {
   Palette target = Decoded(stored, kPaletteSwizzled256);
   target.entries[0].red = 1;
   target.entries[7].alpha = 101;
-  const std::string problem = EncodePalette(target.entries, kPaletteSwizzled256, stored.data());
-  EXPECT_NE(problem.find("colour 7 has alpha 101"), std::string::npos) << problem;
-  EXPECT_NE(problem.find("use 100 or 102"), std::string::npos) << problem;
+  const Refusal problem = EncodePalette(target.entries, kPaletteSwizzled256, stored.data());
+  EXPECT_EQ(problem.code, RefusalCode::OddAlpha);
+  EXPECT_EQ(problem.value, 7u);
+  EXPECT_EQ(problem.alpha, 101u);
   EXPECT_EQ(stored, before);
 }
 

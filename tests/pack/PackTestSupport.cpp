@@ -61,23 +61,24 @@ EditedPicture ReadPicture(const std::string& name, const Bytes& bytes) {
   return read.picture;
 }
 
-std::vector<GivenPicture> GivenFrom(const GameCatalog& catalog, const FileSet& edits) {
+std::vector<GivenPicture> GivenFrom(const GameCatalog& catalog, const FileSet& edits,
+                                    const JudgeOptions& options) {
   std::vector<GivenPicture> given;
   for (std::size_t p = 0; p < catalog.pictures.size(); ++p) {
     const std::string stem = PictureStem(catalog.kind, catalog.pictures[p].index);
     for (const char* extension : {".BMP", ".png"}) {
       const auto edit = edits.find(stem + extension);
       if (edit == edits.end()) continue;
-      given.push_back(
-          {static_cast<int32_t>(p), edit->first, ReadEditedPicture(edit->first, edit->second)});
+      given.push_back({static_cast<int32_t>(p), edit->first,
+                       ReadEditedPicture(edit->first, edit->second), options});
     }
   }
   return given;
 }
 
-PackOutcome Pack(const Bytes& game, const FileSet& edits) {
+PackOutcome Pack(const Bytes& game, const FileSet& edits, const JudgeOptions& options) {
   const GameCatalog catalog = CatalogGameFile(game);
-  return PackGameFile(game, catalog, GivenFrom(catalog, edits));
+  return PackGameFile(game, catalog, GivenFrom(catalog, edits, options));
 }
 
 const PictureReport& ReportOf(const PackOutcome& outcome, const std::string& name) {
@@ -87,6 +88,14 @@ const PictureReport& ReportOf(const PackOutcome& outcome, const std::string& nam
   ADD_FAILURE() << "no report for " << name;
   static const PictureReport none{};
   return none;
+}
+
+std::string Said(const PackOutcome& outcome, const std::string& name) {
+  FileKind kind = KindUnknown;
+  for (int32_t k = 0; k < kKindCount; ++k) {
+    if (name.rfind(kindPrefixTable[k], 0) == 0) kind = static_cast<FileKind>(k);
+  }
+  return ReportDetail(ReportOf(outcome, name), kind);
 }
 
 namespace {

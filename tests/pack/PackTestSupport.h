@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pack/GameCatalog.h"
 #include "pack/PackGameFile.h"
+#include "pack/catalog/GameCatalog.h"
 #include "pack/edits/EditedPicture.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -30,13 +30,19 @@ void PrintTo(const ReadProblem& problem, std::ostream* out);
 EditedPicture ReadPicture(const std::string& name, const Bytes& bytes);
 
 // The edits of a set, matched to the catalog's pictures by name, as v4conv pack collects them.
-std::vector<GivenPicture> GivenFrom(const GameCatalog& catalog, const FileSet& edits);
+std::vector<GivenPicture> GivenFrom(const GameCatalog& catalog, const FileSet& edits,
+                                    const JudgeOptions& options = {});
 
-// Packs game with the edits of a set.
-PackOutcome Pack(const Bytes& game, const FileSet& edits);
+// Packs game with the edits of a set, as v4conv pack does with the options (--nearest,
+// --palette).
+PackOutcome Pack(const Bytes& game, const FileSet& edits, const JudgeOptions& options = {});
 
 // The report of the picture file name in outcome; fails the test when there is none.
 const PictureReport& ReportOf(const PackOutcome& outcome, const std::string& name);
+
+// What the report of the picture file name says, as v4conv prints it: for the messages of failed
+// checks, which look at the report's fields.
+std::string Said(const PackOutcome& outcome, const std::string& name);
 
 // Converts original and packed with outputFormat and checks what packing promises: every picture
 // edited comes out with the colour indexes and colours of its edit, and every other picture file is

@@ -158,11 +158,16 @@ TEST_P(SampleRoundTrip, EditedPicturesComeBackAsEditedAndNothingElseChanges) {
   const Edits edits = MakeEdits(catalog, converted);
   ASSERT_GE(edits.pictures.size(), 3u);
 
-  const PackOutcome outcome = PackGameFile(game_, catalog, GivenFrom(catalog, edits.files));
+  // The palettes are edited as tables: --palette stores them.
+  const PackOutcome outcome =
+      PackGameFile(game_, catalog, GivenFrom(catalog, edits.files, {.replacePalette = true}));
   for (const PictureReport& report : outcome.reports) {
-    EXPECT_EQ(report.verdict, PackVerdict::Rebuilt) << report.fileName << ": " << report.detail;
+    EXPECT_EQ(report.verdict, PackVerdict::Rebuilt) << report.fileName << ": "
+                                                    << ReportDetail(report, catalog.kind);
   }
-  for (const std::string& problem : outcome.problems) ADD_FAILURE() << problem;
+  for (const CheckProblem& problem : outcome.problems) {
+    ADD_FAILURE() << CheckProblemText(problem, catalog.kind);
+  }
   ASSERT_FALSE(outcome.refused);
   ASSERT_EQ(outcome.packed.size(), game_.size());
   ExpectRoundTrip(game_, outcome.packed, edits.files, OutputPng);
@@ -191,7 +196,8 @@ TEST_P(SampleRoundTrip, TheUneditedOutputOfConvertPacksIntoAnIdenticalFile) {
     const PackOutcome outcome = PackGameFile(game_, catalog, GivenFrom(catalog, converted));
     EXPECT_EQ(outcome.reports.size(), converted.size());
     for (const PictureReport& report : outcome.reports) {
-      EXPECT_EQ(report.verdict, PackVerdict::Unchanged) << report.fileName << ": " << report.detail;
+      EXPECT_EQ(report.verdict, PackVerdict::Unchanged)
+          << report.fileName << ": " << ReportDetail(report, catalog.kind);
     }
     EXPECT_TRUE(outcome.packed == game_) << "format " << format;
   }

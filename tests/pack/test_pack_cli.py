@@ -113,7 +113,8 @@ class PillowEdits(unittest.TestCase):
             self.assertTrue(edited)
             before = digest(sample(game))
             packed = os.path.join(work, game)
-            result = run("pack", sample(game), "--from", edits, "-o", packed)
+            # The palettes are edited as tables: --palette stores them.
+            result = run("pack", sample(game), "--from", edits, "-o", packed, "--palette")
             self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
             self.assertEqual(digest(sample(game)), before, "the game file was changed")
             self.assertEqual(os.path.getsize(packed), os.path.getsize(sample(game)))
@@ -230,7 +231,8 @@ def retouch(source, form, x, y, edits):
 class Retouches(unittest.TestCase):
     """Each retouch of RETOUCHES in each of the FORMS, packed alone: it comes back through convert
     exactly, and every other picture byte for byte. A file without alpha of a picture that convert
-    blends (its 24-bit BMP) cannot say which entry a pixel is, and is refused."""
+    blends (its 24-bit BMP) cannot say which entry a flattened pixel is, and is refused where a pixel
+    shows an entry that is not fully opaque."""
 
     def test_every_retouch_in_every_form(self):
         with tempfile.TemporaryDirectory() as work:
@@ -252,9 +254,11 @@ class Retouches(unittest.TestCase):
         name, edited = retouch(source, form, x, y, edits)
         original = picture(source)
         blended = any(a < 254 for a in original[3])
+        # Blended, a pixel of an entry that is not fully opaque is flattened onto the background.
+        flattened = blended and any(original[3][i] < 255 for i in set(original[1]))
         result = run("pack", sample(game), "--from", edits, "-o", packed)
         report = result.stdout + result.stderr
-        if form == "24-bit BMP" and blended:
+        if form == "24-bit BMP" and flattened:
             self.assertEqual(result.returncode, 2, report)
             self.assertIn(name + ": refused: it has no alpha", result.stdout)
             return

@@ -1,7 +1,7 @@
 // v4conv's write-behind: what the job hands over must reach the disk whole, under its final name,
 // and a file that cannot be created or completed must vanish and be reported exactly once, whether
 // the writer meets the failure before the job finishes the file or after.
-#include "cli/OutputWriter.h"
+#include "cli/CliSystem.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -42,31 +42,32 @@ class OutputWriterTest : public ::testing::Test {
     return (directory_ / ("." + name + "." + std::to_string(getpid()) + "-0")).string();
   }
 
-  // The failure told for the file name, either when it was finished or later, and never both.
-  int ToldOnce(int finished, const std::string& name) const {
+  // The system's code of the failure told for the file name, either when it was finished or
+  // later, and never both.
+  int ToldOnce(CliError finished, const std::string& name) const {
     OutputWriterStop();
     const std::vector<LateFailure> late = OutputWriterTakeFailures();
-    if (finished != 0) {
+    if (finished.Failed()) {
       EXPECT_TRUE(late.empty()) << name;
-      return finished;
+      return finished.system;
     }
     if (late.size() != 1) {
       ADD_FAILURE() << name << ": " << late.size() << " late failures";
       return 0;
     }
     EXPECT_EQ(late[0].path, Final(name));
-    return late[0].error;
+    return late[0].error.system;
   }
 
   // Hands bytes over in pieces of the given size, as the core's rows and blocks come, and gives up
   // on the file after a failed piece, as the core does. A pause before the file is finished lets
   // the writer catch up.
-  int Write(const std::string& name, const Bytes& bytes, bool keep, std::size_t piece = 65536,
-            std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
+  CliError Write(const std::string& name, const Bytes& bytes, bool keep, std::size_t piece = 65536,
+                 std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
     OutputWriterOpen(Final(name));
     for (std::size_t at = 0; at < bytes.size(); at += piece) {
       const std::size_t count = std::min(piece, bytes.size() - at);
-      if (const int error = OutputWriterAppend(bytes.data() + at, count); error != 0) {
+      if (const CliError error = OutputWriterAppend(bytes.data() + at, count); error.Failed()) {
         OutputWriterFinish(false);
         return error;
       }
@@ -105,7 +106,8 @@ TEST_F(OutputWriterTest, FilesArriveWholeUnderTheirFinalNames) {
   std::vector<std::string> expected;
   for (std::size_t k = 0; k < std::size(sizes); ++k) {
     const std::string name = "BK_00" + std::to_string(k) + ".BMP";
-    ASSERT_EQ(Write(name, Pattern(sizes[k], static_cast<uint8_t>(k)), true, 1000 + 977 * k), 0);
+    const Bytes bytes = Pattern(sizes[k], static_cast<uint8_t>(k));
+    ASSERT_FALSE(Write(name, bytes, true, 1000 + 977 * k).Failed());
     expected.push_back(name);
   }
   OutputWriterStop();
@@ -118,8 +120,8 @@ TEST_F(OutputWriterTest, FilesArriveWholeUnderTheirFinalNames) {
 
 TEST_F(OutputWriterTest, ReplacesAnExistingFileAndRemovesAnAbandonedOne) {
   std::ofstream(Final("TB_000.BMP")) << "an older picture, longer than the new one";
-  ASSERT_EQ(Write("TB_000.BMP", Pattern(10, 1), true), 0);
-  ASSERT_EQ(Write("TB_001.BMP", Pattern(500000, 2), false), 0);  // a cancelled job's file
+  ASSERT_FALSE(Write("TB_000.BMP", Pattern(10, 1), true).Failed());
+  ASSERT_FALSE(Write("TB_001.BMP", Pattern(500000, 2), false).Failed());  // a cancelled job's file
   OutputWriterStop();
   EXPECT_EQ(Names(), std::vector<std::string>{"TB_000.BMP"});
   EXPECT_EQ(Read(Final("TB_000.BMP")), Pattern(10, 1));
@@ -131,7 +133,7 @@ TEST_F(OutputWriterTest, AFileThatCannotBeCreatedIsToldOnceAndTheNextOneIsWritte
             ENOENT);
   EXPECT_EQ(ToldOnce(Write("missing/PR_001.BMP", Pattern(10, 6), true), "missing/PR_001.BMP"),
             ENOENT);
-  ASSERT_EQ(Write("PR_002.BMP", Pattern(20, 7), true), 0);
+  ASSERT_FALSE(Write("PR_002.BMP", Pattern(20, 7), true).Failed());
   OutputWriterStop();
   EXPECT_EQ(Names(), std::vector<std::string>{"PR_002.BMP"});
   EXPECT_TRUE(OutputWriterTakeFailures().empty());
@@ -139,7 +141,7 @@ TEST_F(OutputWriterTest, AFileThatCannotBeCreatedIsToldOnceAndTheNextOneIsWritte
 
 TEST_F(OutputWriterTest, ATemporaryNameInUseIsLeftAloneAndAnotherOneTaken) {
   std::ofstream(Temporary("PR_000.BMP")) << "another program's";
-  ASSERT_EQ(Write("PR_000.BMP", Pattern(1000, 8), true), 0);
+  ASSERT_FALSE(Write("PR_000.BMP", Pattern(1000, 8), true).Failed());
   OutputWriterStop();
   EXPECT_TRUE(OutputWriterTakeFailures().empty());
   EXPECT_EQ(Read(Final("PR_000.BMP")), Pattern(1000, 8));
@@ -169,17 +171,17 @@ TEST_F(OutputWriterTest, AFailedWriteRemovesTheFileAndIsReportedOnce) {
   };
   const Case cases[] = {{900000, 0}, {900000, 200}, {4000000, 0}};
   for (const Case& c : cases) {
-    const int finished =
+    const CliError finished =
         Write("BU_000.BMP", Pattern(c.size, 3), true, 65536, std::chrono::milliseconds(c.pause));
     EXPECT_EQ(ToldOnce(finished, "BU_000.BMP"), EFBIG) << c.size;
     EXPECT_TRUE(Names().empty()) << c.size;
   }
-  const int small = Write("BU_001.BMP", Pattern(5000, 4), true);  // the writer starts again
+  const CliError small = Write("BU_001.BMP", Pattern(5000, 4), true);  // the writer starts again
   OutputWriterStop();
 
   setrlimit(RLIMIT_FSIZE, &saved);
   sigaction(SIGXFSZ, &previous, nullptr);
-  EXPECT_EQ(small, 0);
+  EXPECT_FALSE(small.Failed());
   EXPECT_EQ(Names(), std::vector<std::string>{"BU_001.BMP"});
   EXPECT_TRUE(OutputWriterTakeFailures().empty());
 }

@@ -1,0 +1,96 @@
+// The parts of cli/CliSystem.h that are the same on every system, built on its calls: the words of
+// a failure, the game file read a range at a time, a whole file read, and what the systems'
+// writers share (the temporary-name scheme, WriteWholeFile's blocks).
+#include "cli/CliSystem.h"
+
+#include <algorithm>
+#include <string>
+
+#include "cli/CliSystemParts.h"
+
+std::string CliErrorText(CliError error) {
+  if (error.system != 0) return SystemCodeText(error.system);
+  switch (error.reason) {
+    case CliReason::None:
+      return {};
+    case CliReason::NotARegularFile:
+      return "it is not a regular file";
+    case CliReason::TooLarge:
+      return "it is too large";
+    case CliReason::ReadCutShort:
+      return "it ended or failed while it was read";
+    case CliReason::NothingWritten:
+      return "nothing more could be written";
+    case CliReason::BytesUnreadable:
+      // The one reader of a game file that fails is FileRanges, whose failure is ReadCutShort.
+      return "its bytes could not be read: " + CliErrorText(OwnFailure(CliReason::ReadCutShort));
+  }
+  return {};
+}
+
+FileRanges::~FileRanges() { CloseOpenFile(file_); }
+
+std::size_t FileRanges::ReadAt(uint64_t offset, uint8_t* destination, std::size_t count) const {
+  if (offset >= size_) return 0;
+  const auto wanted = static_cast<std::size_t>(std::min<uint64_t>(count, size_ - offset));
+  std::size_t done = 0;
+  while (done < wanted) {
+    const std::size_t part = ReadFileAt(file_, offset + done, destination + done, wanted - done);
+    if (part == 0) break;
+    done += part;
+  }
+  if (done < wanted) failed_ = true;
+  return done;
+}
+
+CliError OpenFileRanges(const std::string& path, std::unique_ptr<FileRanges>& file) {
+  SystemFile opened = kNoFile;
+  const CliError error = OpenFileForReading(path, opened);
+  if (error.Failed()) return error;
+  const int64_t size = SizeOfOpenFile(opened);
+  if (size < 0) {
+    CloseOpenFile(opened);
+    return OwnFailure(CliReason::NotARegularFile);
+  }
+  file.reset(new FileRanges(opened, static_cast<std::size_t>(size)));
+  return {};
+}
+
+CliError ReadWholeFile(const std::string& path, std::size_t largest, std::vector<uint8_t>& bytes) {
+  std::unique_ptr<FileRanges> file;
+  const CliError error = OpenFileRanges(path, file);
+  if (error.Failed()) return error;
+  if (file->Size() > largest) return OwnFailure(CliReason::TooLarge);
+  bytes.resize(file->Size());
+  if (file->ReadAt(0, bytes.data(), bytes.size()) < bytes.size()) {
+    return OwnFailure(CliReason::ReadCutShort);
+  }
+  return {};
+}
+
+std::string TemporaryName(const std::string& finalPath, std::size_t nameStart, uint64_t process,
+                          int attempt) {
+  std::string name(finalPath, 0, nameStart);
+  name += '.';
+  name.append(finalPath, nameStart);
+  name += '.';
+  name += std::to_string(process);
+  name += '-';
+  name += std::to_string(attempt);
+  return name;
+}
+
+CliError ForEachBlock(const GameFileSource& bytes,
+                      const std::function<CliError(std::span<const uint8_t>)>& write) {
+  constexpr uint64_t kBlock = 1 << 20;
+  std::vector<uint8_t> block;
+  for (uint64_t at = 0; at < bytes.Size(); at += block.size()) {
+    block.resize(static_cast<std::size_t>(std::min(kBlock, bytes.Size() - at)));
+    if (bytes.ReadAt(at, block.data(), block.size()) < block.size()) {
+      return OwnFailure(CliReason::BytesUnreadable);
+    }
+    const CliError error = write(block);
+    if (error.Failed()) return error;
+  }
+  return {};
+}

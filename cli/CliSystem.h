@@ -1,0 +1,229 @@
+// Everything v4conv asks of its system, as core/Host.h is everything the core asks of its host:
+// the files it reads, the game file read a range at a time, whole files, the output files of
+// convert, the standard streams and the terminal, the cancel, the processors. The commands, the
+// host and the options are one copy for every system and reach the system through this header
+// alone; each system implements it once, in CliSystemPosix.cpp (with the write-behind of the output
+// files in OutputWriterPosix.cpp) or CliSystemWin32.cpp. What is the same on every system, built
+// on these calls, is in CliSystem.cpp.
+//
+// How a call says it failed, throughout cli/: a call that can fail returns a CliError, which is
+// either no failure, the system's own code of the failure (errno on POSIX, GetLastError() on
+// Windows) or one of v4conv's own reasons where the system reported nothing. Its words come from
+// one function, CliErrorText; callers and tests look at its fields, never at its words. A read
+// returns how many bytes it delivered, as the core's HostInputRead that it serves does, and a
+// question about a path returns its answer, a path that cannot be looked at answering no.
+//
+// Every file that v4conv writes is written under a hidden temporary name beside its final one
+// (".NAME.PID-N", created exclusively, so that nothing of another program's is ever overwritten)
+// and renamed over the final name once complete, or removed: no half-written file is ever left.
+// All of these are called on the job's thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "extract/GameFileSource.h"
+
+// ---- How a call says it failed.
+
+// The failures that v4conv finds itself, where the system reports none.
+enum class CliReason : uint8_t {
+  None,             // no failure of v4conv's own (the system's code may still tell one)
+  NotARegularFile,  // a file to be read is a directory, a device or the like
+  TooLarge,         // a file to be read whole is larger than the command takes
+  ReadCutShort,     // a read delivered fewer bytes than the file was opened with
+  NothingWritten,   // a write took no byte and the system told no failure
+  BytesUnreadable,  // the bytes of a whole file to be written could not be read from the game file
+};
+
+struct CliError {
+  int system = 0;                      // the system's code of the failure; 0 when it told none
+  CliReason reason = CliReason::None;  // v4conv's own finding, when the system told nothing
+
+  bool Failed() const { return system != 0 || reason != CliReason::None; }
+};
+
+inline CliError SystemFailure(int code) { return CliError{code, CliReason::None}; }
+inline CliError OwnFailure(CliReason reason) { return CliError{0, reason}; }
+
+// The words of a failure, for a message that says it after a colon: the system's text for its
+// code (without a closing full stop), or v4conv's sentence for its reason; empty for no failure.
+std::string CliErrorText(CliError error);
+
+// ---- Files read: the input of each job, the game file of pack, the edited pictures.
+
+// An open file: a file descriptor, or a Windows HANDLE.
+using SystemFile = std::intptr_t;
+constexpr SystemFile kNoFile = -1;
+
+// Opens the file at path for reading into file. Called by RunCliJob for the input of each job and
+// by OpenFileRanges. Returns the failure, with file left kNoFile, when it cannot be opened.
+CliError OpenFileForReading(const std::string& path, SystemFile& file);
+
+// Size of the open file in bytes, or -1 when it is not a regular file or its size cannot be told.
+// Called once per job (HostInputSize) and by OpenFileRanges.
+int64_t SizeOfOpenFile(SystemFile file);
+
+// Reads up to count bytes at offset into destination. Returns how many were read: fewer than count
+// at the end of the file, 0 on failure. Called by HostInputRead and FileRanges::Read, which ask
+// again for the rest.
+std::size_t ReadFileAt(SystemFile file, uint64_t offset, void* destination, std::size_t count);
+
+void CloseOpenFile(SystemFile file);
+
+// ---- Paths and directories.
+
+// Whether path names an existing directory. Called for each input of a job and for pack's --from.
+bool IsDirectory(const std::string& path);
+
+// Whether both paths name one existing file (by another name, a link, or the same name). Called by
+// pack and sheet, which never write over the game file they read.
+bool AreSameFile(const std::string& a, const std::string& b);
+
+// The names of the regular files in directory; none when it cannot be read. Called by pack for the
+// directory of edited pictures.
+std::set<std::string> RegularFilesIn(const std::string& directory);
+
+// directory and name joined with the system's separator where directory does not end in one; name
+// alone when directory is empty (the current directory).
+std::string JoinPath(const std::string& directory, const std::string& name);
+
+// What a failure to open a path as a directory was, for the message that says it in the tool's
+// own words. Called by convert when its output directory cannot be used.
+enum class DirectoryFailure { Missing, NotADirectory, Other };
+DirectoryFailure KindOfDirectoryFailure(CliError error);
+
+// ---- The game file that pack walks, read a range at a time so that it is never held whole.
+
+// A regular file open for reading. A range that cannot be read whole is delivered short, and the
+// file remembers it (Failed, whose failure is ReadCutShort), for pack to ask before it writes.
+class FileRanges final : public GameFileSource {
+ public:
+  ~FileRanges() override;
+  FileRanges(const FileRanges&) = delete;
+  FileRanges& operator=(const FileRanges&) = delete;
+
+  uint64_t Size() const override { return size_; }
+  std::size_t ReadAt(uint64_t offset, uint8_t* destination, std::size_t count) const override;
+
+  // Whether a read inside the file delivered fewer bytes than it asked for.
+  bool Failed() const { return failed_; }
+
+ private:
+  friend CliError OpenFileRanges(const std::string& path, std::unique_ptr<FileRanges>& file);
+  FileRanges(SystemFile file, std::size_t size) : file_(file), size_(size) {}
+
+  SystemFile file_;
+  std::size_t size_;  // bytes, as the file had when it was opened
+  mutable bool failed_ = false;
+};
+
+// Opens the regular file at path to be read a range at a time into file. Called by pack for its
+// game file. Returns the failure (NotARegularFile for anything but a regular file), with file left
+// empty, when it cannot be read.
+CliError OpenFileRanges(const std::string& path, std::unique_ptr<FileRanges>& file);
+
+// ---- Whole files: the edited pictures that pack reads, the new game file and the sheet written.
+
+// Reads the whole regular file at path into bytes, when it holds at most largest bytes. Called by
+// pack for each edited picture. Returns the failure: the system's, NotARegularFile, TooLarge, or
+// ReadCutShort when the file shrank while it was read.
+CliError ReadWholeFile(const std::string& path, std::size_t largest, std::vector<uint8_t>& bytes);
+
+// Writes every byte of bytes, read a block at a time (pack writes the game file with its changes
+// put over it, never held whole), to path through a temporary file beside it, forced to disk and
+// then renamed over path, so that path never holds a partial file. Called by pack for NEWFILE and
+// by sheet for its PNG. Returns the failure, BytesUnreadable when a block of bytes could not be
+// read; then nothing of it is left behind.
+CliError WriteWholeFile(const std::string& path, const GameFileSource& bytes);
+
+// The same of bytes held in memory.
+inline CliError WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  return WriteWholeFile(path, GameFileInMemory(bytes));
+}
+
+// ---- The output files of convert, one at a time, behind the core's HostOutputCreate, Write and
+// Close (cli/CliHost.cpp).
+//
+// Both systems promise: a file is created under its temporary name and renamed to its final one
+// once it is finished and written, or removed when it was abandoned or a write failed; a failure is
+// told exactly once, at an append or the finish of its file or, where it is met only after the file
+// was finished, as a late failure that OutputWriterTakeFailures hands over. On POSIX the files are
+// written behind the job, on two writer threads, and so may fail late; on Windows they are written
+// on the job's thread, and never fail late. Neither is forced to disk before its rename.
+
+// A failure met after its file was finished.
+struct LateFailure {
+  std::string path;  // the file's final name, as given to OutputWriterOpen
+  CliError error;    // the failure of the write, close or rename
+};
+
+// Makes directory the one that the names of the files that follow are in, so that a directory of
+// any length the system takes reaches its files: POSIX opens it once and makes its files relative
+// to it, Windows gives each file's path in full. Called before the first file; an empty
+// directory, or no call, is the current directory. Returns the failure to open it as a directory.
+CliError OutputWriterUseDirectory(const std::string& directory);
+
+// Opens the next output file, to be named name in the output directory. The file may be created
+// later, off the job's thread: a failure to create it is told like a failed write.
+void OutputWriterOpen(const std::string& name);
+
+// Hands over bytes of the open file. Returns the failure of an earlier write of this file, if the
+// writer knows of one yet (nothing more of the file is written then).
+CliError OutputWriterAppend(const void* bytes, std::size_t count);
+
+// Ends the open file: with keep, it is renamed to its final name once written; without, it is
+// removed. Returns the failure of this file known so far (the file is removed then, and no late
+// failure is kept for it).
+CliError OutputWriterFinish(bool keep);
+
+// The late failures found since the last call, in the order the files were finished.
+std::vector<LateFailure> OutputWriterTakeFailures();
+
+// Waits until every finished file is written, renamed or removed, and stops what writes them.
+// Called after the last job of a run and before the tool exits on an interrupt.
+void OutputWriterStop();
+
+// ---- Standard streams and the terminal.
+
+// mingw's C++ runtime formats as C99 does (%zu, %lld), which is gnu_printf, not the ms_printf that
+// printf means there.
+#if defined(__MINGW32__)
+#define V4_PRINTF_FORMAT(position) __attribute__((format(gnu_printf, position, position + 1)))
+#else
+#define V4_PRINTF_FORMAT(position) __attribute__((format(printf, position, position + 1)))
+#endif
+
+// Write a message formatted as printf does; its text, and the paths in it, are UTF-8. On a console
+// that takes other characters the text is converted for it; everywhere else the UTF-8 bytes go out
+// as they are, with no line-end translation.
+void PrintOut(const char* format, ...) V4_PRINTF_FORMAT(1);
+void PrintError(const char* format, ...) V4_PRINTF_FORMAT(1);
+
+// Whether standard error is a terminal (a console on Windows): only then is the progress bar drawn.
+bool StandardErrorIsTerminal();
+
+// Clears the terminal's last line and puts the cursor at its start, so that the progress bar is
+// drawn over itself and a message takes its place.
+void ClearTerminalLine();
+
+// ---- Cancel.
+
+// Installs the handlers by which an interrupt (Ctrl-C, and SIGTERM where there is one) cancels the
+// running job cleanly instead of ending the process. Called by each command before its job.
+void InstallCancelHandlers();
+
+// Nonzero once the user has interrupted the tool. Asked by the core through HostCancelled and by
+// the commands between their steps.
+int CliInterrupted();
+
+// ---- Processors.
+
+// The processors this process may run on, which an affinity mask or a container may make fewer
+// than the machine has. Called once by convert, for the core's decoding ahead.
+unsigned ProcessorsAvailable();

@@ -1,0 +1,195 @@
+// cli/CliSystem.h on POSIX systems, in the order of the header: the words of a code; files read;
+// paths and directories; the calls of a written file, which the write-behind of the output files
+// (OutputWriterPosix.cpp) shares; whole files; the standard streams and the terminal; the cancel;
+// the processors. Paths are the UTF-8 strings they are, and every failure is its errno.
+#include "cli/CliSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "cli/CliSystemParts.h"
+
+std::string SystemCodeText(int code) { return std::strerror(code); }
+
+// ---- Files read.
+
+CliError OpenFileForReading(const std::string& path, SystemFile& file) {
+  file = kNoFile;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return SystemFailure(errno);
+  file = fd;
+  return {};
+}
+
+int64_t SizeOfOpenFile(SystemFile file) {
+  struct stat info {};
+  if (fstat(static_cast<int>(file), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return static_cast<int64_t>(info.st_size);
+}
+
+std::size_t ReadFileAt(SystemFile file, uint64_t offset, void* destination, std::size_t count) {
+  if (offset > static_cast<uint64_t>(INT64_MAX)) return 0;
+  for (;;) {
+    const ssize_t done =
+        pread(static_cast<int>(file), destination, count, static_cast<off_t>(offset));
+    if (done < 0 && errno == EINTR) continue;
+    return done <= 0 ? 0 : static_cast<std::size_t>(done);
+  }
+}
+
+void CloseOpenFile(SystemFile file) { close(static_cast<int>(file)); }
+
+// ---- Paths and directories.
+
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool AreSameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::set<std::string> RegularFilesIn(const std::string& directory) {
+  std::set<std::string> names;
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return names;
+  while (const dirent* entry = readdir(listing)) {
+    struct stat info {};
+    // Links are followed, as for any file opened by its name.
+    if (fstatat(dirfd(listing), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode)) {
+      names.insert(entry->d_name);
+    }
+  }
+  closedir(listing);
+  return names;
+}
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  return directory.back() == '/' ? directory + name : directory + '/' + name;
+}
+
+DirectoryFailure KindOfDirectoryFailure(CliError error) {
+  if (error.system == ENOENT) return DirectoryFailure::Missing;
+  if (error.system == ENOTDIR) return DirectoryFailure::NotADirectory;
+  return DirectoryFailure::Other;
+}
+
+// ---- The calls of a written file.
+
+CliError WriteAll(int fd, const uint8_t* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t done = write(fd, bytes, count);
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) return SystemFailure(errno);
+    if (done == 0) return OwnFailure(CliReason::NothingWritten);
+    bytes += done;
+    count -= static_cast<std::size_t>(done);
+  }
+  return {};
+}
+
+CliError CreateTemporary(int directory, const std::string& finalPath, std::string& temporary,
+                         int& fd) {
+  const std::size_t slash = finalPath.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const auto process = static_cast<uint64_t>(getpid());
+  for (int attempt = 0;; ++attempt) {
+    temporary = TemporaryName(finalPath, nameStart, process, attempt);
+    fd = openat(directory, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return {};
+    if (errno != EEXIST || attempt + 1 == kTemporaryAttempts) return SystemFailure(errno);
+  }
+}
+
+CliError PlaceTemporary(int directory, int fd, const std::string& temporary,
+                        const std::string& finalPath, bool keep, WrittenFile file, CliError error) {
+  if (keep && !error.Failed() && SyncedBeforeRename(file) && fsync(fd) != 0) {
+    error = SystemFailure(errno);
+  }
+  if (close(fd) != 0 && !error.Failed()) error = SystemFailure(errno);
+  if (keep && !error.Failed() &&
+      renameat(directory, temporary.c_str(), directory, finalPath.c_str()) != 0) {
+    error = SystemFailure(errno);
+  }
+  if (!keep || error.Failed()) unlinkat(directory, temporary.c_str(), 0);
+  return error;
+}
+
+// ---- Whole files.
+
+CliError WriteWholeFile(const std::string& path, const GameFileSource& bytes) {
+  std::string temporary;
+  int fd = -1;
+  const CliError created = CreateTemporary(AT_FDCWD, path, temporary, fd);
+  if (created.Failed()) return created;
+  const CliError written = ForEachBlock(bytes, [fd](std::span<const uint8_t> block) {
+    return WriteAll(fd, block.data(), block.size());
+  });
+  return PlaceTemporary(AT_FDCWD, fd, temporary, path, true, WrittenFile::Whole, written);
+}
+
+// ---- Standard streams and the terminal.
+
+void PrintOut(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  std::vfprintf(stdout, format, arguments);
+  va_end(arguments);
+}
+
+void PrintError(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  std::vfprintf(stderr, format, arguments);
+  va_end(arguments);
+}
+
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+
+void ClearTerminalLine() { std::fputs("\r\033[K", stderr); }
+
+// ---- Cancel.
+
+namespace {
+
+volatile sig_atomic_t interrupted = 0;
+
+void OnSignal(int) { interrupted = 1; }
+
+}  // namespace
+
+void InstallCancelHandlers() {
+  struct sigaction handler {};
+  handler.sa_handler = OnSignal;
+  sigemptyset(&handler.sa_mask);
+  sigaction(SIGINT, &handler, nullptr);
+  sigaction(SIGTERM, &handler, nullptr);
+  // Past a file-size limit the kernel would end the process mid-write and leave the temporary file;
+  // ignored, the write fails with EFBIG and the file is removed and reported like any failed write.
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+int CliInterrupted() { return interrupted; }
+
+// ---- Processors.
+
+unsigned ProcessorsAvailable() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return std::thread::hardware_concurrency();
+  return static_cast<unsigned>(CPU_COUNT(&set));
+}

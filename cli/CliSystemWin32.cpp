@@ -1,0 +1,396 @@
+// cli/CliSystem.h on Windows, in the order of the header: the words of a code; files read; paths
+// and directories; the calls of a written file; whole files; the output files of convert; the
+// console; the cancel; the processors. Paths arrive as UTF-8 and go to the UTF-16 file functions
+// (WidePath.h), in the "\\?\" form when they are long; every failure is its GetLastError() code.
+//
+// The output files are written on the job's own thread, not behind it on two as on POSIX, to keep
+// this file to the system calls: the threads' hand-over would be a second copy of the POSIX
+// writer's. The job waits for its writes (under wine, 1.6 s of the 2.4 s that the BMP files of the
+// sample set take), while the core still decodes BK.AFS ahead on threads of its own.
+#include "cli/CliSystem.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <bit>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "cli/CliSystemParts.h"
+#include "cli/WidePath.h"
+
+namespace {
+
+CliError LastError() { return SystemFailure(static_cast<int>(GetLastError())); }
+
+HANDLE AsHandle(SystemFile file) { return reinterpret_cast<HANDLE>(file); }
+
+// Whether the attributes are those of a file rather than a directory.
+bool IsFileAttributes(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace
+
+std::string SystemCodeText(int code) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  if (length == 0) return "error " + std::to_string(code);
+  std::wstring message(text, length);
+  LocalFree(text);
+  // The system's texts end with a full stop and a line end; ours follow a colon within a line.
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
+                              message.back() == L' ' || message.back() == L'.' ||
+                              message.back() == L'\x3002')) {
+    message.pop_back();
+  }
+  return WideToUtf8(message);
+}
+
+// ---- Files read.
+
+CliError OpenFileForReading(const std::string& path, SystemFile& file) {
+  file = kNoFile;
+  // Others may go on reading and writing it, as they may on other systems.
+  const HANDLE opened = CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return LastError();
+  file = reinterpret_cast<SystemFile>(opened);
+  return {};
+}
+
+int64_t SizeOfOpenFile(SystemFile file) {
+  BY_HANDLE_FILE_INFORMATION information;
+  LARGE_INTEGER size;
+  if (GetFileType(AsHandle(file)) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(AsHandle(file), &information) ||
+      !IsFileAttributes(information.dwFileAttributes) || !GetFileSizeEx(AsHandle(file), &size)) {
+    return -1;
+  }
+  return size.QuadPart;
+}
+
+std::size_t ReadFileAt(SystemFile file, uint64_t offset, void* destination, std::size_t count) {
+  // One call reads at most what a DWORD counts; the callers ask again for the rest.
+  const DWORD wanted = count > (1u << 30) ? (1u << 30) : static_cast<DWORD>(count);
+  OVERLAPPED position{};
+  position.Offset = static_cast<DWORD>(offset);
+  position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD done = 0;
+  if (!ReadFile(AsHandle(file), destination, wanted, &done, &position)) return 0;
+  return done;
+}
+
+void CloseOpenFile(SystemFile file) { CloseHandle(AsHandle(file)); }
+
+// ---- Paths and directories.
+
+bool IsDirectory(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool AreSameFile(const std::string& a, const std::string& b) {
+  // A file is known by its volume and its index on it, whatever name it was opened by.
+  auto identify = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& information) {
+    const HANDLE file = CreateFileW(SystemPath(path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool known = GetFileInformationByHandle(file, &information) != 0;
+    CloseHandle(file);
+    return known;
+  };
+  BY_HANDLE_FILE_INFORMATION first;
+  BY_HANDLE_FILE_INFORMATION second;
+  return identify(a, first) && identify(b, second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+}
+
+std::set<std::string> RegularFilesIn(const std::string& directory) {
+  std::set<std::string> names;
+  WIN32_FIND_DATAW entry;
+  const HANDLE listing =
+      FindFirstFileExW(SystemPath(JoinPath(directory, "*")).c_str(), FindExInfoBasic, &entry,
+                       FindExSearchNameMatch, nullptr, 0);
+  if (listing == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (IsFileAttributes(entry.dwFileAttributes)) names.insert(WideToUtf8(entry.cFileName));
+  } while (FindNextFileW(listing, &entry));
+  FindClose(listing);
+  return names;
+}
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  // "C:" is the current directory of drive C, where a separator would name its root instead.
+  const char last = directory.back();
+  if (last == '\\' || last == '/' || last == ':') return directory + name;
+  return directory + '\\' + name;
+}
+
+DirectoryFailure KindOfDirectoryFailure(CliError error) {
+  if (error.system == ERROR_FILE_NOT_FOUND || error.system == ERROR_PATH_NOT_FOUND) {
+    return DirectoryFailure::Missing;
+  }
+  if (error.system == ERROR_DIRECTORY) return DirectoryFailure::NotADirectory;
+  return DirectoryFailure::Other;
+}
+
+// ---- The calls of a written file, shared by WriteWholeFile and the output files.
+
+namespace {
+
+// Writes all of count bytes to file: the one write-all loop of Windows. Returns the failure.
+CliError WriteAll(HANDLE file, const uint8_t* bytes, std::size_t count) {
+  while (count > 0) {
+    // One call writes at most what a DWORD counts.
+    const DWORD wanted = count > (1u << 30) ? (1u << 30) : static_cast<DWORD>(count);
+    DWORD written = 0;
+    if (!WriteFile(file, bytes, wanted, &written, nullptr)) return LastError();
+    if (written == 0) return OwnFailure(CliReason::NothingWritten);
+    bytes += written;
+    count -= written;
+  }
+  return {};
+}
+
+// Creates the file that is to become finalPath under its temporary name, never over an existing
+// file. Returns the failure, or sets temporary to its name as the system takes it and file to it
+// open for writing.
+CliError CreateTemporary(const std::string& finalPath, std::wstring& temporary, HANDLE& file) {
+  const std::size_t separator = finalPath.find_last_of("\\/:");
+  const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+  const uint64_t process = GetCurrentProcessId();
+  for (int attempt = 0;; ++attempt) {
+    temporary = SystemPath(TemporaryName(finalPath, nameStart, process, attempt));
+    file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return {};
+    const DWORD error = GetLastError();
+    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) ||
+        attempt + 1 == kTemporaryAttempts) {
+      return SystemFailure(static_cast<int>(error));
+    }
+  }
+}
+
+// Ends the temporary file open as file, whose writing came to error: with keep and no failure, it
+// is forced to disk when the policy says so, closed and moved over finalPath; else it is closed
+// and removed. Returns the first failure, error's included.
+CliError PlaceTemporary(HANDLE file, const std::wstring& temporary, const std::wstring& finalPath,
+                        bool keep, WrittenFile written, CliError error) {
+  const bool synced = SyncedBeforeRename(written);
+  if (keep && !error.Failed() && synced && !FlushFileBuffers(file)) error = LastError();
+  if (!CloseHandle(file) && !error.Failed()) error = LastError();
+  const DWORD moveFlags = MOVEFILE_REPLACE_EXISTING | (synced ? MOVEFILE_WRITE_THROUGH : 0);
+  if (keep && !error.Failed() && !MoveFileExW(temporary.c_str(), finalPath.c_str(), moveFlags)) {
+    error = LastError();
+  }
+  if (!keep || error.Failed()) DeleteFileW(temporary.c_str());
+  return error;
+}
+
+}  // namespace
+
+// ---- Whole files.
+
+CliError WriteWholeFile(const std::string& path, const GameFileSource& bytes) {
+  std::wstring temporary;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  const CliError created = CreateTemporary(path, temporary, file);
+  if (created.Failed()) return created;
+  const CliError written = ForEachBlock(bytes, [file](std::span<const uint8_t> block) {
+    return WriteAll(file, block.data(), block.size());
+  });
+  return PlaceTemporary(file, temporary, SystemPath(path), true, WrittenFile::Whole, written);
+}
+
+// ---- The output files of convert, on the job's thread: each file's bytes are gathered in one
+// block and written a block at a time, and every failure is told at the append or the finish it
+// belongs to, so that there are never late failures.
+
+namespace {
+
+constexpr std::size_t kBlockSize = 256 * 1024;
+
+struct FileUnderWay {
+  bool open = false;
+  std::wstring finalPath;
+  std::wstring temporaryPath;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  CliError error;          // the first failure of this file; none while there is none
+  std::size_t filled = 0;  // bytes waiting in block
+};
+
+std::string outputDirectory;  // what the files' names are joined to; empty for the current one
+FileUnderWay current;
+std::unique_ptr<uint8_t[]> block;
+
+// Writes the gathered bytes. Returns the failure.
+CliError WriteBlock() {
+  const std::size_t count = current.filled;
+  current.filled = 0;
+  return WriteAll(current.handle, block.get(), count);
+}
+
+}  // namespace
+
+CliError OutputWriterUseDirectory(const std::string& directory) {
+  if (!directory.empty()) {
+    const DWORD attributes = GetFileAttributesW(SystemPath(directory).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return SystemFailure(ERROR_DIRECTORY);
+  }
+  outputDirectory = directory;
+  return {};
+}
+
+void OutputWriterOpen(const std::string& name) {
+  if (!block) block = std::make_unique<uint8_t[]>(kBlockSize);
+  const std::string finalPath = JoinPath(outputDirectory, name);
+  current = FileUnderWay{};
+  current.open = true;
+  current.finalPath = SystemPath(finalPath);
+  current.error = CreateTemporary(finalPath, current.temporaryPath, current.handle);
+}
+
+CliError OutputWriterAppend(const void* bytes, std::size_t count) {
+  const auto* next = static_cast<const uint8_t*>(bytes);
+  while (!current.error.Failed() && count > 0) {
+    if (current.filled == kBlockSize) {
+      current.error = WriteBlock();
+      if (current.error.Failed()) break;
+    }
+    std::size_t part = kBlockSize - current.filled;
+    if (part > count) part = count;
+    std::memcpy(block.get() + current.filled, next, part);
+    current.filled += part;
+    next += part;
+    count -= part;
+  }
+  return current.error;
+}
+
+CliError OutputWriterFinish(bool keep) {
+  if (keep && !current.error.Failed()) current.error = WriteBlock();
+  const CliError earlier = current.error;
+  CliError error = earlier;
+  // A file that could not be created has nothing to close or remove.
+  if (current.handle != INVALID_HANDLE_VALUE) {
+    error = PlaceTemporary(current.handle, current.temporaryPath, current.finalPath, keep,
+                           WrittenFile::Output, earlier);
+  }
+  current = FileUnderWay{};
+  return keep ? error : earlier;
+}
+
+std::vector<LateFailure> OutputWriterTakeFailures() { return {}; }
+
+void OutputWriterStop() {
+  if (current.open) OutputWriterFinish(false);
+}
+
+// ---- The console.
+
+namespace {
+
+// The console behind a standard handle, or null when the handle is a file or a pipe.
+HANDLE ConsoleOf(DWORD standardHandle) {
+  const HANDLE handle = GetStdHandle(standardHandle);
+  DWORD mode = 0;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) {
+    return nullptr;
+  }
+  return handle;
+}
+
+// A console shows UTF-16, whatever its code page: the text goes to it with WriteConsoleW. A file
+// or a pipe gets the UTF-8 bytes, as on other systems.
+void Print(std::FILE* stream, DWORD standardHandle, const char* format, va_list arguments) {
+  va_list copy;
+  va_copy(copy, arguments);
+  const int length = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (length <= 0) return;
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), format, arguments);
+  text.pop_back();
+  const HANDLE console = ConsoleOf(standardHandle);
+  if (console == nullptr) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    return;
+  }
+  std::fflush(stream);
+  const std::wstring wide = Utf8ToWide(text);
+  DWORD written = 0;
+  WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+}
+
+}  // namespace
+
+void PrintOut(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  Print(stdout, STD_OUTPUT_HANDLE, format, arguments);
+  va_end(arguments);
+}
+
+void PrintError(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  Print(stderr, STD_ERROR_HANDLE, format, arguments);
+  va_end(arguments);
+}
+
+bool StandardErrorIsTerminal() { return ConsoleOf(STD_ERROR_HANDLE) != nullptr; }
+
+void ClearTerminalLine() {
+  const HANDLE console = ConsoleOf(STD_ERROR_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO screen;
+  if (console == nullptr || !GetConsoleScreenBufferInfo(console, &screen)) return;
+  const COORD lineStart{0, screen.dwCursorPosition.Y};
+  DWORD cleared = 0;
+  FillConsoleOutputCharacterW(console, L' ', static_cast<DWORD>(screen.dwSize.X), lineStart,
+                              &cleared);
+  SetConsoleCursorPosition(console, lineStart);
+}
+
+// ---- Cancel.
+
+namespace {
+
+std::atomic<int> interrupted{0};
+
+// Called by the system on a thread of its own when Ctrl-C or Ctrl-Break is pressed in the console:
+// the job sees the flag between chunks, rows and pictures and ends cleanly, as on SIGINT.
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  interrupted = 1;
+  return TRUE;
+}
+
+}  // namespace
+
+void InstallCancelHandlers() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
+
+int CliInterrupted() { return interrupted; }
+
+// ---- Processors.
+
+unsigned ProcessorsAvailable() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0) {
+    return std::thread::hardware_concurrency();
+  }
+  return static_cast<unsigned>(std::popcount(static_cast<uint64_t>(process)));
+}

@@ -1,0 +1,234 @@
+// The packer's sink: what the converter's walk of a game file gives, kept as a GameCatalog.
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "core/Bytes.h"
+#include "decode/SpriteLayout.h"
+#include "extract/ImagePackage.h"
+#include "extract/PrBinLayout.h"
+#include "extract/SpriteFileLayout.h"
+#include "extract/WalkGameFile.h"
+#include "output/OutputName.h"
+#include "pack/catalog/GameCatalog.h"
+#include "pack/catalog/GameFileBytes.h"
+
+namespace {
+
+class CatalogSink final : public PictureSink {
+ public:
+  CatalogSink(const GameFileSource& file, GameCatalog& catalog, CancelQuery* cancel)
+      : file_(file), catalog_(catalog), cancel_(cancel) {}
+
+  bool Cancelled() override {
+    if (cancel_ != nullptr && cancel_->Cancelled()) catalog_.cancelled = true;
+    return catalog_.cancelled;
+  }
+
+  void Progress(int32_t, int32_t) override {}
+
+  void Picture(const WalkedPicture& walked) override {
+    CatalogPicture picture = NewPicture(walked.index, walked.colorCount);
+    picture.width = walked.width;
+    picture.height = walked.height;
+    picture.palette = *walked.palette;
+    picture.paletteSite = AddPaletteSite(walked.paletteSite);
+    picture.source = walked.source;
+    picture.rawOffset = static_cast<std::size_t>(walked.rawOffset);
+    picture.decodedAvailable = walked.decoded.size();
+    if (walked.package != nullptr) picture.package = AddPackage(walked);
+    SetPixels(picture, walked);
+    catalog_.pictures.push_back(std::move(picture));
+  }
+
+  void Skipped(int32_t index, Fault fault) override {
+    CatalogPicture picture = NewPicture(index, 256);
+    picture.fault = fault;
+    catalog_.pictures.push_back(std::move(picture));
+  }
+
+ private:
+  static CatalogPicture NewPicture(int32_t index, int32_t colorCount) {
+    CatalogPicture picture{};
+    picture.index = index;
+    picture.fault = Fault::None;
+    picture.colorCount = colorCount;
+    picture.package = -1;
+    picture.paletteSite = -1;
+    picture.pixelDigest = picture.storedDigest = PixelDigest({});
+    return picture;
+  }
+
+  int32_t AddPaletteSite(const PaletteSite& site) {
+    std::vector<PaletteSite>& palettes = catalog_.palettes;
+    for (std::size_t i = 0; i < palettes.size(); ++i) {
+      if (palettes[i].offset == site.offset) return static_cast<int32_t>(i);
+    }
+    palettes.push_back(site);
+    return static_cast<int32_t>(palettes.size() - 1);
+  }
+
+  // Whether a picture of the package keeps its pixels: the package's decoded bytes are then kept,
+  // to put the edit into. A sprite record's plain picture follows its sprite.
+  bool KeepsPackageOf(const WalkedPicture& walked) const {
+    return catalog_.KeepsPixelsOf(walked.index) ||
+           (walked.source == PixelSource::Tiles && catalog_.KeepsPixelsOf(walked.index + 1));
+  }
+
+  // The picture's package, added when it is not the one of the picture before (a sprite record's
+  // plain picture shares its sprite's).
+  int32_t AddPackage(const WalkedPicture& walked) {
+    const PackageSite& site = *walked.package;
+    std::vector<CatalogPackage>& packages = catalog_.packages;
+    if (!packages.empty() && packages.back().start == site.start) {
+      return static_cast<int32_t>(packages.size() - 1);
+    }
+    CatalogPackage package{};
+    package.start = static_cast<std::size_t>(site.start);
+    package.end = static_cast<std::size_t>(site.readEnd);
+    package.base = static_cast<std::size_t>(site.base);
+    package.headEnd = static_cast<std::size_t>(site.directoryEnd);
+    package.decodedBytes = site.decodedBytes;
+    package.entry = site.entry;
+    package.chunks.assign(walked.chunks.begin(), walked.chunks.end());
+    package.limit = package.end;
+    if (catalog_.kind == KindBU || catalog_.kind == KindFC) {
+      // The end entry follows the chunk entries; the chunk data may reach no further than the
+      // largest end offset that keeps the record's length, nor past the end of the file.
+      package.headEnd += 4;
+      package.endEntry = true;
+      const std::vector<uint8_t> end = ReadRange(file_, site.directoryEnd, 3);
+      const uint64_t length = RecordLength(ReadLe24(end.data()));
+      package.limit = static_cast<std::size_t>(std::min(site.start + length - 2, file_.Size()));
+    } else if (catalog_.kind == KindPR) {
+      package.end = package.limit = PrBlockStart(walked.index + 1);
+    }
+    package.dataStart = package.dataEnd = package.headEnd;
+    if (!package.chunks.empty()) {
+      package.dataStart = SIZE_MAX;
+      package.dataEnd = 0;
+      for (const ChunkSite& chunk : package.chunks) {
+        package.dataStart = std::min(package.dataStart, package.base + chunk.offset);
+        package.dataEnd = std::max(package.dataEnd, package.base + chunk.offset + chunk.storedBytes);
+      }
+    }
+    if (KeepsPackageOf(walked)) {
+      package.decoded.assign(walked.decoded.begin(), walked.decoded.end());
+      if (walked.layout != nullptr) package.layout.assign(walked.layout, walked.layout + kLayoutSize);
+    }
+    packages.push_back(std::move(package));
+    return static_cast<int32_t>(packages.size() - 1);
+  }
+
+  // Gives the picture its colour indexes, one per pixel: their digest, and the indexes themselves
+  // when the catalog was asked to keep them.
+  void SetPixels(CatalogPicture& picture, const WalkedPicture& walked) {
+    const std::size_t pixels =
+        static_cast<std::size_t>(walked.width) * static_cast<std::size_t>(walked.height);
+    std::span<const uint8_t> indexes(walked.pixels, pixels);
+    if (walked.colorCount == 16) {
+      // Two pixels a byte, the left one in the low nibble.
+      unpacked_.resize(pixels);
+      for (std::size_t i = 0; i < pixels; ++i) {
+        const uint8_t pair = walked.pixels[i / 2];
+        unpacked_[i] = i % 2 == 0 ? pair & 0x0F : pair >> 4;
+      }
+      indexes = unpacked_;
+    }
+    picture.pixelDigest = PixelDigest(indexes);
+    picture.storedDigest = PixelDigest(indexes.first(StoredPixelCount(picture)));
+    if (catalog_.KeepsPixelsOf(picture.index) || ShowsLeftovers(picture)) {
+      picture.indexes.assign(indexes.begin(), indexes.end());
+    }
+  }
+
+  const GameFileSource& file_;
+  GameCatalog& catalog_;
+  CancelQuery* cancel_;
+  std::vector<uint8_t> unpacked_;  // a 16-colour picture's indexes, one per pixel
+};
+
+GameCatalog Catalog(const GameFileSource& file, const std::set<int32_t>& keepPixels,
+                    bool keepEvery, CancelQuery* cancel) {
+  GameCatalog catalog;
+  catalog.kind = KindOfSize(static_cast<int64_t>(file.Size()));
+  catalog.pixelsKept = keepPixels;
+  catalog.everyPixelKept = keepEvery;
+  // The walk's own buffers, zero-filled as the converter's are when it starts.
+  std::vector<uint8_t> toc(kTocBufferSize, 0);
+  std::vector<uint8_t> raw(kRawBufferSize, 0);
+  std::vector<uint8_t> pixels(kPixelBufferSize, 0);
+  Palette palette{};
+  std::vector<ChunkSite> chunkSites;
+  const WalkBuffers buffers{toc.data(), raw.data(), pixels.data(), &palette, &chunkSites};
+  CatalogSink sink(file, catalog, cancel);
+  WalkGameFile(catalog.kind, file, buffers, sink);
+  return catalog;
+}
+
+}  // namespace
+
+GameCatalog CatalogGameFile(const GameFileSource& file, const std::set<int32_t>& keepPixels,
+                            CancelQuery* cancel) {
+  return Catalog(file, keepPixels, false, cancel);
+}
+
+GameCatalog CatalogGameFile(std::span<const uint8_t> file) {
+  return Catalog(GameFileInMemory(file), {}, true, nullptr);
+}
+
+std::size_t StoredPixelCount(const CatalogPicture& picture) {
+  const std::size_t pixels =
+      static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+  switch (picture.source) {
+    case PixelSource::Stream: return std::min(picture.decodedAvailable, pixels);
+    case PixelSource::StreamNibbles: return std::min(2 * picture.decodedAvailable, pixels);
+    case PixelSource::Tiles:
+    case PixelSource::Raw: break;
+  }
+  return pixels;
+}
+
+bool ShowsLeftovers(const CatalogPicture& picture) {
+  return picture.fault == Fault::None &&
+         StoredPixelCount(picture) <
+             static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+}
+
+bool GameCatalog::KeepsPixelsOf(int32_t index) const {
+  return everyPixelKept || pixelsKept.count(index) > 0;
+}
+
+uint64_t PixelDigest(std::span<const uint8_t> indexes) {
+  // Four lanes of 8 bytes each, mixed by multiplication and rotation (the rounds of the common
+  // 64-bit hashes), so that a whole picture goes through at memory speed: both walks of a pack
+  // digest every picture of the file.
+  constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87u;
+  constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Fu;
+  const auto round = [](uint64_t lane, uint64_t word) {
+    return std::rotl(lane + word * kPrime2, 31) * kPrime1;
+  };
+  uint64_t lanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+  const uint8_t* bytes = indexes.data();
+  std::size_t at = 0;
+  for (; at + 32 <= indexes.size(); at += 32) {
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+      uint64_t word;
+      std::memcpy(&word, bytes + at + 8 * lane, sizeof word);
+      lanes[lane] = round(lanes[lane], word);
+    }
+  }
+  uint64_t digest = std::rotl(lanes[0], 1) + std::rotl(lanes[1], 7) + std::rotl(lanes[2], 12) +
+                    std::rotl(lanes[3], 18) + indexes.size();
+  for (; at < indexes.size(); ++at) digest = round(digest, bytes[at]);
+  digest ^= digest >> 33;
+  digest *= kPrime2;
+  digest ^= digest >> 29;
+  return digest;
+}
+
+std::string PictureStem(FileKind kind, int32_t index) {
+  char suffix[4];
+  FormatIndexSuffix(index, suffix);
+  return std::string(kindPrefixTable[kind]) + suffix;
+}

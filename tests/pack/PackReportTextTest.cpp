@@ -1,0 +1,91 @@
+// The words of the packer's reports, as v4conv prints them: the other tests look at the fields,
+// this one at what a person reads for them.
+#include <gtest/gtest.h>
+
+#include "pack/PackReport.h"
+
+namespace {
+
+TEST(PackReportText, RefusalsSayWhatIsWrongWithTheirFigures) {
+  struct Case {
+    Refusal refusal;
+    FileKind kind;
+    const char* words;
+  };
+  const Case cases[] = {
+      {{.code = RefusalCode::ColourOutsidePalette,
+        .x = 2,
+        .y = 0,
+        .colour = {20, 40, 60, 255},
+        .alphaGiven = true,
+        .count = 4},
+       KindPR,
+       "its pixel (2, 0) is #3C2814 with alpha 255, which is no colour of the picture's palette, "
+       "and 4 pixels in all are of colours outside it: paint with the palette's colours, or pack "
+       "with --nearest to give such pixels the nearest colour of the palette"},
+      {{.code = RefusalCode::ColourOutsidePalette,
+        .x = 3,
+        .y = 1,
+        .colour = {1, 2, 250, 255},
+        .count = 1},
+       KindPR,
+       "its pixel (3, 1) is #FA0201, which is no colour of the picture's palette, and it is the "
+       "only such pixel: paint with the palette's colours, or pack with --nearest to give such "
+       "pixels the nearest colour of the palette"},
+      {{.code = RefusalCode::TableShared, .otherPicture = 1}, KindFC,
+       "it changes the colour table that it shares with FC_001, which was not given and would "
+       "change with it: give the pictures that share a colour table the same colours"},
+      {{.code = RefusalCode::NoRoomInPlace, .needed = 4079, .room = 4078, .sprite = true}, KindFC,
+       "its new chunk data, 4079 bytes, are 1 byte over the 4078 bytes that the record has room "
+       "for"},
+      {{.code = RefusalCode::NoUnusedSpace, .needed = 300000, .room = 0, .largest = 280000},
+       KindBK,
+       "its new package, 300000 bytes, another entry shares its place, and the archive has no "
+       "unused space that large (the largest holds 280000 bytes, 20000 bytes too few)"},
+      {{.code = RefusalCode::OddAlpha, .value = 3, .alpha = 99}, KindTB,
+       "colour 3 has alpha 99, which the game cannot store: below 255 its alpha goes in steps of "
+       "2 (use 98 or 100)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RefusalText(c.refusal, c.kind), c.words);
+}
+
+TEST(PackReportText, ARebuiltPictureSaysWhereItsDataWent) {
+  PictureReport report;
+  report.verdict = PackVerdict::Rebuilt;
+  report.mappedPixels = 12;
+  report.paletteStored = true;
+  report.stored = {.place = PixelPlace::EntryMoved,
+                   .compressed = 1,
+                   .chunkCount = 3,
+                   .smallest = true,
+                   .dataBytes = 1000,
+                   .wasDataBytes = 900,
+                   .packageBytes = 3100,
+                   .wasPackageBytes = 3000,
+                   .movedTo = 0x2E000,
+                   .sharedPlace = false};
+  EXPECT_EQ(ReportDetail(report, KindBK),
+            "12 pixels mapped to the nearest colour of the palette; palette stored anew; pixels "
+            "stored anew: 1 of 3 chunks compressed anew in the fewest bytes, chunk data of 1000 "
+            "bytes (was 900), package of 3100 bytes (was 3000) moved to offset 0x2E000 (it does "
+            "not fit before the next entry)");
+  report.verdict = PackVerdict::Unchanged;
+  report.paletteStored = false;
+  report.stored = {};
+  EXPECT_EQ(ReportDetail(report, KindBK),
+            "its original bytes are kept; 12 pixels mapped to the nearest colour of the palette");
+}
+
+TEST(PackReportText, AProblemOfTheCheckNamesThePicture) {
+  EXPECT_EQ(CheckProblemText({.code = CheckCode::IndexesDiffer, .picture = 3}, KindTB),
+            "TB_003: the rebuilt file would not give it back as it was: its colour indexes would "
+            "differ");
+  EXPECT_EQ(CheckProblemText(
+                {.code = CheckCode::NowSkipped, .picture = 0x1F, .asEdited = true,
+                 .fault = Fault::ChunkPastInput},
+                KindBK),
+            "BK_01F: the rebuilt file would not give it back as edited: it would be skipped: a "
+            "compressed chunk runs past the bytes read");
+}
+
+}  // namespace
