@@ -68,9 +68,10 @@ bool SameColour(const PaletteEntry& a, const PaletteEntry& b, bool withAlpha) {
 }
 
 // Every pixel of the packed picture has the colour that the edit gives it: the colour of its
-// index in the edit's table, or its truecolour; the alpha too, when the file carries alpha. With
-// mapToNearest, a truecolour pixel of a colour outside the palette may take another: those of a
-// colour of the palette still keep theirs.
+// index in the edit's table, or its truecolour; the alpha too, when the file carries alpha. Where
+// the palette lacks that exact colour, the packer's rules give it another: its colour at alpha 254
+// when it shows alpha 255, a fully transparent entry when it is fully transparent, and with
+// mapToNearest any entry (an indexed file's pixels as well as a truecolour file's).
 void CheckEditedColours(const EditedPicture& edit, bool mapToNearest,
                         const CatalogPicture& packed) {
   FUZZ_CHECK(packed.fault == Fault::None && packed.width == edit.width &&
@@ -92,8 +93,13 @@ void CheckEditedColours(const EditedPicture& edit, bool mapToNearest,
     } else {
       const uint8_t* pixel = edit.truecolour.data() + 4 * i;
       want = PaletteEntry{pixel[0], pixel[1], pixel[2], pixel[3]};
-      if (mapToNearest && !inPalette(want)) continue;
     }
+    if (edit.alphaGiven && !inPalette(want)) {
+      const PaletteEntry halved{want.blue, want.green, want.red, 254};
+      if (want.alpha == 255 && inPalette(halved)) want = halved;
+      if (want.alpha == 0 && got.alpha == 0) continue;
+    }
+    if (mapToNearest && !inPalette(want)) continue;
     FUZZ_CHECK(SameColour(got, want, edit.alphaGiven),
                "pixel %zu of the packed picture is not the edit's colour", i);
   }
