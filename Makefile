@@ -52,14 +52,19 @@ test: test-native test-win32 test-sanitize test-fuzz
 test-native: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Each suite's script; one that is missing fails the run and names it, so that a suite that is not
+# there is never counted as passed.
+run-suite = @if [ -x $(1) ]; then $(1); \
+  else echo "make $@: $(1) is missing or not executable" >&2; exit 1; fi
+
 test-win32: deps-test
-	@if [ -x tests/win32/run.sh ]; then tests/win32/run.sh; else echo "no Win32 tests yet"; fi
+	$(call run-suite,tests/win32/run.sh)
 
 test-sanitize: deps-test
-	@if [ -x scripts/test-sanitize.sh ]; then scripts/test-sanitize.sh; else echo "no sanitizer run yet"; fi
+	$(call run-suite,scripts/test-sanitize.sh)
 
 test-fuzz: deps-test
-	@if [ -x fuzz/run.sh ]; then fuzz/run.sh; else echo "no fuzzing yet"; fi
+	$(call run-suite,fuzz/run.sh)
 
 # Benchmarks (not part of the tests): Google Benchmark suites and the end-to-end timing script,
 # in a Release build of their own. See bench/README.md.

@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchSamples.h"
-#include "bench/reference/ReferenceDecodeLzss.h"
 #include "decode/DecodeLzss.h"
+#include "tests/support/ReferenceDecodeLzss.h"
 
 namespace {
 

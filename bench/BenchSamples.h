@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "bench/samples/SamplePictures.h"
-#include "bench/samples/SampleSet.h"
+#include "tests/support/SamplePictures.h"
+#include "tests/support/SampleSet.h"
 
 const SampleSet& BenchSampleSet();
 const std::vector<SamplePicture>& BenchPictures();

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "bench/reference/ReferenceDecodeLzss.h"
 #include "core/Bytes.h"
+#include "tests/support/ReferenceDecodeLzss.h"
 
 ExpectedLzss ExpectedChunk(const uint8_t* chunk, std::size_t chunkBytes, std::size_t room) {
   // Uninitialised room: the decoder writes what it produces, and only that is kept.

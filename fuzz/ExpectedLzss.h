@@ -1,5 +1,5 @@
 // What DecodeLzss and DecodeChunks must produce, worked out with the plain ring-buffer decoder of
-// bench/reference (a real 4096-byte ring and byte-by-byte copies, where DecodeLzss works from its
+// tests/support (a real 4096-byte ring and byte-by-byte copies, where DecodeLzss works from its
 // own output), as values that the harnesses compare with.
 #pragma once
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "extract/TbBinLayout.h"
-#include "tests/pack/PackFixtures.h"
+#include "tests/support/PackFixtures.h"
 
 namespace {
 

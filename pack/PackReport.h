@@ -30,12 +30,22 @@ enum class RefusalCode {
   TableShared,             // otherPicture shares the colour table: otherGiven, else not given
   PixelUncovered,          // x, y: no tile covers it; value: the colour it must keep
   PixelsShareSheetByte,    // x, y and otherX, otherY come from one byte of the sprite sheet
-  PixelPastStoredBytes,    // x, y lie past the count bytes that the file stores for the picture
+  PixelPastStoredBytes,    // x, y lie past the stored bytes that the file stores for the picture
+                           // (these three: count conflicts in all, alsoAt the next few)
+  StoredWithOther,         // otherPicture, stored in the same package, cannot be put back
   ChunksOverlapDirectory,  // the package's chunks overlap its chunk directory
   NoRoomInPlace,           // needed bytes of chunk data (the fewest any encoding gives, its chunks
                            // merged included), room where they lie; sprite: a record's
   PackageTooLarge,         // needed bytes of package, room: what the converter reads for one
   NoUnusedSpace,           // needed, room in place (0: another entry shares it), largest span
+};
+
+// A pixel named by a refusal, and the pixel it conflicts with.
+struct PixelSpot {
+  int32_t x;
+  int32_t y;
+  int32_t otherX;
+  int32_t otherY;
 };
 
 struct Refusal {
@@ -54,8 +64,10 @@ struct Refusal {
   int32_t colorCount = 0;
   PaletteEntry colour{};         // a pixel's colour
   bool alphaGiven = false;       // the file has alpha: the colour's alpha counts
-  std::size_t count = 0;         // pixels, or bytes that the file stores
+  std::size_t count = 0;         // pixels
   bool fromTable = false;        // ColourOutsidePalette: the colours came through the file's table
+  std::size_t stored = 0;        // bytes that the file stores for the picture
+  std::vector<PixelSpot> alsoAt = {};  // conflicts after the first, the first few of them
   std::size_t needed = 0;        // bytes
   std::size_t room = 0;          // bytes
   std::size_t largest = 0;       // bytes

@@ -52,6 +52,21 @@ std::string StoredText(const StoredPixels& stored) {
                              : " (it does not fit before the next entry)");
 }
 
+// "; 12 pixels in all are, (3, 4) and (5, 6) among them" after a refusal's first conflict, where
+// there are more.
+std::string MoreConflicts(const Refusal& r, const char* inAll) {
+  if (r.count <= 1) return {};
+  std::string text = "; " + Number(r.count) + " " + inAll;
+  for (std::size_t i = 0; i < r.alsoAt.size(); ++i) {
+    const PixelSpot& spot = r.alsoAt[i];
+    text += (i == 0 ? ", " : " and ") + Pixel(spot.x, spot.y);
+    if (r.code == RefusalCode::PixelsShareSheetByte) {
+      text += " with " + Pixel(spot.otherX, spot.otherY);
+    }
+  }
+  return text + (r.alsoAt.empty() ? "" : " among them");
+}
+
 }  // namespace
 
 std::string RefusalText(const Refusal& r, FileKind kind) {
@@ -99,14 +114,20 @@ std::string RefusalText(const Refusal& r, FileKind kind) {
              ": give the pictures that share a colour table the same colours";
     case RefusalCode::PixelUncovered:
       return "pixel " + Pixel(r.x, r.y) +
-             " is covered by no tile of the sprite, so it must stay colour " + Number(r.value);
+             " is covered by no tile of the sprite, so it must stay colour " + Number(r.value) +
+             MoreConflicts(r, "pixels in all are");
     case RefusalCode::PixelsShareSheetByte:
       return "pixels " + Pixel(r.x, r.y) + " and " + Pixel(r.otherX, r.otherY) +
-             " are stored in one byte of the sprite sheet, so they must have the same colour";
+             " are stored in one byte of the sprite sheet, so they must have the same colour" +
+             MoreConflicts(r, "such pairs in all differ");
     case RefusalCode::PixelPastStoredBytes:
-      return "pixel " + Pixel(r.x, r.y) + " lies past the " + Number(r.count) +
+      return "pixel " + Pixel(r.x, r.y) + " lies past the " + Number(r.stored) +
              " bytes that the game file stores for this picture (the converter shows what an "
-             "earlier picture left there), so it must stay as it was";
+             "earlier picture left there), so it must stay as it was" +
+             MoreConflicts(r, "pixels in all are changed there");
+    case RefusalCode::StoredWithOther:
+      return "its pixels are stored in one package with " + Stem(kind, r.otherPicture) +
+             "'s, which cannot be put back";
     case RefusalCode::ChunksOverlapDirectory: return "its chunks overlap its chunk directory";
     case RefusalCode::NoRoomInPlace:
       return "its new chunk data, " + Number(r.needed) + " bytes, are " +

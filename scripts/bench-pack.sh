@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Peak memory and time of `v4conv pack` putting one retouched picture back into each game file.
+# Peak memory and time of `v4conv pack` putting one retouched picture back into each game file,
+# and then every picture of BK.AFS retouched and put back in one run.
 #
 #   scripts/bench-pack.sh [-b BUILD] [-n RUNS] [SAMPLES]
 #
@@ -11,7 +12,8 @@
 # the largest peak resident memory over the runs, from /usr/bin/time -v. The median processor time
 # (user and system) is printed beside the wall time: it drifts less when the machine is busy.
 #
-# Targets: BK.AFS at most 32 MB and 0.2 s, every other file at most 16 MB. The exit status is 0 when
+# Targets: BK.AFS at most 32 MB and 0.2 s, every other file at most 16 MB (one picture). The run of
+# every picture has no target: it is the figure of a whole translation. The exit status is 0 when
 # all are met, 1 when one is missed, 2 when something could not be run.
 set -euo pipefail
 
@@ -67,6 +69,55 @@ open(path, "wb").write(data)
 EOF
 }
 
+# The same patch in an 8-bit indexed PNG as convert --format png writes it (bit depth 8, no
+# interlace), written back with its PLTE and tRNS: the form of every picture, translucent ones
+# included.
+retouch_png() {
+  /usr/bin/python3 - "$1" <<'EOF'
+import struct, sys, zlib
+path = sys.argv[1]
+data = open(path, "rb").read()
+chunks, at = [], 8
+while at < len(data):
+    length, kind = struct.unpack_from(">I4s", data, at)
+    chunks.append((kind, data[at + 8:at + 8 + length]))
+    at += 12 + length
+width, height, depth, colour = struct.unpack_from(">IIBB", chunks[0][1])
+assert (depth, colour) == (8, 3), (path, depth, colour)
+raw = zlib.decompress(b"".join(body for kind, body in chunks if kind == b"IDAT"))
+rows, previous = [], bytearray(width)
+for y in range(height):
+    line = raw[y * (width + 1):(y + 1) * (width + 1)]
+    kind, row = line[0], bytearray(line[1:])
+    for x in range(width):
+        a = row[x - 1] if x else 0
+        b = previous[x]
+        c = previous[x - 1] if x else 0
+        if kind == 1:
+            row[x] = (row[x] + a) & 255
+        elif kind == 2:
+            row[x] = (row[x] + b) & 255
+        elif kind == 3:
+            row[x] = (row[x] + (a + b) // 2) & 255
+        elif kind == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            row[x] = (row[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(row)
+    previous = row
+x0, y0 = width // 2 - 8, height // 2 - 4
+for y in range(y0, y0 + 8):
+    for x in range(x0, x0 + 16):
+        rows[y][x] = rows[y0][x0]
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+out = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", chunks[0][1])
+out += b"".join(chunk(kind, body) for kind, body in chunks if kind in (b"PLTE", b"tRNS"))
+out += chunk(b"IDAT", zlib.compress(b"".join(b"\0" + bytes(row) for row in rows)))
+open(path, "wb").write(out + chunk(b"IEND", b""))
+EOF
+}
+
 missed=0
 echo "sample set: $samples, one retouched picture packed alone, median of $runs runs"
 for pair in BK.AFS:BK_000 BU.BIN:BU_000 FC.BIN:FC_000 PR.BIN:PR_004 TB.BIN:TB_000; do
@@ -118,4 +169,29 @@ for pair in BK.AFS:BK_000 BU.BIN:BU_000 FC.BIN:FC_000 PR.BIN:PR_004 TB.BIN:TB_00
     missed=1
   fi
 done
+
+# Every picture of BK.AFS retouched, packed in one run.
+rm -rf "$work/out" "$work/edits"
+mkdir "$work/out"
+"$build/v4conv" convert --format png -o "$work/out" "$samples/BK.AFS"
+mv "$work/out" "$work/edits"
+for picture in "$work/edits"/*.png; do retouch_png "$picture"; done
+pictures=$(ls "$work/edits" | wc -l)
+: >"$work/times"
+: >"$work/memory"
+for ((run = 0; run < (runs + 2) / 3; ++run)); do
+  rm -f "$work/new"
+  start=$(date +%s%N)
+  if ! /usr/bin/time -v -o "$work/time.out" "$build/v4conv" pack "$samples/BK.AFS" \
+      --from "$work/edits" -o "$work/new" >"$work/stdout" 2>"$work/stderr"; then
+    echo "bench-pack: the retouches of BK.AFS were not packed" >&2
+    tail -3 "$work/stdout" "$work/stderr" >&2
+    exit 2
+  fi
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000)) >>"$work/times"
+  awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.out" >>"$work/memory"
+done
+printf '%-7s %-7s %8s ms  peak %7s KB   every picture retouched, in one run\n' BK.AFS \
+  "$pictures" "$(median "$work/times")" "$(sort -n "$work/memory" | tail -1)"
 exit $missed

@@ -24,6 +24,7 @@ case "$1" in
       libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
       python3 python3-pil imagemagick              # third-party readers in the tests
       clang libclang-rt-14-dev llvm                # fuzzing and the sanitizer build
+      clang-format                                 # the format check (scripts/check-format.sh)
       time                                         # peak memory in the end-to-end benchmark
       mingw-w64 wine wine32 wine64 xvfb x11-apps   # the Windows programs, built and tested under wine
       locales fonts-ipafont-gothic                 # its Japanese locale (code page 932) and texts

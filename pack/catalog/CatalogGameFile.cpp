@@ -113,7 +113,17 @@ class CatalogSink final : public PictureSink {
       }
     }
     if (KeepsPackageOf(walked)) {
-      package.decoded.assign(walked.decoded.begin(), walked.decoded.end());
+      const std::size_t pixels =
+          static_cast<std::size_t>(walked.width) * static_cast<std::size_t>(walked.height);
+      std::size_t kept = 0;  // bytes that the picture's own pixels hold
+      if (walked.source == PixelSource::Stream && walked.layout == nullptr) {
+        // A BK.AFS entry or a PR.BIN slot of one byte a pixel: the picture keeps its pixels,
+        // which are the first bytes of the output, so that a whole translation is not held twice.
+        package.pixelsFirst = static_cast<int32_t>(catalog_.pictures.size());
+        kept = std::min(pixels, walked.decoded.size());
+      }
+      package.decoded.assign(walked.decoded.begin() + static_cast<std::ptrdiff_t>(kept),
+                             walked.decoded.end());
       if (walked.layout != nullptr) package.layout.assign(walked.layout, walked.layout + kLayoutSize);
     }
     packages.push_back(std::move(package));
@@ -175,6 +185,17 @@ GameCatalog CatalogGameFile(const GameFileSource& file, const std::set<int32_t>&
 
 GameCatalog CatalogGameFile(std::span<const uint8_t> file) {
   return Catalog(GameFileInMemory(file), {}, true, nullptr);
+}
+
+std::vector<uint8_t> DecodedBytes(const GameCatalog& catalog, const CatalogPackage& package) {
+  if (package.pixelsFirst < 0) return package.decoded;
+  const std::vector<uint8_t>& pixels =
+      catalog.pictures[static_cast<std::size_t>(package.pixelsFirst)].indexes;
+  std::vector<uint8_t> bytes(pixels.begin(),
+                             pixels.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                  pixels.size(), package.decodedBytes)));
+  bytes.insert(bytes.end(), package.decoded.begin(), package.decoded.end());
+  return bytes;
 }
 
 std::size_t StoredPixelCount(const CatalogPicture& picture) {

@@ -34,7 +34,10 @@ struct CatalogPackage {
   std::size_t decodedBytes;       // the chunks' total output
   std::vector<ChunkSite> chunks;  // in directory order
   int32_t entry;                  // BK.AFS: the entry's number in the table; else -1
-  std::vector<uint8_t> decoded;   // the chunks' output, kept for a package of a picture kept
+  std::vector<uint8_t> decoded;   // the chunks' output, kept for a package of a picture kept; for
+                                  // a one-picture package whose output begins with its picture's
+                                  // pixels (pixelsFirst), only the bytes past them (DecodedBytes)
+  int32_t pixelsFirst = -1;       // that picture, an index in GameCatalog::pictures; else -1
   std::vector<uint8_t> layout;    // a sprite record's layout header, kept with decoded
 };
 
@@ -80,6 +83,9 @@ GameCatalog CatalogGameFile(const GameFileSource& file, const std::set<int32_t>&
 
 // The same of a game file held in memory, with every picture's colour indexes kept.
 GameCatalog CatalogGameFile(std::span<const uint8_t> file);
+
+// The decoded bytes of a package whose pictures keep their pixels, whole.
+std::vector<uint8_t> DecodedBytes(const GameCatalog& catalog, const CatalogPackage& package);
 
 // How many of the picture's pixels, from the first on, come from bytes that the file stores for it;
 // the others show what an earlier picture left in the pixel buffer (a BK.AFS entry, a plain

@@ -6,42 +6,72 @@
 
 namespace {
 
-// A refusal that names a pixel of the picture.
-Refusal AtPixel(RefusalCode code, const CatalogPicture& picture, std::size_t pixel) {
-  const auto width = static_cast<std::size_t>(picture.width);
-  Refusal refusal{.code = code};
-  refusal.x = static_cast<int32_t>(pixel % width);
-  refusal.y = static_cast<int32_t>(pixel / width);
-  return refusal;
-}
+// The conflicts of one picture: every one is counted, the first few named.
+class Conflicts {
+ public:
+  Conflicts(RefusalCode code, const CatalogPicture& picture)
+      : picture_(picture), refusal_{.code = code} {}
+
+  // Pixel pixel cannot be stored; other, when it is not SIZE_MAX, is the pixel it conflicts with.
+  void Add(std::size_t pixel, std::size_t other = SIZE_MAX) {
+    const PixelSpot spot = Spot(pixel, other);
+    if (refusal_.count == 0) {
+      refusal_.x = spot.x;
+      refusal_.y = spot.y;
+      refusal_.otherX = spot.otherX;
+      refusal_.otherY = spot.otherY;
+    } else if (refusal_.alsoAt.size() < kNamed) {
+      refusal_.alsoAt.push_back(spot);
+    }
+    ++refusal_.count;
+  }
+
+  bool Any() const { return refusal_.count > 0; }
+  Refusal& Result() { return refusal_; }
+
+ private:
+  static constexpr std::size_t kNamed = 2;  // conflicts named beside the first
+
+  PixelSpot Spot(std::size_t pixel, std::size_t other) const {
+    const auto width = static_cast<std::size_t>(picture_.width);
+    PixelSpot spot{static_cast<int32_t>(pixel % width), static_cast<int32_t>(pixel / width), 0, 0};
+    if (other != SIZE_MAX) {
+      spot.otherX = static_cast<int32_t>(other % width);
+      spot.otherY = static_cast<int32_t>(other / width);
+    }
+    return spot;
+  }
+
+  const CatalogPicture& picture_;
+  Refusal refusal_;
+};
 
 Refusal PutTiles(const CatalogPicture& picture, const std::vector<uint8_t>& indexes,
                  std::span<const uint8_t> layout, std::vector<uint8_t>& stream) {
   const std::vector<int32_t> origins = TileOrigins(layout.data(), picture.width, picture.height);
+  Conflicts uncovered(RefusalCode::PixelUncovered, picture);
+  Conflicts shared(RefusalCode::PixelsShareSheetByte, picture);
   // Which pixel has already set each sheet byte: tiles whose rows run past the stride share bytes.
   std::vector<int32_t> setBy(stream.size(), -1);
   for (std::size_t i = 0; i < indexes.size(); ++i) {
     const int32_t origin = origins[i];
     if (origin == kNoTile || static_cast<std::size_t>(origin) >= stream.size()) {
-      if (indexes[i] != picture.indexes[i]) {
-        Refusal refusal = AtPixel(RefusalCode::PixelUncovered, picture, i);
-        refusal.value = picture.indexes[i];
-        return refusal;
-      }
+      if (indexes[i] != picture.indexes[i]) uncovered.Add(i);
       continue;
     }
     const auto o = static_cast<std::size_t>(origin);
     if (setBy[o] >= 0 && indexes[static_cast<std::size_t>(setBy[o])] != indexes[i]) {
-      Refusal refusal =
-          AtPixel(RefusalCode::PixelsShareSheetByte, picture, static_cast<std::size_t>(setBy[o]));
-      const Refusal other = AtPixel(RefusalCode::PixelsShareSheetByte, picture, i);
-      refusal.otherX = other.x;
-      refusal.otherY = other.y;
-      return refusal;
+      shared.Add(static_cast<std::size_t>(setBy[o]), i);
+      continue;
     }
     setBy[o] = static_cast<int32_t>(i);
     stream[o] = indexes[i];
   }
+  if (uncovered.Any()) {
+    uncovered.Result().value = 0;  // the colour that AssembleTiles leaves where no tile lands
+    return uncovered.Result();
+  }
+  if (shared.Any()) return shared.Result();
   return {};
 }
 
@@ -59,17 +89,19 @@ Refusal PutPictureIntoStream(const CatalogPicture& picture, const std::vector<ui
                           : static_cast<uint8_t>((pair & 0x0F) | indexes[i] << 4);
       }
       return {};
-    case PixelSource::Stream:
+    case PixelSource::Stream: {
+      Conflicts past(RefusalCode::PixelPastStoredBytes, picture);
       for (std::size_t i = 0; i < indexes.size(); ++i) {
         if (i < stream.size()) {
           stream[i] = indexes[i];
         } else if (indexes[i] != picture.indexes[i]) {
-          Refusal refusal = AtPixel(RefusalCode::PixelPastStoredBytes, picture, i);
-          refusal.count = stream.size();
-          return refusal;
+          past.Add(i);
         }
       }
-      return {};
+      if (!past.Any()) return {};
+      past.Result().stored = stream.size();
+      return past.Result();
+    }
     case PixelSource::Raw:
       break;
   }

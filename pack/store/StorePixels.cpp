@@ -59,10 +59,12 @@ std::size_t DataEnd(const Candidate& candidate) {
   return candidate.data.dataStart + candidate.data.bytes.size();
 }
 
-// Stores the package's new decoded bytes, stream, with the quickest encoding and layout that fit
-// where it lies, the chunks merged into one last; returns the smallest when none does.
+// Stores the package's new decoded bytes, stream (original before the edits), with the quickest
+// encoding and layout that fit where it lies, the chunks merged into one last; returns the
+// smallest when none does.
 std::optional<Candidate> StoreInPlace(Packing& packing, ChunkContainer& container,
                                       const CatalogPackage& package,
+                                      std::span<const uint8_t> original,
                                       std::span<const uint8_t> stream,
                                       const std::vector<std::size_t>& reports) {
   const std::vector<uint8_t> storedData =
@@ -82,7 +84,7 @@ std::optional<Candidate> StoreInPlace(Packing& packing, ChunkContainer& containe
     return false;
   };
   for (const ChunkEncoding encoding : kChunkEncodings) {
-    const ChunkSet set = EncodeChangedChunks(stream, package.decoded, package, encoding);
+    const ChunkSet set = EncodeChangedChunks(stream, original, package, encoding);
     for (const ChunkLayout layout : {ChunkLayout::KeepPlaces, ChunkLayout::BackToBack}) {
       StoredPixels stored = was;
       stored.compressed = set.compressed;
@@ -129,26 +131,34 @@ void StorePixels(Packing& packing) {
     if (changes.empty()) continue;
     const CatalogPackage& package = catalog.packages[p];
     // The walk kept the decoded bytes of every package of a picture given.
-    assert(package.decoded.size() == package.decodedBytes);
-    std::vector<uint8_t> stream = package.decoded;
-    bool refused = false;
+    const std::vector<uint8_t> original = DecodedBytes(catalog, package);
+    assert(original.size() == package.decodedBytes);
+    std::vector<uint8_t> stream = original;
+    int32_t refused = -1;  // the number of a picture of the package that cannot be stored
     for (const std::size_t r : changes) {
       const Refusal problem = PutPictureIntoStream(packing.Picture(r),
                                                    packing.judgements[r].indexes, package.layout,
                                                    stream);
       if (problem.code != RefusalCode::None) {
         packing.Refuse(r, problem);
-        refused = true;
+        if (refused < 0) refused = packing.Picture(r).index;
       }
     }
-    if (refused) continue;
+    if (refused >= 0) {
+      // The package is not stored, so its other pictures are not either.
+      for (const std::size_t r : changes) {
+        packing.Refuse(r, {.code = RefusalCode::StoredWithOther, .otherPicture = refused});
+      }
+      continue;
+    }
     if (package.dataStart < package.headEnd) {
       for (const std::size_t r : changes) {
         packing.Refuse(r, {.code = RefusalCode::ChunksOverlapDirectory});
       }
       continue;
     }
-    std::optional<Candidate> smallest = StoreInPlace(packing, *container, package, stream, changes);
+    std::optional<Candidate> smallest =
+        StoreInPlace(packing, *container, package, original, stream, changes);
     if (smallest) unplaced.push_back({p, changes, std::move(*smallest)});
   }
   for (const Unplaced& package : unplaced) {

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/reference/ReferenceDecodeLzss.h"
-#include "bench/samples/SampleSet.h"
 #include "core/Bytes.h"
 #include "decode/DecodeLzss.h"
 #include "encode/EncodeLzss.h"
 #include "encode/EncodeLzssSmallest.h"
 #include "encode/LongestLzssMatches.h"
+#include "tests/support/ReferenceDecodeLzss.h"
+#include "tests/support/SampleSet.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "pack/catalog/ChangedGameFile.h"
 #include "pack/check/VerifyPacked.h"
-#include "tests/pack/PackFixtures.h"
 #include "tests/support/GameFileBuilder.h"
+#include "tests/support/PackFixtures.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "output/WritePng.h"
 #include "pack/edits/ReadBmp.h"
 #include "pack/edits/ReadPng.h"
-#include "tests/pack/PackFixtures.h"
 #include "tests/pack/PackTestSupport.h"
+#include "tests/support/PackFixtures.h"
 #include "tests/support/TestHost.h"
 
 namespace {

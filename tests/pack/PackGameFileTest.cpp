@@ -10,8 +10,8 @@
 #include "encode/EncodeLzssSmallest.h"
 #include "extract/PrBinLayout.h"
 #include "decode/DecodeLzss.h"
-#include "tests/pack/PackFixtures.h"
 #include "tests/pack/PackTestSupport.h"
+#include "tests/support/PackFixtures.h"
 
 namespace {
 
@@ -276,7 +276,8 @@ TEST(PackBkAfs, RowsPastTheDecodedDataCannotBeEdited) {
   EXPECT_EQ(refusal.code, RefusalCode::PixelPastStoredBytes);
   EXPECT_EQ(refusal.x, 639);
   EXPECT_EQ(refusal.y, 447);
-  EXPECT_EQ(refusal.count, 280320u);
+  EXPECT_EQ(refusal.stored, 280320u);
+  EXPECT_EQ(refusal.count, 1u);
 }
 
 TEST(PackBkAfs, AnEditThatALaterPictureShowsPastItsStoredBytesIsTakenAndTheReportNamesIt) {
@@ -402,7 +403,26 @@ TEST(PackSpriteFile, RefusesPixelsThatTheLayoutCannotHold) {
     EXPECT_EQ(std::make_tuple(refusal.x, refusal.y, refusal.otherX, refusal.otherY),
               std::make_tuple(c.refusal.x, c.refusal.y, c.refusal.otherX, c.refusal.otherY))
         << c.what;
+    EXPECT_EQ(refusal.count, 1u) << c.what;
   }
+
+  // Every conflict is counted and the first few named; the plain picture, stored in the same
+  // sheet, cannot be stored either, and says why.
+  EditedPicture many = sprite;
+  for (std::size_t x = 100; x < 105; ++x) many.indexes[100 * 224 + x] = 77;
+  EditedPicture plain = Original(game, "FC_001.BMP");
+  plain.indexes[0] ^= 1;
+  FileSet both = Edit("FC_000.BMP", many);
+  both.merge(Edit("FC_001.BMP", plain));
+  const PackOutcome outcome = Pack(game, both);
+  const Refusal& uncovered = ReportOf(outcome, "FC_000.BMP").refusal;
+  EXPECT_EQ(uncovered.code, RefusalCode::PixelUncovered);
+  EXPECT_EQ(uncovered.count, 5u);
+  ASSERT_EQ(uncovered.alsoAt.size(), 2u);
+  EXPECT_EQ(std::make_pair(uncovered.alsoAt[1].x, uncovered.alsoAt[1].y), std::make_pair(102, 100));
+  const Refusal& withOther = ReportOf(outcome, "FC_001.BMP").refusal;
+  EXPECT_EQ(withOther.code, RefusalCode::StoredWithOther) << Said(outcome, "FC_001.BMP");
+  EXPECT_EQ(withOther.otherPicture, 0);
 }
 
 // A record of its natural length whose plain picture is 224 x 32, its first 1200 pixels noise and
@@ -442,6 +462,39 @@ TEST(PackSpriteFile, NewDataGrowIntoTheRecordsPaddingAndNoFurther) {
   // merged into one with its end entry, and the 2 bytes that no end entry can give.
   EXPECT_EQ(refusal.room, 6144u - 2048 - 12 - 2);
   EXPECT_GT(refusal.needed, refusal.room);
+}
+
+TEST(PackSpriteFile, TheChunkDataMayTakeTheRecordsBytesPastThemAndTheGapsBetweenThem) {
+  // The plain picture's two chunks, A and B, lie 600 bytes apart, and the 8192-byte record holds
+  // bytes past B that no reader reads (not zeros): noise in both halves grows A into the gap and B
+  // past its old end.
+  Bytes sheet(8960, 7);
+  const Bytes header = SpriteLayoutHeader({8, 8, 224, 2, {{0, 0}, {16 * 50, 8 * 50}}});
+  const std::vector<Bytes> chunks = {EncodeLzss(std::span<const uint8_t>(sheet).first(4480)),
+                                     EncodeLzss(std::span<const uint8_t>(sheet).subspan(4480))};
+  Bytes list = ChunkList(chunks, true);
+  const std::size_t gapAt = 4 + 4 * 2 + 4 + chunks[0].size();
+  list.insert(list.begin() + static_cast<long>(gapAt), 600, 0xA5);
+  PutLe24(list, 8, static_cast<uint32_t>(gapAt + 600));
+  Bytes record = ImagePackage(StoredPalette256(), header, list);
+  record.resize(8192, 0x3C);
+  PutLe24(record, 2048 + 4 + 8, static_cast<uint32_t>(8192 - 2050));  // E for 8192 bytes
+  const Bytes game = FcFile({record});
+
+  EditedPicture plain = Original(game, "FC_001.BMP");
+  ASSERT_EQ(plain.indexes.size(), 224u * 32);
+  const Bytes noise = NoisePixels(2800, 17);
+  std::copy(noise.begin(), noise.begin() + 1500, plain.indexes.begin());
+  std::copy(noise.begin() + 1500, noise.end(), plain.indexes.begin() + 4480);
+  const FileSet edits = Edit("FC_001.BMP", plain);
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "FC_001.BMP");
+  EXPECT_EQ(ReportOf(outcome, "FC_001.BMP").stored.place, PixelPlace::InPlace);
+  std::size_t reached = 0;
+  for (const auto& [first, last] : DifferingRanges(game, outcome.packed)) reached = last;
+  EXPECT_GT(reached, 2048 + gapAt + 600 + chunks[1].size());  // past B's old end
+  EXPECT_LT(reached, 8192u);                                  // and no further than the record
+  ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
 }
 
 TEST(PackSpriteFile, TheSpriteAndItsPlainPictureShareOneColourTable) {

@@ -42,6 +42,19 @@ TEST(PackReportText, RefusalsSayWhatIsWrongWithTheirFigures) {
        KindBK,
        "its new package, 300000 bytes, another entry shares its place, and the archive has no "
        "unused space that large (the largest holds 280000 bytes, 20000 bytes too few)"},
+      {{.code = RefusalCode::PixelsShareSheetByte,
+        .x = 12,
+        .y = 0,
+        .otherX = 0,
+        .otherY = 1,
+        .count = 3,
+        .alsoAt = {{13, 0, 1, 1}, {14, 0, 2, 1}}},
+       KindFC,
+       "pixels (12, 0) and (0, 1) are stored in one byte of the sprite sheet, so they must have "
+       "the same colour; 3 such pairs in all differ, (13, 0) with (1, 1) and (14, 0) with (2, 1) "
+       "among them"},
+      {{.code = RefusalCode::StoredWithOther, .otherPicture = 0}, KindFC,
+       "its pixels are stored in one package with FC_000's, which cannot be put back"},
       {{.code = RefusalCode::OddAlpha, .value = 3, .alpha = 99}, KindTB,
        "colour 3 has alpha 99, which the game cannot store: below 255 its alpha goes in steps of "
        "2 (use 98 or 100)"},

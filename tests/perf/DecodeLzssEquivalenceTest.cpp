@@ -7,11 +7,11 @@
 #include <random>
 #include <vector>
 
-#include "bench/reference/ReferenceDecodeLzss.h"
-#include "bench/samples/SampleSet.h"
 #include "core/Bytes.h"
 #include "decode/DecodeLzss.h"
 #include "encode/EncodeLzss.h"
+#include "tests/support/ReferenceDecodeLzss.h"
+#include "tests/support/SampleSet.h"
 
 namespace {
 

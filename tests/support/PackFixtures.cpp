@@ -1,4 +1,4 @@
-#include "tests/pack/PackFixtures.h"
+#include "tests/support/PackFixtures.h"
 
 #include <random>
 

@@ -1,5 +1,5 @@
-// Small game files of each kind, built whole at their exact size, for the packer's tests: a few
-// real pictures, everything else zero.
+// Small game files of each kind, built whole at their exact size, for the packer's tests and its
+// fuzz harnesses: a few real pictures, everything else zero.
 #pragma once
 
 #include <cstddef>

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/samples/SampleSet.h"
 #include "core/ConverterState.h"
+#include "tests/support/SampleSet.h"
 
 struct SamplePicture {
   std::string name;             // "BK_01F" and so on

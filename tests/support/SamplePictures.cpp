@@ -1,4 +1,4 @@
-#include "bench/samples/SamplePictures.h"
+#include "tests/support/SamplePictures.h"
 
 #include <stdexcept>
 

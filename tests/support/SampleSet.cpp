@@ -1,4 +1,4 @@
-#include "bench/samples/SampleSet.h"
+#include "tests/support/SampleSet.h"
 
 #include <fstream>
 #include <iterator>

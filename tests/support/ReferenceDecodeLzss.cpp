@@ -1,4 +1,4 @@
-#include "bench/reference/ReferenceDecodeLzss.h"
+#include "tests/support/ReferenceDecodeLzss.h"
 
 #include "core/Bytes.h"
 
