@@ -22,9 +22,8 @@ void CheckEditedPictureFile(const EditedPictureFile& read) {
       }
       break;
     case EditedForm::Truecolour:
-      FUZZ_CHECK(picture.truecolour.size() == 4 * pixels,
-                 "%zu truecolour bytes for %d x %d pixels", picture.truecolour.size(),
-                 picture.width, picture.height);
+      FUZZ_CHECK(picture.truecolour.size() == 4 * pixels, "%zu truecolour bytes for %d x %d pixels",
+                 picture.truecolour.size(), picture.width, picture.height);
       break;
   }
 }

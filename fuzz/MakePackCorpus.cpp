@@ -190,7 +190,10 @@ void WriteSeed(const std::filesystem::path& folder, const std::string& name, uns
 // the others get PNG, and the retouch as RLE BMP too.
 void WriteSeedsOf(const std::filesystem::path& folder, const std::string& stem, uint8_t choice,
                   const CatalogPicture& original, bool everyForm) {
-  SeedPicture picture{original.width, original.height, original.colorCount, original.indexes,
+  SeedPicture picture{original.width,
+                      original.height,
+                      original.colorCount,
+                      original.indexes,
                       {original.palette.entries, original.palette.entries + original.colorCount}};
   const bool small = original.indexes.size() <= 10000;
   const auto write = [&](const std::string& what, const SeedPicture& seed, const char* story) {
@@ -207,8 +210,7 @@ void WriteSeedsOf(const std::filesystem::path& folder, const std::string& stem, 
     const std::size_t x = i % std::size_t(picture.width);
     const std::size_t y = i / std::size_t(picture.width);
     const bool patch = x >= 3 && x < 19 && y >= 2 && y < 10;
-    if (original.source == PixelSource::Tiles ? picture.indexes[i] == picture.indexes[0]
-                                              : patch) {
+    if (original.source == PixelSource::Tiles ? picture.indexes[i] == picture.indexes[0] : patch) {
       retouched.indexes[i] = colour;
     }
   }
@@ -260,8 +262,8 @@ int main(int argc, char** argv) {
   // By catalog position: BK.AFS's shared package and its translucent short picture; a sprite
   // whose tiles run on, its 10 x 16 plain picture and the 224 x 32 one of the next record; the
   // 16-colour and the 256-colour slots of PR.BIN; TB.BIN's opaque picture 0, translucent 21.
-  const std::vector<std::size_t> kChosen[kKindCount] = {{0, 1}, {0, 1, 3}, {0, 1, 3}, {0, 2},
-                                                        {0, 21}};
+  const std::vector<std::size_t> kChosen[kKindCount] = {
+      {0, 1}, {0, 1, 3}, {0, 1, 3}, {0, 2}, {0, 21}};
   for (int32_t k = 0; k < kKindCount; ++k) {
     const auto kind = static_cast<FileKind>(k);
     const std::vector<uint8_t> game = PackFuzzGame(kind);

@@ -12,8 +12,8 @@
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzHost.h"
 #include "fuzz/PackFuzzGames.h"
-#include "pack/catalog/GameCatalog.h"
 #include "pack/PackGameFile.h"
+#include "pack/catalog/GameCatalog.h"
 #include "pack/edits/ReadEditedPicture.h"
 
 namespace {

@@ -214,16 +214,20 @@ TEST(ReadBmp, RefusesFilesItCannotReadWithAReason) {
   PutLe32(twoColours, 46, 2);
   const Case cases[] = {
       {"not a BMP", notBmp, {.code = ReadProblemCode::NotBmp}},
-      {"JPEG compressed", compressed,
+      {"JPEG compressed",
+       compressed,
        {.code = ReadProblemCode::BmpCompressed, .bitCount = 8, .compression = 4}},
       {"16 bits a pixel", sixteen, {.code = ReadProblemCode::BmpBitCount, .bitCount = 16}},
-      {"more pixels than any picture", huge,
+      {"more pixels than any picture",
+       huge,
        {.code = ReadProblemCode::TooLarge, .width = 579584, .height = 3}},
       {"bit fields that swap red and blue", swapped, {.code = ReadProblemCode::BmpBitFieldsOrder}},
       {"a pixel row cut short", truncated, {.code = ReadProblemCode::BmpTruncated}},
-      {"a header of a size that BMP has not", shortHeader,
+      {"a header of a size that BMP has not",
+       shortHeader,
        {.code = ReadProblemCode::BmpHeaderUnknown, .headerSize = 20}},
-      {"indexes past a two-colour table", twoColours,
+      {"indexes past a two-colour table",
+       twoColours,
        {.code = ReadProblemCode::BmpIndexOutsideTable, .index = 3, .tableSize = 2, .x = 1}},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadBmp(c.file).problem, c.problem) << c.what;
