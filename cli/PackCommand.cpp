@@ -15,7 +15,7 @@
 #include "pack/catalog/ChangedGameFile.h"
 #include "pack/catalog/GameCatalog.h"
 #include "pack/PackGameFile.h"
-#include "pack/ReadEditedPicture.h"
+#include "pack/edits/ReadEditedPicture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "fuzz/FuzzCheck.h"
 
 void CheckEditedPictureFile(const EditedPictureFile& read) {
-  if (!read.problem.empty()) return;
+  if (read.problem.code != ReadProblemCode::None) return;
   const EditedPicture& picture = read.picture;
   FUZZ_CHECK(picture.width >= 0 && picture.height >= 0, "read as %d x %d", picture.width,
              picture.height);
@@ -22,9 +22,8 @@ void CheckEditedPictureFile(const EditedPictureFile& read) {
       }
       break;
     case EditedForm::Truecolour:
-      FUZZ_CHECK(picture.truecolour.size() == 4 * pixels,
-                 "%zu truecolour bytes for %d x %d pixels", picture.truecolour.size(),
-                 picture.width, picture.height);
+      FUZZ_CHECK(picture.truecolour.size() == 4 * pixels, "%zu truecolour bytes for %d x %d pixels",
+                 picture.truecolour.size(), picture.width, picture.height);
       break;
   }
 }

@@ -5,6 +5,6 @@
 // input's bytes.
 #pragma once
 
-#include "pack/EditedPicture.h"
+#include "pack/edits/EditedPicture.h"
 
 void CheckEditedPictureFile(const EditedPictureFile& read);

@@ -74,6 +74,33 @@ Bytes EncodeBmp(const SeedPicture& picture, const std::string& story) {
   return bmp;
 }
 
+// The same as RLE8 (RLE4 for 16 colours), as an editor that compresses palette BMPs saves it:
+// each row, bottom row first, in runs of one index and an end of line, then the end of the bitmap.
+Bytes EncodeRleBmp(const SeedPicture& picture, const std::string& story) {
+  Bytes bmp = EncodeBmp(picture, "");
+  const bool four = picture.colorCount == 16;
+  const uint32_t dataOffset = 54 + 4 * static_cast<uint32_t>(picture.colours.size());
+  bmp.resize(dataOffset);
+  PutLe(bmp, 30, four ? 2 : 1, 4);
+  const auto width = static_cast<std::size_t>(picture.width);
+  for (int32_t row = picture.height - 1; row >= 0; --row) {
+    const uint8_t* in = picture.indexes.data() + width * static_cast<std::size_t>(row);
+    for (std::size_t x = 0; x < width;) {
+      std::size_t run = 1;
+      while (x + run < width && run < 255 && in[x + run] == in[x]) ++run;
+      bmp.push_back(static_cast<uint8_t>(run));
+      bmp.push_back(four ? static_cast<uint8_t>(in[x] << 4 | in[x]) : in[x]);
+      x += run;
+    }
+    bmp.insert(bmp.end(), {0, 0});
+  }
+  bmp.insert(bmp.end(), {0, 1});
+  PutLe(bmp, 2, static_cast<uint32_t>(bmp.size()), 4);
+  const std::string tail = "\n" + story + "\n";
+  bmp.insert(bmp.end(), tail.begin(), tail.end());
+  return bmp;
+}
+
 void AppendToBytes(png_structp png, png_bytep data, png_size_t count) {
   auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
   out->insert(out->end(), data, data + count);
@@ -160,10 +187,13 @@ void WriteSeed(const std::filesystem::path& folder, const std::string& name, uns
 // with one pixel off the palette, packed with and without --nearest; the picture unchanged. With
 // everyForm, also: the retouch interlaced and as RGBA on the palette, a colour of its table
 // changed, and the picture one column wider. Pictures of at most 10,000 pixels get BMP seeds where
-// the others get PNG.
+// the others get PNG, and the retouch as RLE BMP too.
 void WriteSeedsOf(const std::filesystem::path& folder, const std::string& stem, uint8_t choice,
                   const CatalogPicture& original, bool everyForm) {
-  SeedPicture picture{original.width, original.height, original.colorCount, original.indexes,
+  SeedPicture picture{original.width,
+                      original.height,
+                      original.colorCount,
+                      original.indexes,
                       {original.palette.entries, original.palette.entries + original.colorCount}};
   const bool small = original.indexes.size() <= 10000;
   const auto write = [&](const std::string& what, const SeedPicture& seed, const char* story) {
@@ -180,13 +210,16 @@ void WriteSeedsOf(const std::filesystem::path& folder, const std::string& stem, 
     const std::size_t x = i % std::size_t(picture.width);
     const std::size_t y = i / std::size_t(picture.width);
     const bool patch = x >= 3 && x < 19 && y >= 2 && y < 10;
-    if (original.source == PixelSource::Tiles ? picture.indexes[i] == picture.indexes[0]
-                                              : patch) {
+    if (original.source == PixelSource::Tiles ? picture.indexes[i] == picture.indexes[0] : patch) {
       retouched.indexes[i] = colour;
     }
   }
   WriteSeed(folder, stem + "-retouched.png", choice,
             IndexedPng(retouched, false, "a retouch in one of its own colours"));
+  if (small) {
+    WriteSeed(folder, stem + "-retouched-rle.BMP", choice,
+              EncodeRleBmp(retouched, "the retouch saved as RLE8 (RLE4 for 16 colours)"));
+  }
   Bytes rgba = RgbaPixels(retouched);
   if (everyForm) {
     WriteSeed(folder, stem + "-retouched-interlaced.png", choice,
@@ -229,8 +262,8 @@ int main(int argc, char** argv) {
   // By catalog position: BK.AFS's shared package and its translucent short picture; a sprite
   // whose tiles run on, its 10 x 16 plain picture and the 224 x 32 one of the next record; the
   // 16-colour and the 256-colour slots of PR.BIN; TB.BIN's opaque picture 0, translucent 21.
-  const std::vector<std::size_t> kChosen[kKindCount] = {{0, 1}, {0, 1, 3}, {0, 1, 3}, {0, 2},
-                                                        {0, 21}};
+  const std::vector<std::size_t> kChosen[kKindCount] = {
+      {0, 1}, {0, 1, 3}, {0, 1, 3}, {0, 2}, {0, 21}};
   for (int32_t k = 0; k < kKindCount; ++k) {
     const auto kind = static_cast<FileKind>(k);
     const std::vector<uint8_t> game = PackFuzzGame(kind);

@@ -12,9 +12,9 @@
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzHost.h"
 #include "fuzz/PackFuzzGames.h"
-#include "pack/catalog/GameCatalog.h"
 #include "pack/PackGameFile.h"
-#include "pack/ReadEditedPicture.h"
+#include "pack/catalog/GameCatalog.h"
+#include "pack/edits/ReadEditedPicture.h"
 
 namespace {
 
@@ -68,9 +68,10 @@ bool SameColour(const PaletteEntry& a, const PaletteEntry& b, bool withAlpha) {
 }
 
 // Every pixel of the packed picture has the colour that the edit gives it: the colour of its
-// index in the edit's table, or its truecolour; the alpha too, when the file carries alpha. With
-// mapToNearest, a truecolour pixel of a colour outside the palette may take another: those of a
-// colour of the palette still keep theirs.
+// index in the edit's table, or its truecolour; the alpha too, when the file carries alpha. Where
+// the palette lacks that exact colour, the packer's rules give it another: its colour at alpha 254
+// when it shows alpha 255, a fully transparent entry when it is fully transparent, and with
+// mapToNearest any entry (an indexed file's pixels as well as a truecolour file's).
 void CheckEditedColours(const EditedPicture& edit, bool mapToNearest,
                         const CatalogPicture& packed) {
   FUZZ_CHECK(packed.fault == Fault::None && packed.width == edit.width &&
@@ -92,8 +93,13 @@ void CheckEditedColours(const EditedPicture& edit, bool mapToNearest,
     } else {
       const uint8_t* pixel = edit.truecolour.data() + 4 * i;
       want = PaletteEntry{pixel[0], pixel[1], pixel[2], pixel[3]};
-      if (mapToNearest && !inPalette(want)) continue;
     }
+    if (edit.alphaGiven && !inPalette(want)) {
+      const PaletteEntry halved{want.blue, want.green, want.red, 254};
+      if (want.alpha == 255 && inPalette(halved)) want = halved;
+      if (want.alpha == 0 && got.alpha == 0) continue;
+    }
+    if (mapToNearest && !inPalette(want)) continue;
     FUZZ_CHECK(SameColour(got, want, edit.alphaGiven),
                "pixel %zu of the packed picture is not the edit's colour", i);
   }
@@ -117,7 +123,8 @@ void RunPackEdit(FileKind kind, const uint8_t* data, std::size_t size) {
   given.file = ReadEditedPicture(fileName, {data + 1, size - 1});
   given.options.mapToNearest = mapToNearest;
   CheckEditedPictureFile(given.file);
-  const std::string readProblem = given.file.problem;
+  const bool unreadable = given.file.problem.code != ReadProblemCode::None;
+  const std::string readProblem = ReadProblemText(given.file.problem);
   const EditedPicture edit = given.file.picture;
   const PackOutcome outcome = PackOneEdit(game, std::move(given));
 
@@ -130,7 +137,7 @@ void RunPackEdit(FileKind kind, const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(outcome.problems.empty(), "%s: the packed file would be wrong: %s", fileName.c_str(),
              CheckProblemText(outcome.problems.front(), game.catalog.kind).c_str());
   const std::string detail = ReportDetail(report, game.catalog.kind);
-  if (!readProblem.empty()) {
+  if (unreadable) {
     FUZZ_CHECK(outcome.refused && report.verdict == PackVerdict::Refused &&
                    report.refusal.code == RefusalCode::EditUnreadable &&
                    report.refusal.detail == readProblem,

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fuzz/EditedPictureCheck.h"
-#include "pack/ReadEditedPicture.h"
+#include "pack/edits/ReadEditedPicture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   CheckEditedPictureFile(ReadEditedPicture(FUZZ_EDIT_NAME, {data, size}));

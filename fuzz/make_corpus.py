@@ -261,6 +261,22 @@ def adam7_rows(width, height, pixel):
     return rows
 
 
+def adam7_packed(width, height, depth, index):
+    """The seven passes of an interlaced picture of depth-bit indexes index(x, y), each row with
+    filter byte 0 and its indexes packed leftmost highest."""
+    rows = b""
+    for x0, y0, dx, dy in [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4),
+                           (1, 0, 2, 2), (0, 1, 1, 2)]:
+        columns = range(x0, width, dx)
+        if not columns:
+            continue
+        for y in range(y0, height, dy):
+            bits = "".join(format(index(x, y), "0%db" % depth) for x in columns)
+            bits += "0" * (-len(bits) % 8)
+            rows += b"\0" + int(bits, 2).to_bytes(len(bits) // 8, "big")
+    return rows
+
+
 def rgb_palette(count):
     return b"".join(bytes([(37 * i) % 256, (255 - 11 * i) % 256, (90 + 5 * i) % 256])
                     for i in range(count))
@@ -313,6 +329,41 @@ def png_seeds():
          png_file("RGB, Adam7-interlaced, 5 x 3", 5, 3, 8, 2,
                   adam7_rows(5, 3, lambda x, y: bytes([40 * x, 80 * y, 7])), interlace=1))
     seed("grey-8-bit", png_file("greyscale", 3, 2, 8, 0, b"\0\1\2\3\0\4\5\6"))
+    for depth in (1, 2, 4):
+        seed("grey-%d-bit-trns" % depth,
+             png_file("greyscale, %d bits a pixel, level 1 transparent by tRNS" % depth, 5, 3,
+                      depth, 0, packed_rows(5, 3, depth, lambda x, y: odd(x, y) % (1 << depth)),
+                      trns=struct.pack(">H", 1)))
+    grey16 = b"".join(b"\0" + b"".join(struct.pack(">H", 257 * (40 * x + 7 * y)) for x in range(3))
+                      for y in range(2))
+    seed("grey-16-bit-trns", png_file("greyscale, 16 bits, 47 x 257 transparent by tRNS", 3, 2,
+                                      16, 0, grey16, trns=struct.pack(">H", 257 * 47)))
+    grey_alpha = b"".join(b"\0" + b"".join(bytes([30 * x + y, 255 - 60 * x]) for x in range(3))
+                          for y in range(2))
+    seed("grey-alpha-8-bit", png_file("greyscale and alpha, 8 bits", 3, 2, 8, 4, grey_alpha))
+    grey_alpha16 = b"".join(b"\0" + b"".join(struct.pack(">HH", 257 * (30 * x + y), 65535 - 257 * x)
+                                             for x in range(3)) for y in range(2))
+    seed("grey-alpha-16-bit-interlaced",
+         png_file("greyscale and alpha, 16 bits, Adam7-interlaced", 3, 2, 16, 4,
+                  adam7_rows(3, 2, lambda x, y: struct.pack(">HH", 257 * (30 * x + y),
+                                                           65535 - 257 * x)), interlace=1))
+    rgb = b"".join(b"\0" + b"".join(bytes([40 * x, 80 * y, 7]) for x in range(3)) for y in range(2))
+    seed("rgb-8-bit-trns", png_file("RGB, (40, 80, 7) transparent by tRNS", 3, 2, 8, 2, rgb,
+                                    trns=struct.pack(">HHH", 40, 80, 7)))
+    rgb16_exact = b"".join(b"\0" + b"".join(struct.pack(">HHH", 257 * 40 * x, 257 * 80 * y, 257 * 7)
+                                             for x in range(3)) for y in range(2))
+    seed("rgb-16-bit-trns", png_file("RGB, 16 bits, a colour transparent by tRNS", 3, 2, 16, 2,
+                                     rgb16_exact, trns=struct.pack(">HHH", 257 * 40, 257 * 80,
+                                                                   257 * 7)))
+    seed("indexed-2-bit-interlaced-trns",
+         png_file("indexed, 2 bits, Adam7-interlaced, tRNS for one entry", 7, 5, 2, 3,
+                  adam7_packed(7, 5, 2, lambda x, y: odd(x, y) % 4), palette=rgb_palette(4),
+                  trns=[0], interlace=1))
+    exact16 = b"".join(b"\0" + b"".join(struct.pack(">HHHH", *(257 * v for v in (80 * x, 99 * y,
+                                                                              7, 255 - x)))
+                                       for x in range(3)) for y in range(2))
+    seed("rgba-16-bit-exact-steps",
+         png_file("RGBA, 16 bits, every sample a multiple of 257", 3, 2, 16, 6, exact16))
 
     # Headers that lie, and decompression bombs: each must be refused (or read) without
     # allocating what it claims.
@@ -359,17 +410,31 @@ def png_seeds():
 
 
 def bmp_file(story, width, height, bits, pixels, colours=None, compression=0, info_size=40,
-             colours_used=None, data_offset=None, masks=b""):
+             colours_used=None, data_offset=None, masks=b"", story_first=False):
     """A BMP: file header, information header (info_size bytes, masks after its first 40),
-    colour table (blue, green, red, alpha), pixel bytes, and the story."""
+    colour table (blue, green, red, alpha), pixel bytes, and the story; or with story_first, the
+    story between the table and the pixels."""
     table = b"".join(bytes(c) for c in colours or [])
+    if story_first:
+        table += b"\n" + story.encode() + b"\n"
     offset = 14 + info_size + len(table) if data_offset is None else data_offset
     info = struct.pack("<IiiHHIIiiII", info_size, width, height, 1, bits, compression,
                        len(pixels), 2835, 2835,
                        len(colours or []) if colours_used is None else colours_used, 0)
     info = (info + masks).ljust(info_size, b"\0")
     head = b"BM" + struct.pack("<IHHI", 14 + len(info) + len(table) + len(pixels), 0, 0, offset)
+    if story_first:
+        return head + info + table + pixels
     return head + info + table + pixels + b"\n" + story.encode() + b"\n"
+
+
+def bmp_core_file(story, width, height, bits, pixels, entries):
+    """A BMP with the 12-byte OS/2 core header and a table of entries 3-byte entries."""
+    table = b"".join(bytes(c[:3]) for c in bmp_colours(entries))
+    offset = 14 + 12 + len(table)
+    head = b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset)
+    return (head + struct.pack("<IHHHH", 12, width, height, 1, bits) + table + pixels + b"\n" +
+            story.encode() + b"\n")
 
 
 def bmp_rows(width, height, bits, index):
@@ -415,8 +480,71 @@ def bmp_seeds():
                   data_offset=14 + 40 + 12))
     rle8 = bytes([3, 1, 2, 2, 0, 0, 0, 3, 4, 5, 6, 0, 0, 1])  # runs, an absolute run, ends
     seed("rle8", bmp_file("8-bit RLE", 5, 2, 8, rle8, bmp_colours(7), compression=1))
-    rle4 = bytes([5, 0x12, 0, 0, 4, 0x34, 0, 0, 1])
+    rle4 = bytes([5, 0x12, 0, 0, 4, 0x34, 0, 1])
     seed("rle4", bmp_file("4-bit RLE", 5, 2, 4, rle4, bmp_colours(16), compression=2))
+
+    # RLE with every escape, and RLE data that break the picture's bounds.
+    every = bytes([3, 5, 1, 2, 1, 3, 0, 0,                # runs, end of line
+                   0, 2, 2, 0, 1, 1, 0, 2, 0, 1, 2, 4, 0, 0,  # deltas right and up, runs
+                   0, 5, 1, 2, 3, 4, 5, 0, 0, 1])         # an absolute run padded to a word, end
+    seed("rle8-every-escape", bmp_file("RLE8: runs, deltas right and up, an absolute run padded "
+                                       "to a word, ends of line and of bitmap", 5, 4, 8, every,
+                                       bmp_colours(7), compression=1))
+    every4 = bytes([3, 0x55, 2, 0x23, 0, 0, 0, 2, 2, 0, 3, 0x11, 0, 0,
+                    0, 5, 0x12, 0x34, 0x50, 0, 0, 1])
+    seed("rle4-every-escape", bmp_file("RLE4: runs of two nibbles by turns, a delta, an absolute "
+                                       "run of five nibbles padded to a word", 5, 3, 4, every4,
+                                       bmp_colours(7), compression=2))
+    seed("rle8-run-past-row", bmp_file("RLE8: a run of 6 in a row of 5", 5, 2, 8,
+                                       bytes([6, 1, 0, 1]), bmp_colours(7), compression=1))
+    seed("rle8-absolute-past-row",
+         bmp_file("RLE8: an absolute run of 4 from column 2 of 5", 5, 2, 8,
+                  bytes([2, 1, 0, 4, 1, 2, 3, 4, 0, 1]), bmp_colours(7), compression=1))
+    seed("rle8-past-picture", bmp_file("RLE8: a third line of a picture of two", 5, 2, 8,
+                                       bytes([0, 0, 0, 0, 1, 1, 0, 1]), bmp_colours(7),
+                                       compression=1))
+    seed("rle8-delta-outside", bmp_file("RLE8: a delta 200 rows up", 5, 2, 8,
+                                        bytes([0, 2, 0, 200, 0, 1]), bmp_colours(7),
+                                        compression=1))
+    # RLE data run to the end of the file: this story goes before them.
+    seed("rle8-ends-early", bmp_file("RLE8: data that end inside an absolute run", 5, 2, 8,
+                                     bytes([0, 5, 1, 2]), bmp_colours(7), compression=1,
+                                     story_first=True))
+    seed("rle8-top-down", bmp_file("RLE8 with a negative height, which RLE does not allow", 5, -2,
+                                   8, rle8, bmp_colours(7), compression=1))
+    seed("rle8-huge-runs",
+         bmp_file("RLE8: runs of 255 in a picture 255 wide, 300 rows", 255, 300, 8,
+                  bytes([255, 1, 0, 0] * 300 + [0, 1]), bmp_colours(7), compression=1))
+
+    # The longer headers with and without an alpha mask, and rows stored top row first.
+    bgra = bytes((37 * i) % 256 for i in range(24))
+    seed("32-bit-v5-alpha-mask",
+         bmp_file("32-bit BI_BITFIELDS, 124-byte header with an alpha mask", 3, 2, 32, bgra,
+                  compression=3, info_size=124,
+                  masks=struct.pack("<IIII", 0xFF0000, 0xFF00, 0xFF, 0xFF000000)))
+    seed("32-bit-v5-no-alpha-mask",
+         bmp_file("32-bit BI_BITFIELDS, 124-byte header whose alpha mask is 0", 3, 2, 32, bgra,
+                  compression=3, info_size=124,
+                  masks=struct.pack("<IIII", 0xFF0000, 0xFF00, 0xFF, 0)))
+    seed("32-bit-v4-rgb-top-down",
+         bmp_file("32-bit BI_RGB, 108-byte header, top row first", 3, -2, 32, bgra,
+                  info_size=108))
+    seed("24-bit-v5-top-down",
+         bmp_file("24-bit, 124-byte header, top row first", 5, -3, 24,
+                  bytes((7 * i) % 256 for i in range(16 * 3)), info_size=124))
+    seed("4-bit-v4-top-down", bmp_file("4-bit, 108-byte header, top row first", 5, -3, 4,
+                                       bmp_rows(5, 3, 4, odd), bmp_colours(7), info_size=108))
+
+    # The OS/2 core header: 16-bit sizes, 3-byte colour table entries.
+    seed("os2-core-8-bit", bmp_core_file("OS/2 core header, 8-bit, 5 x 3", 5, 3, 8,
+                                         bmp_rows(5, 3, 8, odd), 256))
+    seed("os2-core-1-bit", bmp_core_file("OS/2 core header, 1-bit, 9 x 2", 9, 2, 1,
+                                         bmp_rows(9, 2, 1, lambda x, y: (x + y) % 2), 2))
+    seed("os2-core-24-bit", bmp_core_file("OS/2 core header, 24-bit, 5 x 3", 5, 3, 24,
+                                          bytes((7 * i) % 256 for i in range(16 * 3)), 0))
+    seed("os2-core-short-table",
+         bmp_core_file("OS/2 core header, 8-bit with a table of 3 entries", 5, 3, 8,
+                       bmp_rows(5, 3, 8, lambda x, y: (x + y) % 3), 3))
 
     # Colour tables of no entries and of too many, and indexes past the table.
     seed("8-bit-no-room-for-table",

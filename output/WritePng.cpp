@@ -1,73 +1,57 @@
 #include "output/WritePng.h"
 
-#include <png.h>
-
-#include <csetjmp>
-
 #include "core/ConverterState.h"
 #include "core/Host.h"
 #include "output/OutputFile.h"
 #include "output/OutputName.h"
+#include "png/EncodePng.h"
 
 namespace {
 
-void PutPngBytes(png_structp, png_bytep bytes, png_size_t count) { OutputFilePut(bytes, count); }
+void PutPngBytes(void*, const uint8_t* bytes, std::size_t count) { OutputFilePut(bytes, count); }
 
-void FlushNothing(png_structp) {}
-
-// The PLTE and tRNS contents of a picture: its first colorCount palette entries.
+// The picture's PLTE and tRNS: its first colorCount palette entries.
 struct PngPalette {
-  png_color colours[256];
-  png_byte alphas[256];
-  int count;
+  PngColour colours[256];
   bool anyAlpha;  // an entry below 255: tRNS is written
 };
 
 PngPalette MakePngPalette(int32_t colorCount) {
   PngPalette p{};
-  p.count = colorCount;
   for (int32_t i = 0; i < colorCount; ++i) {
     const PaletteEntry& entry = converterState.palette.entries[i];
-    p.colours[i] = png_color{entry.red, entry.green, entry.blue};
-    p.alphas[i] = entry.alpha;
+    p.colours[i] = PngColour{entry.red, entry.green, entry.blue, entry.alpha};
     p.anyAlpha = p.anyAlpha || entry.alpha < 255;
   }
   return p;
 }
 
-// Encodes the picture through libpng into the open output file. libpng reports its errors by
-// longjmp, so this function holds no object with a destructor and changes no local after setjmp.
-// Returns false when libpng failed.
-bool EncodePng(const uint8_t* pixels, const PngPalette& palette) {
-  const auto width = static_cast<png_uint_32>(converterState.imageWidth);
-  const auto height = static_cast<png_uint_32>(converterState.imageHeight);
-  const bool sixteen = palette.count == 16;
-  const std::size_t rowBytes = sixteen ? width / 2 : width;
-
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, nullptr, PutPngBytes, FlushNothing);
-  png_set_IHDR(png, info, width, height, sixteen ? 4 : 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette.colours, palette.count);
-  if (palette.anyAlpha) png_set_tRNS(png, info, palette.alphas, palette.count, nullptr);
-  png_write_info(png, info);
-  for (png_uint_32 row = 0; row < height; ++row) png_write_row(png, pixels + row * rowBytes);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
+// Encodes the picture into the open output file. Returns false when libpng failed.
+bool EncodeIndexedPng(const uint8_t* pixels, int32_t colorCount) {
+  const PngPalette palette = MakePngPalette(colorCount);
+  const bool sixteen = colorCount == 16;
+  PngPicture picture;
+  picture.width = static_cast<uint32_t>(converterState.imageWidth);
+  picture.height = static_cast<uint32_t>(converterState.imageHeight);
+  picture.colourType = PngColourType::Palette;
+  picture.bitDepth = sixteen ? 4 : 8;
+  picture.palette = palette.colours;
+  picture.paletteCount = colorCount;
+  picture.writeAlpha = palette.anyAlpha;
+  picture.rows = pixels;
+  picture.rowStride = sixteen ? picture.width / 2 : picture.width;
+  return EncodePng(picture, PutPngBytes, nullptr);
 }
 
 }  // namespace
 
-bool PngAvailable() { return true; }
-
 int WritePng(const uint8_t* pixels, const char* prefix, int32_t index, int32_t colorCount) {
+  // The command-line tool refuses --format png up front in a build without libpng; a picture that
+  // reaches this writer all the same is reported as skipped.
+  if (!PngAvailable()) {
+    HostPictureSkipped(prefix, index, Fault::PngUnavailable);
+    return -1;
+  }
   char path[kOutputPathSize];
   if (!BuildOutputPath(prefix, index, ".png", path)) {
     HostPictureSkipped(prefix, index, Fault::OutputPathTooLong);
@@ -77,8 +61,7 @@ int WritePng(const uint8_t* pixels, const char* prefix, int32_t index, int32_t c
   if (OutputFileBegin(path) != 0) return -1;
   if (HostCancelled()) return OutputFileEnd(false);
   // A failure of libpng itself (it ran out of memory) counts as a file that could not be written.
-  const PngPalette palette = MakePngPalette(colorCount);
-  if (!EncodePng(pixels, palette)) OutputFileMarkFailed();
+  if (!EncodeIndexedPng(pixels, colorCount)) OutputFileMarkFailed();
   if (HostCancelled()) return OutputFileEnd(false);
   return OutputFileEnd(true);
 }

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "pack/EditedPicture.h"
 #include "pack/PackReport.h"
 #include "pack/catalog/ChangedGameFile.h"
 #include "pack/catalog/GameCatalog.h"
+#include "pack/edits/EditedPicture.h"
 #include "pack/judge/JudgeEdit.h"
 
 // An edited picture for one picture of the game file.

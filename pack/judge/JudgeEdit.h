@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "pack/EditedPicture.h"
 #include "pack/PackReport.h"
 #include "pack/catalog/GameCatalog.h"
+#include "pack/edits/EditedPicture.h"
 
 enum class EditVerdict {
   Unchanged,  // the file gives back the picture as it is: its original bytes are kept

@@ -22,8 +22,9 @@ void JudgeGivenPictures(Packing& packing, std::vector<GivenPicture> given) {
       packing.Refuse(r, edit.refusal);
       continue;
     }
-    if (!edit.file.problem.empty()) {
-      packing.Refuse(r, {.code = RefusalCode::EditUnreadable, .detail = edit.file.problem});
+    if (edit.file.problem.code != ReadProblemCode::None) {
+      packing.Refuse(
+          r, {.code = RefusalCode::EditUnreadable, .detail = ReadProblemText(edit.file.problem)});
       continue;
     }
     const CatalogPicture& picture = catalog.pictures[static_cast<std::size_t>(edit.picture)];

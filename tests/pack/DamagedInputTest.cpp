@@ -8,8 +8,8 @@
 #include "core/ConverterState.h"
 #include "output/WriteBmp.h"
 #include "output/WritePng.h"
-#include "pack/ReadBmp.h"
-#include "pack/ReadPng.h"
+#include "pack/edits/ReadBmp.h"
+#include "pack/edits/ReadPng.h"
 #include "tests/pack/PackTestSupport.h"
 #include "tests/support/PackFixtures.h"
 #include "tests/support/TestHost.h"
@@ -110,7 +110,7 @@ void ExpectDamagedFilesHandled(const Bytes& valid, Reader read) {
       damaged[random() % damaged.size()] = static_cast<uint8_t>(random());
     }
     const EditedPictureFile file = read(damaged);
-    if (!file.problem.empty()) continue;
+    if (file.problem.code != ReadProblemCode::None) continue;
     const EditedPicture& picture = file.picture;
     const auto pixels =
         static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
@@ -132,7 +132,7 @@ TEST(DamagedPictureFile, ReadersRefuseOrReadConsistently) {
   ASSERT_EQ(WriteBmp(pixels.data(), "TB_", 1, 0), 0);
   ExpectDamagedFilesHandled(testHost.files.at("TB_000.BMP"), ReadBmp);
   ExpectDamagedFilesHandled(testHost.files.at("TB_001.BMP"), ReadBmp);
-  if (PngReadable()) {
+  if (PngAvailable()) {
     ASSERT_EQ(WritePng(pixels.data(), "TB_", 2, 256), 0);
     ExpectDamagedFilesHandled(testHost.files.at("TB_002.png"), ReadPng);
   }

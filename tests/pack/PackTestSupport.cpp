@@ -4,7 +4,7 @@
 
 #include "core/ConverterState.h"
 #include "extract/ExtractFile.h"
-#include "pack/ReadEditedPicture.h"
+#include "pack/edits/ReadEditedPicture.h"
 #include "tests/support/GameFileBuilder.h"
 #include "tests/support/TestHost.h"
 
@@ -51,9 +51,13 @@ Bytes EncodeIndexedBmp(const EditedPicture& picture, int bitCount) {
   return bmp;
 }
 
+void PrintTo(const ReadProblem& problem, std::ostream* out) {
+  *out << "code " << static_cast<int>(problem.code) << ": " << ReadProblemText(problem);
+}
+
 EditedPicture ReadPicture(const std::string& name, const Bytes& bytes) {
   EditedPictureFile read = ReadEditedPicture(name, bytes);
-  EXPECT_EQ(read.problem, "") << name;
+  EXPECT_EQ(read.problem, ReadProblem{}) << name;
   return read.picture;
 }
 

@@ -4,12 +4,13 @@
 
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "pack/EditedPicture.h"
-#include "pack/catalog/GameCatalog.h"
 #include "pack/PackGameFile.h"
+#include "pack/catalog/GameCatalog.h"
+#include "pack/edits/EditedPicture.h"
 
 using Bytes = std::vector<uint8_t>;
 using FileSet = std::map<std::string, Bytes>;  // picture files by name: "BK_003.png"
@@ -21,6 +22,9 @@ FileSet ConvertInMemory(const Bytes& game, int32_t outputFormat);
 // An 8-bit or 4-bit BMP (bitCount 8 or 4) of the form convert writes: bottom row first, rows
 // padded with zeros, the colour table with the alpha byte.
 Bytes EncodeIndexedBmp(const EditedPicture& picture, int bitCount);
+
+// How GoogleTest shows a reader's problem: its code and its words.
+void PrintTo(const ReadProblem& problem, std::ostream* out);
 
 // Reads a picture file as the packer does; fails the test when it cannot.
 EditedPicture ReadPicture(const std::string& name, const Bytes& bytes);

@@ -5,8 +5,9 @@
 #include "core/ConverterState.h"
 #include "output/WriteBmp.h"
 #include "output/WritePng.h"
-#include "pack/ReadBmp.h"
-#include "pack/ReadPng.h"
+#include "pack/edits/ReadBmp.h"
+#include "pack/edits/ReadPng.h"
+#include "tests/pack/PackTestSupport.h"
 #include "tests/support/GameFileBuilder.h"
 #include "tests/support/TestHost.h"
 
@@ -61,7 +62,7 @@ TEST(ReadBmp, ReadsThe8BitAnd4BitFormsThatConvertWrites) {
   // Odd widths, so that every row is padded (with copies of the first pixels, not zeros).
   const Bytes eight = SetUpPicture(3, 2, 256, true);
   EditedPictureFile read = ReadBmp(WrittenBmp(eight, 256));
-  ASSERT_EQ(read.problem, "");
+  ASSERT_EQ(read.problem, ReadProblem{});
   EXPECT_EQ(read.picture.form, EditedForm::Indexed);
   EXPECT_EQ(read.picture.width, 3);
   EXPECT_EQ(read.picture.height, 2);
@@ -71,7 +72,7 @@ TEST(ReadBmp, ReadsThe8BitAnd4BitFormsThatConvertWrites) {
 
   const Bytes four = SetUpPicture(6, 3, 16, true);
   read = ReadBmp(WrittenBmp(PackNibbles(four), 16));
-  ASSERT_EQ(read.problem, "");
+  ASSERT_EQ(read.problem, ReadProblem{});
   EXPECT_EQ(read.picture.indexes, four);
   ExpectColoursOfState(read.picture, 16);
 }
@@ -80,7 +81,7 @@ TEST(ReadBmp, ReadsThe24BitFormAsColoursWithoutAlphaTopRowFirst) {
   SetUpPicture(5, 2, 256, true);
   const Bytes bgr = CountingPixels(30, 3);
   const EditedPictureFile read = ReadBmp(WrittenBmp(bgr, 0));
-  ASSERT_EQ(read.problem, "");
+  ASSERT_EQ(read.problem, ReadProblem{});
   EXPECT_EQ(read.picture.form, EditedForm::Truecolour);
   EXPECT_FALSE(read.picture.alphaGiven);
   Bytes bgra;
@@ -142,7 +143,7 @@ TEST(ReadBmp, Reads32BitFilesWithAndWithoutAlpha) {
   };
   for (const Case& c : cases) {
     const EditedPictureFile read = ReadBmp(c.file);
-    ASSERT_EQ(read.problem, "") << c.what;
+    ASSERT_EQ(read.problem, ReadProblem{}) << c.what;
     EXPECT_EQ(read.picture.form, EditedForm::Truecolour) << c.what;
     EXPECT_EQ(read.picture.width, 3);
     EXPECT_EQ(read.picture.height, 2);
@@ -172,7 +173,7 @@ TEST(ReadBmp, ReadsWhatEditorsMakeOfTheFile) {
     PutBytes(shortTable, 54 + 4 * static_cast<std::size_t>(i), {1, 2, 3, 0});
   shortTable.insert(shortTable.end(), written.begin() + 1078, written.end());
   EditedPictureFile read = ReadBmp(shortTable);
-  ASSERT_EQ(read.problem, "");
+  ASSERT_EQ(read.problem, ReadProblem{});
   EXPECT_EQ(read.picture.colours.size(), 4u);
   EXPECT_FALSE(read.picture.alphaGiven);
   EXPECT_EQ(read.picture.indexes, indexes);
@@ -183,7 +184,7 @@ TEST(ReadBmp, ReadsWhatEditorsMakeOfTheFile) {
   PutLe32(longHeader, 10, 1078 + 84);
   PutLe32(longHeader, 14, 124);
   read = ReadBmp(longHeader);
-  ASSERT_EQ(read.problem, "");
+  ASSERT_EQ(read.problem, ReadProblem{});
   EXPECT_EQ(read.picture.indexes, indexes);
   ExpectColoursOfState(read.picture, 256);
 }
@@ -194,12 +195,12 @@ TEST(ReadBmp, RefusesFilesItCannotReadWithAReason) {
   struct Case {
     const char* what;
     Bytes file;
-    const char* problem;
+    ReadProblem problem;
   };
   Bytes notBmp = written;
   notBmp[0] = 'P';
   Bytes compressed = written;
-  PutLe32(compressed, 30, 1);
+  PutLe32(compressed, 30, 4);  // BI_JPEG
   Bytes sixteen = written;
   PutLe16(sixteen, 28, 16);
   Bytes huge = written;
@@ -207,25 +208,29 @@ TEST(ReadBmp, RefusesFilesItCannotReadWithAReason) {
   Bytes truecolour(24, 0);
   Bytes swapped = ThirtyTwoBitBmp(truecolour, 40, {0xFF, 0xFF00, 0xFF0000});
   Bytes truncated(written.begin(), written.end() - 1);
-  Bytes coreHeader = written;
-  PutLe32(coreHeader, 14, 12);
+  Bytes shortHeader = written;
+  PutLe32(shortHeader, 14, 20);
   Bytes twoColours = written;
   PutLe32(twoColours, 46, 2);
   const Case cases[] = {
-      {"not a BMP", notBmp, "not a BMP file"},
-      {"RLE compressed", compressed, "compressed BMP"},
-      {"16 bits a pixel", sixteen, "16-bit BMP"},
-      {"more pixels than any picture", huge, "it is 579584 x 3 pixels, more than any picture"},
-      {"bit fields that swap red and blue", swapped, "other than blue, green, red"},
-      {"a pixel row cut short", truncated, "shorter than its BMP header says"},
-      {"the old 12-byte header", coreHeader, "unknown form"},
-      {"indexes past a two-colour table", twoColours,
-       "uses colour 3, which its colour table does not have"},
+      {"not a BMP", notBmp, {.code = ReadProblemCode::NotBmp}},
+      {"JPEG compressed",
+       compressed,
+       {.code = ReadProblemCode::BmpCompressed, .bitCount = 8, .compression = 4}},
+      {"16 bits a pixel", sixteen, {.code = ReadProblemCode::BmpBitCount, .bitCount = 16}},
+      {"more pixels than any picture",
+       huge,
+       {.code = ReadProblemCode::TooLarge, .width = 579584, .height = 3}},
+      {"bit fields that swap red and blue", swapped, {.code = ReadProblemCode::BmpBitFieldsOrder}},
+      {"a pixel row cut short", truncated, {.code = ReadProblemCode::BmpTruncated}},
+      {"a header of a size that BMP has not",
+       shortHeader,
+       {.code = ReadProblemCode::BmpHeaderUnknown, .headerSize = 20}},
+      {"indexes past a two-colour table",
+       twoColours,
+       {.code = ReadProblemCode::BmpIndexOutsideTable, .index = 3, .tableSize = 2, .x = 1}},
   };
-  for (const Case& c : cases) {
-    const EditedPictureFile read = ReadBmp(c.file);
-    EXPECT_NE(read.problem.find(c.problem), std::string::npos) << c.what << ": " << read.problem;
-  }
+  for (const Case& c : cases) EXPECT_EQ(ReadBmp(c.file).problem, c.problem) << c.what;
 }
 
 Bytes WrittenPng(const Bytes& pixels, int32_t colorCount) {
@@ -234,16 +239,16 @@ Bytes WrittenPng(const Bytes& pixels, int32_t colorCount) {
 }
 
 TEST(ReadPng, ReadsTheIndexedFormsThatConvertWritesWithTheirAlpha) {
-  if (!PngReadable()) GTEST_SKIP() << "built without libpng";
+  if (!PngAvailable()) GTEST_SKIP() << "built without libpng";
   const Bytes eight = SetUpPicture(7, 5, 256, false);
   EditedPictureFile read = ReadPng(WrittenPng(eight, 256));
-  ASSERT_EQ(read.problem, "");
+  ASSERT_EQ(read.problem, ReadProblem{});
   EXPECT_EQ(read.picture.indexes, eight);
   ExpectColoursOfState(read.picture, 256);
 
   const Bytes four = SetUpPicture(8, 3, 16, false);
   read = ReadPng(WrittenPng(PackNibbles(four), 16));
-  ASSERT_EQ(read.problem, "");
+  ASSERT_EQ(read.problem, ReadProblem{});
   EXPECT_EQ(read.picture.width, 8);
   EXPECT_EQ(read.picture.indexes, four);
   ExpectColoursOfState(read.picture, 16);
@@ -259,7 +264,7 @@ uint32_t Crc32(const uint8_t* bytes, std::size_t count) {
 }
 
 TEST(ReadPng, RefusesAnImpossibleHeaderAndADamagedFile) {
-  if (!PngReadable()) GTEST_SKIP() << "built without libpng";
+  if (!PngAvailable()) GTEST_SKIP() << "built without libpng";
   const Bytes png = WrittenPng(SetUpPicture(7, 5, 256, true), 256);
   // An indexed PNG of 16 bits a pixel, which PNG does not allow: the bit depth in IHDR (byte 24)
   // and the chunk's CRC, so that libpng reads the header and refuses what it says.
@@ -269,14 +274,13 @@ TEST(ReadPng, RefusesAnImpossibleHeaderAndADamagedFile) {
   for (int b = 0; b < 4; ++b) {
     sixteenBitIndexes[29 + static_cast<std::size_t>(b)] = static_cast<uint8_t>(crc >> (24 - 8 * b));
   }
-  EXPECT_NE(ReadPng(sixteenBitIndexes).problem.find("not a readable PNG"), std::string::npos)
-      << ReadPng(sixteenBitIndexes).problem;
+  EXPECT_EQ(ReadPng(sixteenBitIndexes).problem.code, ReadProblemCode::PngUnreadable);
 
   Bytes damaged = png;
   damaged[damaged.size() / 2] ^= 0x55;
-  EXPECT_NE(ReadPng(damaged).problem.find("not a readable PNG"), std::string::npos);
+  EXPECT_EQ(ReadPng(damaged).problem.code, ReadProblemCode::PngUnreadable);
   const Bytes cut(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
-  EXPECT_NE(ReadPng(cut).problem.find("not a readable PNG"), std::string::npos);
+  EXPECT_EQ(ReadPng(cut).problem.code, ReadProblemCode::PngUnreadable);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "core/ConverterState.h"
 #include "output/WritePng.h"
-#include "pack/ReadPng.h"
+#include "pack/edits/ReadPng.h"
 #include "tests/pack/PackTestSupport.h"
 #include "tests/support/TestHost.h"
 
@@ -145,7 +145,7 @@ void AddRangesOf(const GameCatalog& catalog, int32_t p,
 class SampleRoundTrip : public testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (!PngReadable()) GTEST_SKIP() << "built without libpng";
+    if (!PngAvailable()) GTEST_SKIP() << "built without libpng";
     game_ = SampleFile(GetParam());
     if (game_.empty()) GTEST_SKIP() << "V4_SAMPLES does not name the sample set";
   }

@@ -1,9 +1,9 @@
 """End-to-end tests of `v4conv pack` on the generated sample set, with the pictures edited by a
-third-party editor (Pillow), as a person would edit them.
+third-party editor (Pillow), as a person would edit them, and saved by Pillow or ImageMagick.
 
 Every game file is converted, some of its pictures are edited and saved as PNG or BMP, the edits
 are packed into a new game file, and that file is converted again: the edited pictures must come
-back as Pillow saved them, every other picture byte for byte as before.
+back as the editor saved them, every other picture byte for byte as before.
 
 Environment: V4CONV (the tool), V4_SAMPLES (the sample set).
 """
@@ -286,6 +286,67 @@ class Retouches(unittest.TestCase):
         with Image.open(os.path.join(again, png)) as im:
             colours = list(im.convert(edited.mode).getdata())
         self.assertEqual(colours, list(edited.getdata()))
+
+
+# The BMP forms that ImageMagick writes: (the form, its output format and options, the picture, the
+# mode of the retouch). Its palette BMP is RLE8, with its own order of the colours; BMP2 is the
+# OS/2 core header; its default header is V5, with an alpha mask for a picture with alpha.
+IMAGEMAGICK_FORMS = [
+    ("RLE8 BMP", "BMP3", ["-type", "Palette"], "TB_001", "RGB"),
+    ("RLE8 BMP with a V5 header", "BMP", ["-type", "Palette"], "TB_001", "RGB"),
+    ("8-bit OS/2 BMP", "BMP2", ["-type", "Palette"], "TB_001", "RGB"),
+    ("24-bit OS/2 BMP", "BMP2", [], "TB_001", "RGB"),
+    ("24-bit BMP with a V5 header", "BMP", ["-type", "TrueColor"], "TB_001", "RGB"),
+    ("32-bit V5 BMP with an alpha mask", "BMP", [], "TB_003", "RGBA"),
+]
+
+
+class ImageMagickForms(unittest.TestCase):
+    """A retouch saved by ImageMagick in each of IMAGEMAGICK_FORMS, packed alone: the picture comes
+    back through convert in the colours that Pillow reads from ImageMagick's file, and every other
+    picture byte for byte."""
+
+    def test_every_form(self):
+        convert = shutil.which("convert")
+        self.assertIsNotNone(convert, "ImageMagick's convert is missing (make test installs it)")
+        with tempfile.TemporaryDirectory() as work:
+            source = os.path.join(work, "source")
+            os.mkdir(source)
+            convert_png(sample("TB.BIN"), source)
+            for form, output, options, stem, mode in IMAGEMAGICK_FORMS:
+                with self.subTest(form=form):
+                    self.check(convert, work, source, output, options, stem, mode)
+
+    def check(self, convert, work, source, output, options, stem, mode):
+        edits, again = os.path.join(work, "edits"), os.path.join(work, "again")
+        for d in (edits, again):
+            shutil.rmtree(d, ignore_errors=True)
+            os.mkdir(d)
+        with Image.open(os.path.join(source, stem + ".png")) as im:
+            original = list(im.convert(mode).getdata())
+            retouched = im.convert(mode)
+        colour = retouched.getpixel((7, 8))
+        for pixel in patch_pixels(8, 8):
+            retouched.putpixel(pixel, colour)
+        saved = os.path.join(work, "retouched.png")
+        retouched.save(saved)
+        bmp = os.path.join(edits, stem + ".BMP")
+        subprocess.run([convert, saved, *options, output + ":" + bmp], check=True)
+        packed = os.path.join(work, "packed-TB.BIN")
+        result = run("pack", sample("TB.BIN"), "--from", edits, "-o", packed)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn(stem + ".BMP: rebuilt:", result.stdout)
+        convert_png(packed, again)
+        for other in os.listdir(source):
+            if other != stem + ".png":
+                with open(os.path.join(source, other), "rb") as a, \
+                        open(os.path.join(again, other), "rb") as b:
+                    self.assertEqual(a.read(), b.read(), f"{other} changed")
+        with Image.open(bmp) as written, Image.open(os.path.join(again, stem + ".png")) as now:
+            want = list(written.convert(mode).getdata())
+            got = list(now.convert(mode).getdata())
+        self.assertEqual(got, want)
+        self.assertNotEqual(got, original, "the retouch changed nothing")
 
 
 class CommandLine(unittest.TestCase):

@@ -51,10 +51,12 @@ ReadPng Read(const Bytes& file) {
                &interlace, &compression, &filter);
   png_colorp colours = nullptr;
   int colourCount = 0;
-  if (png_get_PLTE(png, info, &colours, &colourCount)) result.palette.assign(colours, colours + colourCount);
+  if (png_get_PLTE(png, info, &colours, &colourCount))
+    result.palette.assign(colours, colours + colourCount);
   png_bytep alphas = nullptr;
   int alphaCount = 0;
-  if (png_get_tRNS(png, info, &alphas, &alphaCount, nullptr)) result.alphas.assign(alphas, alphas + alphaCount);
+  if (png_get_tRNS(png, info, &alphas, &alphaCount, nullptr))
+    result.alphas.assign(alphas, alphas + alphaCount);
   result.rows.assign(result.height, Bytes(png_get_rowbytes(png, info)));
   for (Bytes& row : result.rows) png_read_row(png, row.data(), nullptr);
   png_read_end(png, nullptr);
@@ -69,7 +71,8 @@ class WritePngTest : public ::testing::Test {
     ResetTestHost();
     converterState.outputFormat = OutputPng;
     for (int i = 0; i < 256; ++i) {
-      converterState.palette.entries[i] = {static_cast<uint8_t>(i), 0x22, static_cast<uint8_t>(255 - i), 255};
+      converterState.palette.entries[i] = {static_cast<uint8_t>(i), 0x22,
+                                           static_cast<uint8_t>(255 - i), 255};
     }
   }
   ReadPng Emit(Bytes pixels, int32_t width, int32_t height, int32_t colours) {
@@ -101,12 +104,13 @@ TEST_F(WritePngTest, TranslucentPicturesKeepTheirIndexesAndExactAlpha) {
   const ReadPng png = Emit({2, 3, 4, 5}, 2, 2, 256);
   ASSERT_TRUE(png.ok);
   ASSERT_EQ(png.alphas.size(), 256u);
-  EXPECT_EQ((Bytes{png.alphas[2], png.alphas[3], png.alphas[4], png.alphas[5]}), (Bytes{0, 0x80, 254, 255}));
+  EXPECT_EQ((Bytes{png.alphas[2], png.alphas[3], png.alphas[4], png.alphas[5]}),
+            (Bytes{0, 0x80, 254, 255}));
   EXPECT_EQ(png.rows, (std::vector<Bytes>{{2, 3}, {4, 5}}));
 }
 
 TEST_F(WritePngTest, SixteenColourPicturesAreFourBitWithTheLeftPixelFirst) {
-  converterState.palette.entries[20].alpha = 0;  // outside the sixteen: not written
+  converterState.palette.entries[20].alpha = 0;                  // outside the sixteen: not written
   const ReadPng png = Emit({0x21, 0x43, 0x65, 0x87}, 4, 2, 16);  // left pixel in the low nibble
   ASSERT_TRUE(png.ok);
   EXPECT_EQ(png.bitDepth, 4);
@@ -115,7 +119,8 @@ TEST_F(WritePngTest, SixteenColourPicturesAreFourBitWithTheLeftPixelFirst) {
   EXPECT_EQ(png.rows, (std::vector<Bytes>{{0x12, 0x34}, {0x56, 0x78}}));
 }
 
-// A picture of no pixels has no PNG form: nothing is written, and it is neither a skip nor a failure.
+// A picture of no pixels has no PNG form: nothing is written, and it is neither a skip nor a
+// failure.
 TEST_F(WritePngTest, PicturesWithoutPixelsWriteNothingAndFailNothing) {
   for (const auto& [width, height] : {std::pair{512, 0}, std::pair{0, 3}}) {
     ResetTestHost();

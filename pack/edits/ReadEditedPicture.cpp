@@ -1,7 +1,7 @@
-#include "pack/ReadEditedPicture.h"
+#include "pack/edits/ReadEditedPicture.h"
 
-#include "pack/ReadBmp.h"
-#include "pack/ReadPng.h"
+#include "pack/edits/ReadBmp.h"
+#include "pack/edits/ReadPng.h"
 
 EditedPictureFile ReadEditedPicture(const std::string& fileName, std::span<const uint8_t> bytes) {
   const auto endsWith = [&](const char* extension) {
@@ -11,5 +11,5 @@ EditedPictureFile ReadEditedPicture(const std::string& fileName, std::span<const
   };
   if (endsWith(".BMP")) return ReadBmp(bytes);
   if (endsWith(".png")) return ReadPng(bytes);
-  return {"its name ends in neither .BMP nor .png", {}};
+  return {{.code = ReadProblemCode::NameUnknown}, {}};
 }

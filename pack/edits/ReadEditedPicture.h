@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "pack/EditedPicture.h"
+#include "pack/edits/EditedPicture.h"
 
 // Reads a picture file from the directory of edits by the form its name gives, as the converter
 // names its files: ".BMP" through ReadBmp, ".png" through ReadPng.
