@@ -1,9 +1,9 @@
 #include "cli/CliHost.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <cstdint>
 #include <map>
 
 #include "cli/CliSystem.h"
@@ -32,7 +32,7 @@ struct CliSession {
   bool discarding = false;     // the open output is an existing file that -n keeps
   bool stopped = false;        // the output directory failed for every further write
   std::map<std::string, uint64_t> handedOver;  // files on their way to disk, and their bytes
-  PictureCollector* collector = nullptr;  // also gets every picture shown or skipped, when set
+  PictureCollector* collector = nullptr;       // also gets every picture shown or skipped, when set
   JobTally tally;
 };
 
@@ -58,9 +58,10 @@ void ReportOutputFailure(const std::string& name, CliError error) {
   }
   if (StopsEveryWrite(error)) {
     session.stopped = true;
-    PrintError("v4conv: cannot write %s%s: %s; stopped, since no further file can be written "
-               "there (every file written before is whole)\n",
-               directory, name.c_str(), CliErrorText(error).c_str());
+    PrintError(
+        "v4conv: cannot write %s%s: %s; stopped, since no further file can be written "
+        "there (every file written before is whole)\n",
+        directory, name.c_str(), CliErrorText(error).c_str());
     return;
   }
   PrintError("v4conv: cannot write %s%s: %s\n", directory, name.c_str(),

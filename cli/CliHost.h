@@ -24,14 +24,14 @@ struct HostSettings {
 
 // What the jobs since ConfigureCliHost did, counted as they went.
 struct JobTally {
-  int jobs = 0;              // jobs run, on inputs opened or not
-  int pictures = 0;          // pictures shown (written, viewed or listed)
-  int skipped = 0;           // pictures skipped for damaged data
-  int notWritten = 0;        // output files that could not be created or completed
-  int written = 0;           // output files handed to the writer complete
-  int kept = 0;              // existing files kept (-n) instead of being written
-  uint64_t bytes = 0;        // the bytes of the files written
-  int inputsFailed = 0;      // inputs that could not be opened or are of no known size
+  int jobs = 0;          // jobs run, on inputs opened or not
+  int pictures = 0;      // pictures shown (written, viewed or listed)
+  int skipped = 0;       // pictures skipped for damaged data
+  int notWritten = 0;    // output files that could not be created or completed
+  int written = 0;       // output files handed to the writer complete
+  int kept = 0;          // existing files kept (-n) instead of being written
+  uint64_t bytes = 0;    // the bytes of the files written
+  int inputsFailed = 0;  // inputs that could not be opened or are of no known size
 
   bool AnyFailure() const { return inputsFailed > 0 || skipped > 0 || notWritten > 0; }
 };

@@ -55,17 +55,12 @@ const option kToolOptions[] = {{"help", no_argument, nullptr, 'h'},
 
 CommandOptions OptionsOf(CliCommand command) {
   switch (command) {
-    case CliCommand::Convert:
-      return {"-:o:f:b:nqvh", kConvertOptions};
-    case CliCommand::List:
-      return {"-:h", kListOptions};
-    case CliCommand::Pack:
-      return {"-:o:qvh", kPackOptions};
-    case CliCommand::Sheet:
-      return {"-:o:h", kSheetOptions};
+    case CliCommand::Convert: return {"-:o:f:b:nqvh", kConvertOptions};
+    case CliCommand::List: return {"-:h", kListOptions};
+    case CliCommand::Pack: return {"-:o:qvh", kPackOptions};
+    case CliCommand::Sheet: return {"-:o:h", kSheetOptions};
     case CliCommand::Help:
-    case CliCommand::Version:
-      break;
+    case CliCommand::Version: break;
   }
   // Before the command: stop at the first word that is not an option, the command.
   return {"+:hV", kToolOptions};
@@ -155,9 +150,7 @@ std::string ParseCommand(const std::vector<std::string>& arguments, std::size_t 
     if (code == -1) break;
     const std::string value = optarg != nullptr ? optarg : "";
     switch (code) {
-      case 1:
-        options.files.push_back(value);
-        break;
+      case 1: options.files.push_back(value); break;
       case '?':
       case ':':
         return OptionProblem(element < argc ? words[static_cast<std::size_t>(element)] : "", code,
@@ -187,41 +180,25 @@ std::string ParseCommand(const std::vector<std::string>& arguments, std::size_t 
         break;
       case 'b':
         if (!ParseColour(value, options.background)) {
-          return Format("invalid colour '%s' for --background: it is six hexadecimal digits, "
-                        "RRGGBB",
-                        value.c_str());
+          return Format(
+              "invalid colour '%s' for --background: it is six hexadecimal digits, "
+              "RRGGBB",
+              value.c_str());
         }
         break;
-      case kView:
-        options.viewOnly = true;
-        break;
-      case 'n':
-        options.noClobber = true;
-        break;
-      case 'q':
-        options.quiet = true;
-        break;
-      case 'v':
-        options.verbose = true;
-        break;
-      case kJson:
-        options.json = true;
-        break;
+      case kView: options.viewOnly = true; break;
+      case 'n': options.noClobber = true; break;
+      case 'q': options.quiet = true; break;
+      case 'v': options.verbose = true; break;
+      case kJson: options.json = true; break;
       case kFrom:
         if (value.empty()) return "option --from needs a folder";
         options.fromDirectory = value;
         break;
-      case kDryRun:
-        options.dryRun = true;
-        break;
-      case kNearest:
-        options.mapToNearest = true;
-        break;
-      case kPalette:
-        options.replacePalette = true;
-        break;
-      default:
-        return Format("invalid option -- '%c'", static_cast<char>(code));
+      case kDryRun: options.dryRun = true; break;
+      case kNearest: options.mapToNearest = true; break;
+      case kPalette: options.replacePalette = true; break;
+      default: return Format("invalid option -- '%c'", static_cast<char>(code));
     }
   }
   // What follows "--" is files, whatever they look like.
@@ -249,8 +226,9 @@ std::string CheckCommand(const CliOptions& options) {
       if (count == 0) return "sheet needs the game file to draw";
       if (count > 1) return Format("sheet takes one game file, not %zu", count);
       const std::string& sheet = options.outputFile;
-      if (sheet.empty()) return "sheet needs -o SHEET.png, the file to write (or - for standard "
-                                "output)";
+      if (sheet.empty())
+        return "sheet needs -o SHEET.png, the file to write (or - for standard "
+               "output)";
       if (sheet != "-" && (sheet.size() < 4 || Lowered(sheet.substr(sheet.size() - 4)) != ".png")) {
         return Format("the sheet is a PNG file: its name must end in .png, not '%s'",
                       sheet.c_str());
@@ -258,8 +236,7 @@ std::string CheckCommand(const CliOptions& options) {
       return {};
     }
     case CliCommand::Help:
-    case CliCommand::Version:
-      break;
+    case CliCommand::Version: break;
   }
   return {};
 }
@@ -277,17 +254,12 @@ CliCommand CommandNamed(const std::string& word) {
 
 const char* CommandName(CliCommand command) {
   switch (command) {
-    case CliCommand::Convert:
-      return "convert";
-    case CliCommand::List:
-      return "list";
-    case CliCommand::Pack:
-      return "pack";
-    case CliCommand::Sheet:
-      return "sheet";
+    case CliCommand::Convert: return "convert";
+    case CliCommand::List: return "list";
+    case CliCommand::Pack: return "pack";
+    case CliCommand::Sheet: return "sheet";
     case CliCommand::Help:
-    case CliCommand::Version:
-      break;
+    case CliCommand::Version: break;
   }
   return "v4conv";
 }

@@ -15,7 +15,7 @@ struct CliOptions {
   // Help: the command whose help is asked for (v4conv help COMMAND, v4conv COMMAND --help); Help
   // itself for the help of the whole tool.
   CliCommand helpTopic = CliCommand::Help;
-  std::string outputDirectory;          // convert -o DIR; empty for the current directory
+  std::string outputDirectory;  // convert -o DIR; empty for the current directory
   OutputFormat format = OutputFormat::Bmp;
   int background[3] = {255, 255, 255};  // --background RRGGBB: red, green, blue
   bool viewOnly = false;                // --view: decode and check, write nothing
@@ -24,13 +24,13 @@ struct CliOptions {
   bool verbose = false;                 // -v: name every file written (pack: every picture)
   bool json = false;                    // list --json: one JSON object per picture
   std::string fromDirectory;            // pack --from DIR: the edited pictures
-  std::string outputFile;  // pack -o NEWFILE (NEWDIR for a folder of game files); sheet -o FILE
-  bool dryRun = false;     // pack --dry-run: say what would change, write nothing
-  bool mapToNearest = false;            // pack --nearest: pixels of colours outside the palette
-                                        // take the nearest colour of it
-  bool replacePalette = false;          // pack --palette: an indexed file's colour table is
-                                        // stored as the picture's palette
-  std::vector<std::string> files;       // the inputs: files or folders of game files
+  std::string outputFile;     // pack -o NEWFILE (NEWDIR for a folder of game files); sheet -o FILE
+  bool dryRun = false;        // pack --dry-run: say what would change, write nothing
+  bool mapToNearest = false;  // pack --nearest: pixels of colours outside the palette
+                              // take the nearest colour of it
+  bool replacePalette = false;     // pack --palette: an indexed file's colour table is
+                                   // stored as the picture's palette
+  std::vector<std::string> files;  // the inputs: files or folders of game files
 };
 
 // Reads the command line (without the program name). Returns an empty string and fills options, or

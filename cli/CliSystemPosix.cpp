@@ -101,8 +101,7 @@ bool StopsEveryWrite(CliError error) {
     case EROFS:
     case EFBIG:  // past a file-size limit (setrlimit), where a full disk would give ENOSPC
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -44,9 +44,9 @@ std::string SystemCodeText(int code) {
   std::wstring message(text, length);
   LocalFree(text);
   // The system's texts end with a full stop and a line end; ours follow a colon within a line.
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
-                              message.back() == L' ' || message.back() == L'.' ||
-                              message.back() == L'\x3002')) {
+  while (!message.empty() &&
+         (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ' ||
+          message.back() == L'.' || message.back() == L'\x3002')) {
     message.pop_back();
   }
   return WideToUtf8(message);
@@ -58,8 +58,8 @@ CliError OpenFileForReading(const std::string& path, SystemFile& file) {
   file = kNoFile;
   // Others may go on reading and writing it, as they may on other systems.
   const HANDLE opened = CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return LastError();
   // A pipe, a console or a device is refused, as on other systems: only a file on a disk is read.
   if (GetFileType(opened) != FILE_TYPE_DISK) {
@@ -141,8 +141,8 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
   if (last == '\\' || last == '/' || last == ':') return directory + name;
   // The separator that the directory is written with, so that messages name paths as they were
   // typed: '/' where it has only those, which the system takes as well.
-  const bool slashes = directory.find('\\') == std::string::npos &&
-                       directory.find('/') != std::string::npos;
+  const bool slashes =
+      directory.find('\\') == std::string::npos && directory.find('/') != std::string::npos;
   return directory + (slashes ? '/' : '\\') + name;
 }
 
@@ -152,10 +152,8 @@ bool StopsEveryWrite(CliError error) {
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
-    case ERROR_FILE_TOO_LARGE:
-      return true;
-    default:
-      return false;
+    case ERROR_FILE_TOO_LARGE: return true;
+    default: return false;
   }
 }
 

@@ -118,17 +118,12 @@ const char* const kSheetUsage =
 
 const char* UsageText(CliCommand topic) {
   switch (topic) {
-    case CliCommand::Convert:
-      return kConvertUsage;
-    case CliCommand::List:
-      return kListUsage;
-    case CliCommand::Pack:
-      return kPackUsage;
-    case CliCommand::Sheet:
-      return kSheetUsage;
+    case CliCommand::Convert: return kConvertUsage;
+    case CliCommand::List: return kListUsage;
+    case CliCommand::Pack: return kPackUsage;
+    case CliCommand::Sheet: return kSheetUsage;
     case CliCommand::Help:
-    case CliCommand::Version:
-      break;
+    case CliCommand::Version: break;
   }
   return kToolUsage;
 }

@@ -21,9 +21,10 @@ void PrintSummary(const JobTally& tally, bool writing, double seconds) {
     PrintError("v4conv: checked: %d pictures, %d game files, %.2f s\n", tally.pictures, tally.jobs,
                seconds);
   } else if (tally.kept > 0) {
-    PrintError("v4conv: done: %d pictures, %d game files, %d files written, %llu bytes, %d "
-               "existing files kept, %.2f s\n",
-               tally.pictures, tally.jobs, tally.written, bytes, tally.kept, seconds);
+    PrintError(
+        "v4conv: done: %d pictures, %d game files, %d files written, %llu bytes, %d "
+        "existing files kept, %.2f s\n",
+        tally.pictures, tally.jobs, tally.written, bytes, tally.kept, seconds);
   } else {
     PrintError("v4conv: done: %d pictures, %d game files, %d files written, %llu bytes, %.2f s\n",
                tally.pictures, tally.jobs, tally.written, bytes, seconds);

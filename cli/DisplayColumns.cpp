@@ -21,8 +21,10 @@ bool IsWide(uint32_t c) {
 uint32_t NextCharacter(const std::string& text, std::size_t& at) {
   const auto lead = static_cast<unsigned char>(text[at++]);
   int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-  uint32_t c = extra == 3 ? lead & 0x07u : extra == 2 ? lead & 0x0Fu : extra == 1 ? lead & 0x1Fu
-                                                                                 : lead;
+  uint32_t c = extra == 3   ? lead & 0x07u
+               : extra == 2 ? lead & 0x0Fu
+               : extra == 1 ? lead & 0x1Fu
+                            : lead;
   for (; extra > 0 && at < text.size(); --extra) {
     const auto next = static_cast<unsigned char>(text[at]);
     if ((next & 0xC0) != 0x80) break;

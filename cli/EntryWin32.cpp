@@ -5,10 +5,10 @@
 // Started from Explorer (a double-click, or files dropped on its icon) it has a console of its own,
 // which closes as soon as it ends: it then says what it is and where to go instead, and waits for a
 // key, so that the window does not flash and vanish.
+#include <windows.h>
 #include <conio.h>
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <string>

@@ -51,9 +51,10 @@ bool FindGameInputs(const std::vector<std::string>& inputs, std::vector<GameInpu
     }
     const std::vector<GameInput> inFolder = GameFilesIn(input);
     if (inFolder.empty()) {
-      PrintError("v4conv: %s: the folder holds none of the game files BK.AFS, BU.BIN, FC.BIN, "
-                 "PR.BIN and TB.BIN (of their exact sizes)\n",
-                 input.c_str());
+      PrintError(
+          "v4conv: %s: the folder holds none of the game files BK.AFS, BU.BIN, FC.BIN, "
+          "PR.BIN and TB.BIN (of their exact sizes)\n",
+          input.c_str());
       return false;
     }
     found.insert(found.end(), inFolder.begin(), inFolder.end());
@@ -65,10 +66,11 @@ bool CheckDistinctOutputs(const std::vector<GameInput>& inputs) {
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j) {
       if (inputs[i].kind == KindUnknown || inputs[i].kind != inputs[j].kind) continue;
-      PrintError("v4conv: %s and %s are both %s files, whose pictures would be written under the "
-                 "same names (%s000 ...): convert them into different folders\n",
-                 inputs[j].path.c_str(), inputs[i].path.c_str(), kGameFileNames[inputs[i].kind],
-                 kindPrefixTable[inputs[i].kind]);
+      PrintError(
+          "v4conv: %s and %s are both %s files, whose pictures would be written under the "
+          "same names (%s000 ...): convert them into different folders\n",
+          inputs[j].path.c_str(), inputs[i].path.c_str(), kGameFileNames[inputs[i].kind],
+          kindPrefixTable[inputs[i].kind]);
       return false;
     }
   }

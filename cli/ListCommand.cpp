@@ -64,12 +64,13 @@ class ListPrinter final : public PictureCollector {
       const std::string pngName = pngForm ? JsonString(png) : "null";
       const std::string bitDepth = pngForm ? std::to_string(pngBits) : "null";
       const char* alpha = pngForm ? TrueFalse(picture.pngTranslucent) : "null";
-      PrintOut("{\"file\": %s, \"name\": \"%s\", \"index\": %d, \"width\": %d, \"height\": %d, "
-               "\"bmp_bits\": %d, \"blended\": %s, \"png_name\": %s, \"png_bit_depth\": %s, "
-               "\"alpha\": %s, \"skipped\": false, \"why\": null}\n",
-               file_.c_str(), bmp.c_str(), picture.index, picture.width, picture.height,
-               picture.bmpBitCount, TrueFalse(picture.translucent), pngName.c_str(),
-               bitDepth.c_str(), alpha);
+      PrintOut(
+          "{\"file\": %s, \"name\": \"%s\", \"index\": %d, \"width\": %d, \"height\": %d, "
+          "\"bmp_bits\": %d, \"blended\": %s, \"png_name\": %s, \"png_bit_depth\": %s, "
+          "\"alpha\": %s, \"skipped\": false, \"why\": null}\n",
+          file_.c_str(), bmp.c_str(), picture.index, picture.width, picture.height,
+          picture.bmpBitCount, TrueFalse(picture.translucent), pngName.c_str(), bitDepth.c_str(),
+          alpha);
     } else if (pngForm) {
       PrintOut(kRowFormat, bmp.c_str(), picture.width, picture.height, picture.bmpBitCount,
                YesNo(picture.translucent), png.c_str(), pngBits, YesNo(picture.pngTranslucent));
@@ -82,11 +83,12 @@ class ListPrinter final : public PictureCollector {
   // The table leaves a skipped picture to the line on standard error; JSON has it as an object.
   void Skipped(const char* prefix, int32_t index, Fault fault) override {
     if (!json_) return;
-    PrintOut("{\"file\": %s, \"name\": \"%s\", \"index\": %d, \"width\": null, \"height\": null, "
-             "\"bmp_bits\": null, \"blended\": null, \"png_name\": null, \"png_bit_depth\": null, "
-             "\"alpha\": null, \"skipped\": true, \"why\": %s}\n",
-             file_.c_str(), Name(prefix, index, ".BMP").c_str(), index,
-             JsonString(FaultText(fault)).c_str());
+    PrintOut(
+        "{\"file\": %s, \"name\": \"%s\", \"index\": %d, \"width\": null, \"height\": null, "
+        "\"bmp_bits\": null, \"blended\": null, \"png_name\": null, \"png_bit_depth\": null, "
+        "\"alpha\": null, \"skipped\": true, \"why\": %s}\n",
+        file_.c_str(), Name(prefix, index, ".BMP").c_str(), index,
+        JsonString(FaultText(fault)).c_str());
   }
 
  private:

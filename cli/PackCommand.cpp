@@ -12,9 +12,9 @@
 #include "cli/ExitStatus.h"
 #include "cli/GameInputs.h"
 #include "core/ConverterState.h"
+#include "pack/PackGameFile.h"
 #include "pack/catalog/ChangedGameFile.h"
 #include "pack/catalog/GameCatalog.h"
-#include "pack/PackGameFile.h"
 #include "pack/edits/ReadEditedPicture.h"
 
 namespace {
@@ -209,9 +209,10 @@ int Finish(const GameFileSource& game, const PackOutcome& outcome, const CliOpti
       PrintOut("%s: nothing written: %d pictures refused, %d rebuilt, %d unchanged\n",
                gamePath.c_str(), tally.refused, tally.rebuilt, tally.unchanged);
     } else {
-      PrintOut("%s: nothing written: %d pictures refused, %d rebuilt, %d unchanged, and the "
-               "rebuilt file would be wrong\n",
-               gamePath.c_str(), tally.refused, tally.rebuilt, tally.unchanged);
+      PrintOut(
+          "%s: nothing written: %d pictures refused, %d rebuilt, %d unchanged, and the "
+          "rebuilt file would be wrong\n",
+          gamePath.c_str(), tally.refused, tally.rebuilt, tally.unchanged);
     }
     return kExitFailure;
   }
@@ -303,15 +304,17 @@ int PackFolder(const CliOptions& options) {
     return kExitFailure;
   }
   if (!options.dryRun && !IsDirectory(options.outputFile)) {
-    PrintError("v4conv: %s is not a folder: with a folder of game files, -o names the folder to "
-               "write the new ones into\n",
-               options.outputFile.c_str());
+    PrintError(
+        "v4conv: %s is not a folder: with a folder of game files, -o names the folder to "
+        "write the new ones into\n",
+        options.outputFile.c_str());
     return kExitFailure;
   }
   if (!options.dryRun && AreSameFile(folder, options.outputFile)) {
-    PrintError("v4conv: %s is the folder of the game files, which pack never changes: name "
-               "another folder\n",
-               options.outputFile.c_str());
+    PrintError(
+        "v4conv: %s is the folder of the game files, which pack never changes: name "
+        "another folder\n",
+        options.outputFile.c_str());
     return kExitFailure;
   }
   std::vector<GameInput> inputs;
@@ -332,9 +335,10 @@ int PackFolder(const CliOptions& options) {
   ReportUnusedFiles(names, folder, {KindBK, KindBU, KindFC, KindPR, KindTB});
   if (anyFailure) return kExitFailure;
   if (!anyPacked) {
-    PrintOut("%s: nothing to pack: no edited picture in %s changes a game file of it; nothing "
-             "written\n",
-             folder.c_str(), options.fromDirectory.c_str());
+    PrintOut(
+        "%s: nothing to pack: no edited picture in %s changes a game file of it; nothing "
+        "written\n",
+        folder.c_str(), options.fromDirectory.c_str());
     return kExitNothingToPack;
   }
   return kExitSuccess;

@@ -19,20 +19,12 @@ namespace {
 
 int RunCommand(const CliOptions& options) {
   switch (options.command) {
-    case CliCommand::Help:
-      PrintOut("%s", UsageText(options.helpTopic));
-      return kExitSuccess;
-    case CliCommand::Version:
-      PrintOut("v4conv %s\n", V4_VERSION);
-      return kExitSuccess;
-    case CliCommand::Convert:
-      return RunConvertCommand(options);
-    case CliCommand::List:
-      return RunListCommand(options);
-    case CliCommand::Pack:
-      return RunPackCommand(options);
-    case CliCommand::Sheet:
-      return RunSheetCommand(options);
+    case CliCommand::Help: PrintOut("%s", UsageText(options.helpTopic)); return kExitSuccess;
+    case CliCommand::Version: PrintOut("v4conv %s\n", V4_VERSION); return kExitSuccess;
+    case CliCommand::Convert: return RunConvertCommand(options);
+    case CliCommand::List: return RunListCommand(options);
+    case CliCommand::Pack: return RunPackCommand(options);
+    case CliCommand::Sheet: return RunSheetCommand(options);
   }
   return kExitUsage;
 }

@@ -57,49 +57,51 @@ inline ShellHandle const kInvalidShellFile = reinterpret_cast<ShellHandle>(~std:
 
 struct ConverterState {
   // The picture being emitted.
-  int32_t imageWidth;                 // pixels per row; 640 after start-up, then the last picture's
-  int32_t imageHeight;                // rows; 448 after start-up, then the last picture's
-  Palette palette;                    // colour table of the picture; only DecodePalette writes it
-  BackgroundColor backgroundColor;    // blend colour; white after start-up, kept for the process
+  int32_t imageWidth;               // pixels per row; 640 after start-up, then the last picture's
+  int32_t imageHeight;              // rows; 448 after start-up, then the last picture's
+  Palette palette;                  // colour table of the picture; only DecodePalette writes it
+  BackgroundColor backgroundColor;  // blend colour; white after start-up, kept for the process
 
   // Display.
-  int32_t displayWidth;               // 640: width of the display surface and the client area
-  int32_t displayHeight;              // 448: height of the display surface and the client area
-  ShellHandle displayBitmap;          // the shell's display bitmap; null until it is built
-  int32_t displayCreated;             // 1 once the display surface has been built; only then does
-                                      // EmitImage compose pictures into displayPixels
+  int32_t displayWidth;       // 640: width of the display surface and the client area
+  int32_t displayHeight;      // 448: height of the display surface and the client area
+  ShellHandle displayBitmap;  // the shell's display bitmap; null until it is built
+  int32_t displayCreated;     // 1 once the display surface has been built; only then does
+                              // EmitImage compose pictures into displayPixels
 
   // Job control.
-  uint32_t runMode;                   // ModeQueued and ModeViewOnly bits; all other bits 0
-  ShellHandle inputFile;              // the shell's open input; kInvalidShellFile when none is open
-  ShellHandle workerThread;           // the shell's running worker; null when none runs
-  uint32_t workerThreadId;            // identifier of the worker; nothing reads it
-  ShellHandle progressDialog;         // the shell's progress dialog of the current or last job
-  int32_t outputFormat;               // OutputBmp, or OutputPng (command-line tool only)
+  uint32_t runMode;            // ModeQueued and ModeViewOnly bits; all other bits 0
+  ShellHandle inputFile;       // the shell's open input; kInvalidShellFile when none is open
+  ShellHandle workerThread;    // the shell's running worker; null when none runs
+  uint32_t workerThreadId;     // identifier of the worker; nothing reads it
+  ShellHandle progressDialog;  // the shell's progress dialog of the current or last job
+  int32_t outputFormat;        // OutputBmp, or OutputPng (command-line tool only)
 
   // Command line and paths.
-  int32_t queueReadPos;               // index in queueBuffer of the next byte to read
-  char queuedPath[kPathFieldSize];    // input path of the job being started from the queue
+  int32_t queueReadPos;                   // index in queueBuffer of the next byte to read
+  char queuedPath[kPathFieldSize];        // input path of the job being started from the queue
   char programDirectory[kPathFieldSize];  // where output files go, ending in its separator
 
   // Windows of the shell.
-  ShellHandle appInstance;            // module instance that loads the dialog templates
-  ShellHandle mainWindow;             // the main window; null until it is created
-  ShellHandle mainMenu;               // the main window's menu; null until the window exists
+  ShellHandle appInstance;  // module instance that loads the dialog templates
+  ShellHandle mainWindow;   // the main window; null until it is created
+  ShellHandle mainMenu;     // the main window's menu; null until the window exists
 
   // The six working buffers, zero-filled at start, at fixed addresses for the life of the process.
   // No buffer is cleared between jobs: each holds what its last writer left in it.
-  alignas(16) uint8_t displayPixels[kDisplayPixelsSize];  // picture on display: 24-bit rows, top first
+  alignas(16) uint8_t displayPixels[kDisplayPixelsSize];  // picture on display: 24-bit rows, top
+                                                          // first
   alignas(16) uint8_t displayInfo[kDisplayInfoSize];      // bitmap header of the display surface
   alignas(16) uint8_t pixelBuffer[kPixelBufferSize];      // decoded pixel indexes of the picture
   alignas(16) uint8_t tocBuffer[kTocBufferSize];          // header and entry table of BK.AFS
   alignas(16) char queueBuffer[kQueueBufferSize];         // the command-line queue
-  alignas(16) uint8_t rawBuffer[kRawBufferSize];          // bytes read from the input; assembled sprites
+  alignas(16) uint8_t rawBuffer[kRawBufferSize];  // bytes read from the input; assembled sprites
 };
 
 // The program's one instance, with static lifetime.
 extern ConverterState converterState;
 
-// Puts every field and buffer into its start-up state: the fields as the program starts, the buffers
-// zero-filled. Called once at start-up by each program, and by tests that need a fresh record.
+// Puts every field and buffer into its start-up state: the fields as the program starts, the
+// buffers zero-filled. Called once at start-up by each program, and by tests that need a fresh
+// record.
 void ResetConverterState();

@@ -16,7 +16,8 @@ const char* FaultText(Fault fault) {
     case Fault::PixelBufferFull:
       return "the decoded pixels do not fit the 579,584-byte pixel buffer";
     case Fault::RecordDirectoryTooLarge:
-      return "the chunk directory does not fit the record's first 4096 bytes (more than 510 chunks)";
+      return "the chunk directory does not fit the record's first 4096 bytes (more than 510 "
+             "chunks)";
     case Fault::RecordTooLarge: return "the record is larger than the 579,584-byte read buffer";
     case Fault::TooManyTiles: return "the sprite layout lists more than 244 tiles";
     case Fault::TileOutsidePicture: return "a tile reaches past the end of the picture";

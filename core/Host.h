@@ -30,9 +30,9 @@ std::size_t HostInputRead(void* destination, std::size_t count);
 int HostOutputCreate(const char* path);
 
 // Appends count bytes to the open output file. Returns 0, or -1 when they were not all written.
-// The pieces are small (a BMP row, its pad bytes, a block of the PNG encoder) and come straight from
-// the picture: a host that writes through the system batches them, and a host may report a failure
-// of an earlier piece at a later write or at the close.
+// The pieces are small (a BMP row, its pad bytes, a block of the PNG encoder) and come straight
+// from the picture: a host that writes through the system batches them, and a host may report a
+// failure of an earlier piece at a later write or at the close.
 int HostOutputWrite(const void* bytes, std::size_t count);
 
 // Closes the open output file. With keep 1 the file stays, if it could be completed on disk; with
@@ -47,23 +47,23 @@ void HostReportProgress(int32_t index, int32_t total);
 
 // What one picture is, as EmitImage shows it and writes it.
 struct PictureFacts {
-  const char* prefix;    // kind prefix of the output name, "BK_" to "TB_"
-  int32_t index;         // number of the picture in its input, 0 to 0xFFF
-  int32_t width;         // pixels
-  int32_t height;        // rows
-  int32_t colorCount;    // colours of the decoded picture: 256, or 16 for two pixels per byte
-  int32_t bmpBitCount;   // the written BMP's bits per pixel: 8, 4, or 24 for a blended picture
-  bool translucent;      // the palette has an entry with alpha below 254: blended in BMP
-  bool pngTranslucent;   // the palette has an entry with alpha below 255: kept as alpha in PNG
-  const uint8_t* pixels; // its colour indexes, rows from the top, valid during the call: one byte
-                         // per pixel, or for 16 colours two per byte, the left one in the high
-                         // nibble; converterState.palette holds the colours they name
+  const char* prefix;     // kind prefix of the output name, "BK_" to "TB_"
+  int32_t index;          // number of the picture in its input, 0 to 0xFFF
+  int32_t width;          // pixels
+  int32_t height;         // rows
+  int32_t colorCount;     // colours of the decoded picture: 256, or 16 for two pixels per byte
+  int32_t bmpBitCount;    // the written BMP's bits per pixel: 8, 4, or 24 for a blended picture
+  bool translucent;       // the palette has an entry with alpha below 254: blended in BMP
+  bool pngTranslucent;    // the palette has an entry with alpha below 255: kept as alpha in PNG
+  const uint8_t* pixels;  // its colour indexes, rows from the top, valid during the call: one byte
+                          // per pixel, or for 16 colours two per byte, the left one in the high
+                          // nibble; converterState.palette holds the colours they name
 };
 
 // Show the picture. When displayCreated is set, the picture is now in displayPixels (640 x 448,
-// 24-bit, top row first); a host without a display leaves displayCreated 0, and displayPixels is then
-// left untouched. Called by EmitImage once per picture, before its file is written and in view-only
-// jobs as well.
+// 24-bit, top row first); a host without a display leaves displayCreated 0, and displayPixels is
+// then left untouched. Called by EmitImage once per picture, before its file is written and in
+// view-only jobs as well.
 void HostShowPicture(const PictureFacts& picture);
 
 // A picture of the input was skipped: it is neither shown nor written, and the job goes on.

@@ -24,8 +24,8 @@ DecodeResult AssembleTiles(const uint8_t* sheet, std::size_t sheetBytes, const u
       return {layout.plainRows, Fault::TileOutsideSheet};
     }
     for (uint64_t r = 0; r < tileHeight; ++r) {
-      std::memcpy(out + (tile.y + r) * pictureWidth + tile.x, sheet + tile.source + r * layout.stride,
-                  static_cast<std::size_t>(tileWidth));
+      std::memcpy(out + (tile.y + r) * pictureWidth + tile.x,
+                  sheet + tile.source + r * layout.stride, static_cast<std::size_t>(tileWidth));
     }
   }
   return {layout.plainRows, Fault::None};

@@ -114,7 +114,7 @@ inline void CopyReference(uint8_t* out, std::size_t written, std::size_t distanc
 }  // namespace
 
 LzssResult DecodeLzss(const uint8_t* chunk, std::size_t chunkBytes, uint8_t* out,
-                        std::size_t outRoom) {
+                      std::size_t outRoom) {
   if (chunkBytes < 4) return {{0, Fault::ChunkPastInput}, chunkBytes};
   const auto decodedSize = static_cast<int32_t>(ReadLe32(chunk));
   if (decodedSize <= 0) return {{0, Fault::None}, 4};

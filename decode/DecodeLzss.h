@@ -14,8 +14,8 @@
 // out, outRoom: the destination and its room; no byte past it is written.
 // Returns the bytes written: 0 for a chunk whose decodedSize is 0 or has bit 31 set, else at least
 // decodedSize and at most decodedSize + 17 (the last reference is always copied whole), and the
-// chunk's stored bytes that were read: its decodedSize and coded stream (4 for an empty chunk), which
-// is the chunk's stored length when it decoded without a fault. Faults: ChunkPastInput when the
-// stream ends before decodedSize, PixelBufferFull when out has no room.
+// chunk's stored bytes that were read: its decodedSize and coded stream (4 for an empty chunk),
+// which is the chunk's stored length when it decoded without a fault. Faults: ChunkPastInput when
+// the stream ends before decodedSize, PixelBufferFull when out has no room.
 LzssResult DecodeLzss(const uint8_t* chunk, std::size_t chunkBytes, uint8_t* out,
-                        std::size_t outRoom);
+                      std::size_t outRoom);

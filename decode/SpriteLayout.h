@@ -37,9 +37,9 @@ struct PlacedTile {
 
 // The tiles of a layout in placement order. They lie in bands of tileHeight rows below the plain
 // picture, side by side from column 0; a band ends when the next tile would start at or past the
-// stride, so a tile that starts before the end of a row but reaches past it runs on into the sheet's
-// next rows, as the game lays them out. The walk reads at most the 244 placements that the header
-// holds: a caller checks tileCount against kMaxTileCount first.
+// stride, so a tile that starts before the end of a row but reaches past it runs on into the
+// sheet's next rows, as the game lays them out. The walk reads at most the 244 placements that the
+// header holds: a caller checks tileCount against kMaxTileCount first.
 class TileBands {
  public:
   explicit TileBands(const uint8_t* header);

@@ -1,7 +1,7 @@
 // The layout of BK.AFS: an 8-byte header whose bytes 4-5 give entryCount (bytes 0-3, the signature,
-// and 6-7 are not read), a table of 8-byte entries from byte 8 (each the file offset and the size of
-// its entry's image package), then the packages. The walk, the packer and the sample generator all
-// take it from here.
+// and 6-7 are not read), a table of 8-byte entries from byte 8 (each the file offset and the size
+// of its entry's image package), then the packages. The walk, the packer and the sample generator
+// all take it from here.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,7 @@
 
 constexpr std::size_t kBkHeaderSize = 8;
 constexpr std::size_t kBkEntryCountField = 4;  // 16 bits
-constexpr std::size_t kBkEntrySize = 8;         // 32-bit offset, then 32-bit size
+constexpr std::size_t kBkEntrySize = 8;        // 32-bit offset, then 32-bit size
 constexpr std::size_t kBkEntrySizeField = 4;
 
 // The header and its table are read into tocBuffer whole: it holds 511 entries.

@@ -108,8 +108,8 @@ DecodeResult DecodeAhead::Take(uint8_t** package, CancelQuery* cancel) {
     const Slot& slot = slots_[0];
     *package = buffers_.raw;
     return DecodeChunks(buffers_.raw + slot.directoryOffset,
-                        slot.packageBytes - slot.directoryOffset, buffers_.pixels,
-                        kPixelBufferSize, cancel, buffers_.chunkSites);
+                        slot.packageBytes - slot.directoryOffset, buffers_.pixels, kPixelBufferSize,
+                        cancel, buffers_.chunkSites);
   }
   Slot& slot = SlotOf(takenCount_);
   const auto done = [&slot] { return slot.done.load(std::memory_order_acquire); };
@@ -160,10 +160,10 @@ void DecodeAhead::DecodeOnThread() {
     if (startedCount_ == begunCount_) return;  // stopping, with every decode begun done
     Slot& slot = SlotOf(startedCount_++);
     lock.unlock();
-    slot.result = DecodeChunks(slot.package.get() + slot.directoryOffset,
-                               slot.packageBytes - slot.directoryOffset, slot.decoded.get(),
-                               kPixelBufferSize, nullptr,
-                               buffers_.chunkSites != nullptr ? &slot.chunks : nullptr);
+    slot.result =
+        DecodeChunks(slot.package.get() + slot.directoryOffset,
+                     slot.packageBytes - slot.directoryOffset, slot.decoded.get(), kPixelBufferSize,
+                     nullptr, buffers_.chunkSites != nullptr ? &slot.chunks : nullptr);
     lock.lock();
     slot.done.store(true, std::memory_order_release);
     decoded_.notify_one();

@@ -22,8 +22,8 @@
 // had, each package is read into the walk's raw buffer and decoded in place on the job's thread
 // when it is taken, as it always was.
 //
-// "The pixel buffer" and "the raw buffer" below are those of the walk (WalkBuffers): converterState's
-// in the converter, the packer's own when it walks.
+// "The pixel buffer" and "the raw buffer" below are those of the walk (WalkBuffers):
+// converterState's in the converter, the packer's own when it walks.
 #pragma once
 
 #include <atomic>

@@ -1,7 +1,7 @@
 // What a walk of a game file reports: every picture it makes, with where its bytes lie in the file,
 // or the fault it is skipped for, and the progress of the walk. The converter's sink shows and
-// writes each picture (ExtractFile); the packer's keeps what it needs to put edits back and to check
-// what it wrote. A walk reads through a GameFileSource into the working buffers it is given.
+// writes each picture (ExtractFile); the packer's keeps what it needs to put edits back and to
+// check what it wrote. A walk reads through a GameFileSource into the working buffers it is given.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +14,7 @@
 
 // How a picture's pixels are made from the bytes of its file.
 enum class PixelSource {
-  Stream,         // pixel i is byte i of its package's decoded chunks (BK.AFS, PR.BIN, plain pictures)
+  Stream,  // pixel i is byte i of its package's decoded chunks (BK.AFS, PR.BIN, plain pictures)
   StreamNibbles,  // pixel i is a nibble of byte i / 2, the low one for even i (16-colour PR.BIN)
   Tiles,          // pixel i is the sheet byte that the sprite layout places there (BU.BIN, FC.BIN)
   Raw,            // pixel i is file byte rawOffset + i, uncompressed (TB.BIN)
@@ -29,10 +29,10 @@ struct ChunkSite {
 
 // A chunk list and the package around it: a BK.AFS entry, a BU.BIN/FC.BIN record, a PR.BIN slot.
 struct PackageSite {
-  uint64_t start;         // file offset of the package (of the slot's block in PR.BIN)
-  uint64_t readEnd;       // end of the bytes read for it: the walk reads nothing of it past them
-  uint64_t base;          // file offset of the chunk directory; chunk offsets count from here
-  uint64_t directoryEnd;  // end of the directory's chunk entries
+  uint64_t start;            // file offset of the package (of the slot's block in PR.BIN)
+  uint64_t readEnd;          // end of the bytes read for it: the walk reads nothing of it past them
+  uint64_t base;             // file offset of the chunk directory; chunk offsets count from here
+  uint64_t directoryEnd;     // end of the directory's chunk entries
   std::size_t decodedBytes;  // the chunks' total output
   int32_t entry;             // BK.AFS: the entry's number in the table; else -1
 };
@@ -52,16 +52,16 @@ struct WalkedPicture {
   uint8_t* pixels;     // its colour indexes, rows from the top, as the converter hands them on: one
                        // byte per pixel, or for 16 colours two per byte, the left in the low
                        // nibble; the sink may change them
-  const Palette* palette;    // as decoded; its first colorCount entries are the picture's
+  const Palette* palette;  // as decoded; its first colorCount entries are the picture's
   PaletteSite paletteSite;
   PixelSource source;
-  const PackageSite* package;          // null for Raw pictures
-  std::span<const ChunkSite> chunks;   // the package's chunks in directory order; empty unless
-                                       // the walk was asked to describe them (WalkBuffers)
-  std::span<const uint8_t> decoded;    // the package's decoded bytes; the picture shows what the
-                                       // pixel buffer held before past them
-  const uint8_t* layout;             // Tiles: the 1024-byte sprite layout header; else null
-  uint64_t rawOffset;                // Raw: file offset of the first pixel
+  const PackageSite* package;         // null for Raw pictures
+  std::span<const ChunkSite> chunks;  // the package's chunks in directory order; empty unless
+                                      // the walk was asked to describe them (WalkBuffers)
+  std::span<const uint8_t> decoded;   // the package's decoded bytes; the picture shows what the
+                                      // pixel buffer held before past them
+  const uint8_t* layout;              // Tiles: the 1024-byte sprite layout header; else null
+  uint64_t rawOffset;                 // Raw: file offset of the first pixel
 };
 
 // Asked between chunks and pictures whether the walk is to stop.
@@ -92,9 +92,9 @@ class PictureSink : public CancelQuery {
 // the packer in buffers of its own. No walk clears them: a picture that decodes short shows what
 // the pixel buffer held before, as in the converter.
 struct WalkBuffers {
-  uint8_t* toc;                         // kTocBufferSize bytes: BK.AFS's header and table
-  uint8_t* raw;                         // kRawBufferSize bytes: bytes read from the file
-  uint8_t* pixels;                      // kPixelBufferSize bytes: decoded pixels
-  Palette* palette;                     // the colour table of the picture being made
-  std::vector<ChunkSite>* chunkSites;   // where each package's chunks are described; null: not
+  uint8_t* toc;                        // kTocBufferSize bytes: BK.AFS's header and table
+  uint8_t* raw;                        // kRawBufferSize bytes: bytes read from the file
+  uint8_t* pixels;                     // kPixelBufferSize bytes: decoded pixels
+  Palette* palette;                    // the colour table of the picture being made
+  std::vector<ChunkSite>* chunkSites;  // where each package's chunks are described; null: not
 };

@@ -10,12 +10,10 @@ constexpr int32_t kPrSkippedSlot = 2;  // never extracted
 
 // Block starts in units of 256 bytes: slots 0-8, then the colour tables.
 constexpr uint32_t prBlockTable[19] = {0x000, 0x120, 0x188, 0x350, 0x3A8, 0x490, 0x5A8,
-                                        0x6C8, 0x750, 0x8B0, 0x8B1, 0x8B5, 0x8B9, 0x8BD,
-                                        0x8C1, 0x8C5, 0x8C9, 0x8CD, 0x8D1};
+                                       0x6C8, 0x750, 0x8B0, 0x8B1, 0x8B5, 0x8B9, 0x8BD,
+                                       0x8C1, 0x8C5, 0x8C9, 0x8CD, 0x8D1};
 
-constexpr std::size_t PrBlockStart(int32_t block) {
-  return std::size_t{prBlockTable[block]} * 256;
-}
+constexpr std::size_t PrBlockStart(int32_t block) { return std::size_t{prBlockTable[block]} * 256; }
 
 struct PrSlot {
   int32_t width;         // pixels

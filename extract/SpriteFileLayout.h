@@ -23,7 +23,9 @@ constexpr std::size_t RecordEndEntry(std::size_t chunkCount) {
 // The record's length from E: the smallest multiple of 2048 that is at least 2048 + E + 2. This is
 // 2048 more than plain rounding when 2048 + E is a multiple of 2048 or one byte short of one; the
 // files are laid out by this rule, so it must be kept.
-constexpr uint64_t RecordLength(uint64_t endOffset) { return (endOffset + 0x1001) & ~uint64_t{0x7FF}; }
+constexpr uint64_t RecordLength(uint64_t endOffset) {
+  return (endOffset + 0x1001) & ~uint64_t{0x7FF};
+}
 
 // The largest E that gives a record of length bytes (a multiple of 2048, at least 4096).
 constexpr uint64_t LargestEndOffset(uint64_t length) { return length - 0x1001 + 0x7FF; }

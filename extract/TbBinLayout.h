@@ -21,6 +21,7 @@ constexpr std::size_t TbColourTableStart(int32_t j) {
   return kTbColourTables + kTbColourTableSize * static_cast<std::size_t>(j);
 }
 
-static_assert(TbPictureStart(kTbPictureCount - 1) + kTbWidth * TbPictureHeight(kTbPictureCount - 1) ==
+static_assert(TbPictureStart(kTbPictureCount - 1) +
+                      kTbWidth * TbPictureHeight(kTbPictureCount - 1) ==
                   kTbColourTables,
               "the last picture ends where the colour tables begin");

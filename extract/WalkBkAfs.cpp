@@ -66,8 +66,8 @@ void TakeEntry(const BegunEntry& entry, uint32_t k, const WalkBuffers& buffers,
   // Any total but the wide one is shown as 640 x 448: rows past a short total show what the pixel
   // buffer held before, as the game's own viewer does.
   const BkPictureSize size = BkPictureSizeOf(decoded.count);
-  uint8_t* pixels = decoder.Pixels(static_cast<std::size_t>(size.width) *
-                                   static_cast<std::size_t>(size.height));
+  uint8_t* pixels =
+      decoder.Pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
   WalkedPicture& picture = taken.picture;
   picture = {};
   picture.index = static_cast<int32_t>(k);
@@ -116,7 +116,8 @@ void WalkBkAfs(const GameFileSource& file, const WalkBuffers& buffers, PictureSi
     if (entry.fault == Fault::None) TakeEntry(entry, k, buffers, decoder, sink, taken);
     if (taken.fault == Fault::Cancelled) return;
     if (read < entryCount) {
-      begun[read % DecodeAhead::kMaxSlots] = BeginEntry(file, buffers.toc, read, tableRead, decoder);
+      begun[read % DecodeAhead::kMaxSlots] =
+          BeginEntry(file, buffers.toc, read, tableRead, decoder);
       ++read;
     }
     if (taken.fault == Fault::None) {

@@ -124,7 +124,8 @@ void WalkSpriteFile(FileKind kind, const GameFileSource& file, const WalkBuffers
       fault = WalkRecord(kind, position, delivered, k, buffers, sink);
     }
     if (fault == Fault::Cancelled) return;
-    for (int32_t p = 0; fault != Fault::None && p < record.pictures; ++p) sink.Skipped(k + p, fault);
+    for (int32_t p = 0; fault != Fault::None && p < record.pictures; ++p)
+      sink.Skipped(k + p, fault);
     k += record.pictures;
     if (record.length == 0) return;
     position += record.length;

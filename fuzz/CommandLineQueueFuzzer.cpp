@@ -113,8 +113,8 @@ void AppendOne(QueueModel& model, const std::string& path) {
       model.readPos < model.text.size() ? model.text.substr(model.readPos) : std::string();
   const std::string text = pending.empty() ? path : pending + kSeparator + path;
   const bool fits = !path.empty() && text.size() <= kQueueTextLimit;
-  FUZZ_CHECK(added == fits, "a path of %zu bytes after %zu pending %s", path.size(),
-             pending.size(), added ? "was added beyond the limit" : "was refused");
+  FUZZ_CHECK(added == fits, "a path of %zu bytes after %zu pending %s", path.size(), pending.size(),
+             added ? "was added beyond the limit" : "was refused");
   if (added) model = QueueModel{text, 0};
 }
 
@@ -139,8 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::memset(s.rawBuffer, kGuard, 64);  // right after queueBuffer
   std::memset(s.queuedPath, kGuard, sizeof s.queuedPath);
 
-  const CommandQueueReport report = BuildCommandQueue(
-      commandLine.c_str(), programPath.c_str(), shiftJis ? IsShiftJisLeadByte : NoLeadBytes);
+  const CommandQueueReport report = BuildCommandQueue(commandLine.c_str(), programPath.c_str(),
+                                                      shiftJis ? IsShiftJisLeadByte : NoLeadBytes);
 
   // A directory that does not fit its 256 bytes with the NUL is left empty and reported.
   const std::size_t directoryBytes = ProgramDirectoryBytes(programPath, shiftJis);

@@ -10,8 +10,8 @@
 #include "core/ConverterState.h"
 #include "core/Host.h"
 #include "extract/DecodeChunks.h"
-#include "fuzz/FuzzCheck.h"
 #include "fuzz/ExpectedLzss.h"
+#include "fuzz/FuzzCheck.h"
 
 namespace {
 

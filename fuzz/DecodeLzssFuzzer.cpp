@@ -10,8 +10,8 @@
 
 #include "core/Bytes.h"
 #include "decode/DecodeLzss.h"
-#include "fuzz/FuzzCheck.h"
 #include "fuzz/ExpectedLzss.h"
+#include "fuzz/FuzzCheck.h"
 
 namespace {
 

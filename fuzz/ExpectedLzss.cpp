@@ -25,7 +25,8 @@ ExpectedLzss ExpectedChunkList(const uint8_t* base, std::size_t baseBytes, std::
       walk.stop = Fault::ChunkOffsetOutside;
       return walk;
     }
-    const ExpectedLzss chunk = ExpectedChunk(base + offset, baseBytes - offset, room - walk.out.size());
+    const ExpectedLzss chunk =
+        ExpectedChunk(base + offset, baseBytes - offset, room - walk.out.size());
     walk.out.insert(walk.out.end(), chunk.out.begin(), chunk.out.end());
     if (chunk.stop != Fault::None) {
       walk.stop = chunk.stop;

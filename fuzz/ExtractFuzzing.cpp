@@ -74,8 +74,10 @@ void CheckPictures(const ExtractionExpectation& expected) {
                index);
     if (!picture.shown) continue;
     FUZZ_CHECK(picture.written, "%s shown but not written", picture.name.c_str());
-    FUZZ_CHECK(expected.geometryFits(picture.facts), "%s: %dx%d with %d colours is not a picture "
-               "of this kind", picture.name.c_str(), picture.facts.width, picture.facts.height,
+    FUZZ_CHECK(expected.geometryFits(picture.facts),
+               "%s: %dx%d with %d colours is not a picture "
+               "of this kind",
+               picture.name.c_str(), picture.facts.width, picture.facts.height,
                picture.facts.colorCount);
   }
 }

@@ -21,7 +21,7 @@ struct ExtractionExpectation {
   // number of records is not known ahead).
   bool indexesRunOn;
   std::vector<std::pair<int32_t, int32_t>> progress;  // (index, total), in order
-  bool (*geometryFits)(const PictureFacts& picture);   // the sizes this kind's pictures may have
+  bool (*geometryFits)(const PictureFacts& picture);  // the sizes this kind's pictures may have
 };
 
 // Resets converterState, fills the bytes that the job must not touch with a guard pattern, runs

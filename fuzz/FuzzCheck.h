@@ -2,8 +2,8 @@
 // that libFuzzer keeps the input as a crash and the replay program fails its test.
 #pragma once
 
-#define FUZZ_CHECK(condition, ...)                                          \
-  do {                                                                      \
+#define FUZZ_CHECK(condition, ...)                                                  \
+  do {                                                                              \
     if (!(condition)) FuzzCheckFailed(__FILE__, __LINE__, #condition, __VA_ARGS__); \
   } while (0)
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::size_t kBmpHeadBytes = 54 + 1024;  // headers and the largest colour table
+constexpr std::size_t kBmpHeadBytes = 54 + 1024;       // headers and the largest colour table
 constexpr uint64_t kDigestStart = 0xCBF29CE484222325;  // FNV-1a's offset basis and prime
 constexpr uint64_t kDigestPrime = 0x100000001B3;
 
@@ -73,8 +73,9 @@ void CheckWrittenBmp(const FuzzPicture& picture) {
              picture.name.c_str());
   const uint32_t colours = facts.bmpBitCount == 24 ? 0u : facts.bmpBitCount == 4 ? 16u : 256u;
   const auto width = static_cast<uint64_t>(facts.width);
-  const uint64_t rowBytes = facts.bmpBitCount == 8 ? width : facts.bmpBitCount == 4 ? width / 2
-                                                                                    : 3 * width;
+  const uint64_t rowBytes = facts.bmpBitCount == 8   ? width
+                            : facts.bmpBitCount == 4 ? width / 2
+                                                     : 3 * width;
   const uint64_t padBytes = facts.bmpBitCount == 24 ? width % 4 : (4 - rowBytes % 4) % 4;
   const uint64_t expected =
       54 + 4 * colours + (rowBytes + padBytes) * static_cast<uint64_t>(facts.height);
@@ -121,8 +122,7 @@ void FuzzHostReadVirtual(uint64_t offset, uint8_t* destination, std::size_t coun
     uint64_t at = std::max(offset, input.tailStart);
     while (at < end) {
       const std::size_t within = static_cast<std::size_t>((at - input.tailStart) % blockBytes);
-      const auto part =
-          static_cast<std::size_t>(std::min<uint64_t>(blockBytes - within, end - at));
+      const auto part = static_cast<std::size_t>(std::min<uint64_t>(blockBytes - within, end - at));
       std::memcpy(destination + (at - offset), input.tailBlock.data() + within, part);
       at += part;
     }
@@ -228,8 +228,8 @@ void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
   FormatIndexSuffix(index, suffix);
   char expected[8];
   std::snprintf(expected, sizeof expected, "%03X", static_cast<unsigned>(index));
-  FUZZ_CHECK(std::strcmp(suffix, index <= 0xFFF ? expected : "???") == 0,
-             "picture %d is named %s", index, suffix);
+  FUZZ_CHECK(std::strcmp(suffix, index <= 0xFFF ? expected : "???") == 0, "picture %d is named %s",
+             index, suffix);
   FUZZ_CHECK(fault != Fault::None && fault != Fault::Cancelled, "picture %d skipped with fault %d",
              index, static_cast<int>(fault));
   FUZZ_CHECK(std::strcmp(FaultText(fault), "unknown fault") != 0, "fault %d has no text",

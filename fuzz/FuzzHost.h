@@ -22,21 +22,21 @@ struct FuzzInputPiece {
 };
 
 struct FuzzInput {
-  int64_t size = 0;                   // the file's size, as HostInputSize reports it
+  int64_t size = 0;  // the file's size, as HostInputSize reports it
   std::vector<FuzzInputPiece> pieces;
-  std::vector<uint8_t> tailBlock;     // repeated from tailStart to the end; empty for zeros
+  std::vector<uint8_t> tailBlock;  // repeated from tailStart to the end; empty for zeros
   uint64_t tailStart = 0;
 };
 
 // What became of one picture of the job.
 struct FuzzPicture {
-  std::string name;       // prefix and three hexadecimal digits, e.g. "BK_01F"
+  std::string name;  // prefix and three hexadecimal digits, e.g. "BK_01F"
   int32_t index;
-  bool shown;             // HostShowPicture, else HostPictureSkipped
-  bool written;           // its BMP file was completed
-  PictureFacts facts;     // when shown
-  Fault fault;            // when skipped
-  uint64_t digest;        // of every byte written to its file, in the manner of FNV-1a
+  bool shown;          // HostShowPicture, else HostPictureSkipped
+  bool written;        // its BMP file was completed
+  PictureFacts facts;  // when shown
+  Fault fault;         // when skipped
+  uint64_t digest;     // of every byte written to its file, in the manner of FNV-1a
 };
 
 // Starts a job on input whose pictures belong to kind: forgets the previous job.

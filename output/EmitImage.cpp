@@ -45,8 +45,8 @@ void PutRow(const uint8_t* row, std::size_t count, bool sixteen, const PackedCol
   if (count == 0) return;
   std::size_t j = 0;
   for (; j + 2 < count; j += 2) {
-    const uint64_t pair = colours[IndexAt(row, j, sixteen)] |
-                          uint64_t{colours[IndexAt(row, j + 1, sixteen)]} << 24;
+    const uint64_t pair =
+        colours[IndexAt(row, j, sixteen)] | uint64_t{colours[IndexAt(row, j + 1, sixteen)]} << 24;
     std::memcpy(out + 3 * j, &pair, sizeof pair);
   }
   for (; j + 1 < count; ++j) {
@@ -120,9 +120,9 @@ class BlendedColours {
     for (std::size_t k = 0; k < entries_; ++k) {
       const PaletteEntry& entry = converterState.palette.entries[k];
       const unsigned a = entry.alpha;
-      colours_[k] = Pack(((255 - a) * b + entry.blue * a) / 255,
-                         ((255 - a) * g + entry.green * a) / 255,
-                         ((255 - a) * r + entry.red * a) / 255);
+      colours_[k] =
+          Pack(((255 - a) * b + entry.blue * a) / 255, ((255 - a) * g + entry.green * a) / 255,
+               ((255 - a) * r + entry.red * a) / 255);
     }
     std::memcpy(blendedOver_, now, sizeof now);
     return colours_;
@@ -151,7 +151,11 @@ void Blend(const uint8_t* pixels, std::size_t width, std::size_t height, bool si
 class BlendedRows final : public BmpRowSource {
  public:
   BlendedRows(const uint8_t* pixels, std::size_t width, bool sixteen, uint8_t* row)
-      : pixels_(pixels), width_(width), sixteen_(sixteen), row_(row), colours_(sixteen ? 16 : 256) {}
+      : pixels_(pixels),
+        width_(width),
+        sixteen_(sixteen),
+        row_(row),
+        colours_(sixteen ? 16 : 256) {}
 
   const uint8_t* Row(uint32_t row) override {
     const std::size_t rowBytes = sixteen_ ? width_ / 2 : width_;
@@ -207,7 +211,8 @@ int EmitImage(uint8_t* pixels, const char* prefix, int32_t index, int32_t colorC
 
   if (composeDisplay) ClearAroundPicture(visibleWidth, visibleHeight);
   if (sixteen) {
-    // The game stores the left pixel in the low nibble; the 4-bit file form wants it in the high one.
+    // The game stores the left pixel in the low nibble; the 4-bit file form wants it in the high
+    // one.
     for (std::size_t k = 0; k < pixelCount / 2; ++k) {
       pixels[k] = static_cast<uint8_t>(pixels[k] << 4 | pixels[k] >> 4);
     }
@@ -223,10 +228,10 @@ int EmitImage(uint8_t* pixels, const char* prefix, int32_t index, int32_t colorC
   }
 
   if (HostCancelled()) return 1;
-  const PictureFacts facts{prefix,      index,
+  const PictureFacts facts{prefix,       index,
                            s.imageWidth, s.imageHeight,
-                           colorCount,  translucent ? 24 : (sixteen ? 4 : 8),
-                           translucent, AnyAlphaBelow(s.palette, colorCount, 255),
+                           colorCount,   translucent ? 24 : (sixteen ? 4 : 8),
+                           translucent,  AnyAlphaBelow(s.palette, colorCount, 255),
                            pixels};
   HostShowPicture(facts);
   if (viewOnly) return 0;

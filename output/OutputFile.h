@@ -18,6 +18,6 @@ void OutputFilePut(const void* bytes, std::size_t count);
 void OutputFileMarkFailed();
 
 // Finishes the file. With keep false (a cancelled job) the file is removed without a report.
-// Returns 0 when the file is complete on disk, -1 when it failed (reported, file removed), and 1 when
-// it was discarded.
+// Returns 0 when the file is complete on disk, -1 when it failed (reported, file removed), and 1
+// when it was discarded.
 int OutputFileEnd(bool keep);

@@ -21,7 +21,8 @@ void NoteLeftoverChanges(Packing& packing, const std::vector<LeftoverChange>& ch
         noted = static_cast<int32_t>(r);
       }
     }
-    if (noted >= 0) packing.reports[static_cast<std::size_t>(noted)].leftoverChanges.push_back(change);
+    if (noted >= 0)
+      packing.reports[static_cast<std::size_t>(noted)].leftoverChanges.push_back(change);
   }
 }
 

@@ -51,30 +51,30 @@ struct PixelSpot {
 struct Refusal {
   RefusalCode code = RefusalCode::None;
   Fault fault = Fault::None;
-  int32_t width = 0;             // the edit's size...
+  int32_t width = 0;  // the edit's size...
   int32_t height = 0;
-  int32_t pictureWidth = 0;      // ...and the picture's
+  int32_t pictureWidth = 0;  // ...and the picture's
   int32_t pictureHeight = 0;
-  int32_t x = 0;                 // a pixel: column
-  int32_t y = 0;                 // row
-  int32_t otherX = 0;            // the other pixel
+  int32_t x = 0;       // a pixel: column
+  int32_t y = 0;       // row
+  int32_t otherX = 0;  // the other pixel
   int32_t otherY = 0;
-  uint32_t value = 0;            // an index or a palette entry, as the code says
+  uint32_t value = 0;  // an index or a palette entry, as the code says
   uint32_t alpha = 0;
   int32_t colorCount = 0;
-  PaletteEntry colour{};         // a pixel's colour
-  bool alphaGiven = false;       // the file has alpha: the colour's alpha counts
-  std::size_t count = 0;         // pixels
-  bool fromTable = false;        // ColourOutsidePalette: the colours came through the file's table
-  std::size_t stored = 0;        // bytes that the file stores for the picture
+  PaletteEntry colour{};    // a pixel's colour
+  bool alphaGiven = false;  // the file has alpha: the colour's alpha counts
+  std::size_t count = 0;    // pixels
+  bool fromTable = false;   // ColourOutsidePalette: the colours came through the file's table
+  std::size_t stored = 0;   // bytes that the file stores for the picture
   std::vector<PixelSpot> alsoAt = {};  // conflicts after the first, the first few of them
-  std::size_t needed = 0;        // bytes
-  std::size_t room = 0;          // bytes
-  std::size_t largest = 0;       // bytes
-  bool sprite = false;           // NoRoomInPlace: the room is a sprite record's, else a block's
-  int32_t otherPicture = -1;     // its number (CatalogPicture::index)
+  std::size_t needed = 0;              // bytes
+  std::size_t room = 0;                // bytes
+  std::size_t largest = 0;             // bytes
+  bool sprite = false;        // NoRoomInPlace: the room is a sprite record's, else a block's
+  int32_t otherPicture = -1;  // its number (CatalogPicture::index)
   bool otherGiven = false;
-  std::string detail = {};       // the reader's or the system's words
+  std::string detail = {};  // the reader's or the system's words
 };
 
 // Where a rebuilt picture's pixels went.
@@ -119,12 +119,12 @@ struct PictureReport {
   PackVerdict verdict = PackVerdict::Unchanged;
   bool pixelsChanged = false;
   bool paletteChanged = false;
-  std::size_t mappedPixels = 0;  // given the nearest colour of the palette
-  bool paletteStored = false;    // Rebuilt: its colour table was stored anew...
-  std::vector<int32_t> paletteSharers;  // ...which these pictures (their numbers) show too
-  StoredPixels stored;           // Rebuilt: where its pixels went
+  std::size_t mappedPixels = 0;                 // given the nearest colour of the palette
+  bool paletteStored = false;                   // Rebuilt: its colour table was stored anew...
+  std::vector<int32_t> paletteSharers;          // ...which these pictures (their numbers) show too
+  StoredPixels stored;                          // Rebuilt: where its pixels went
   std::vector<LeftoverChange> leftoverChanges;  // Rebuilt: the later pictures that show it
-  Refusal refusal;               // Refused: why
+  Refusal refusal;                              // Refused: why
 };
 
 enum class CheckCode {
@@ -139,7 +139,7 @@ enum class CheckCode {
 // What the packed file would get wrong: the check walks it and compares every picture.
 struct CheckProblem {
   CheckCode code = CheckCode::PictureCount;
-  int32_t picture = -1;  // its number (CatalogPicture::index)
+  int32_t picture = -1;   // its number (CatalogPicture::index)
   bool asEdited = false;  // it was rebuilt: it would not come out as edited
   Fault fault = Fault::None;
   int32_t width = 0;

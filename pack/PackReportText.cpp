@@ -15,7 +15,9 @@ std::string Stem(FileKind kind, int32_t index) {
 std::string Number(std::size_t value) { return std::to_string(value); }
 
 // "1 byte", "2 bytes".
-std::string ByteCount(std::size_t count) { return Number(count) + (count == 1 ? " byte" : " bytes"); }
+std::string ByteCount(std::size_t count) {
+  return Number(count) + (count == 1 ? " byte" : " bytes");
+}
 
 std::string Pixel(int32_t x, int32_t y) {
   return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
@@ -42,7 +44,7 @@ std::string StoredText(const StoredPixels& stored) {
                          : Number(stored.compressed) + " of " + Number(stored.chunkCount) +
                                " chunks compressed anew") +
       (stored.smallest ? " in the fewest bytes" : "") + ", chunk data of " +
-                     Number(stored.dataBytes) + " bytes (was " + Number(stored.wasDataBytes) + ")";
+      Number(stored.dataBytes) + " bytes (was " + Number(stored.wasDataBytes) + ")";
   if (stored.place == PixelPlace::InPlace) return text + ", in place";
   text += ", package of " + Number(stored.packageBytes) + " bytes (was " +
           Number(stored.wasPackageBytes) + ")";
@@ -165,8 +167,8 @@ std::string ReportDetail(const PictureReport& report, FileKind kind) {
   }
   if (report.stored.place != PixelPlace::None) clauses.push_back(StoredText(report.stored));
   for (const LeftoverChange& change : report.leftoverChanges) {
-    clauses.push_back(Stem(kind, change.picture) + " shows what it leaves in the pixel buffer: " +
-                      Number(change.pixels) +
+    clauses.push_back(Stem(kind, change.picture) +
+                      " shows what it leaves in the pixel buffer: " + Number(change.pixels) +
                       " of its pixels change as convert shows them, and the bytes that the file "
                       "stores for it stay as they are");
   }

@@ -15,14 +15,17 @@
 struct Packing {
   const GameFileSource& original;
   const GameCatalog& catalog;
-  ChangedGameFile file;                   // the original with the changes so far
-  std::vector<PictureReport> reports;     // one for each picture given, in the order given
-  std::vector<EditJudgement> judgements;  // parallel to reports
-  std::vector<int32_t> reportOf;          // for each catalog picture, its report or -1
+  ChangedGameFile file;                       // the original with the changes so far
+  std::vector<PictureReport> reports;         // one for each picture given, in the order given
+  std::vector<EditJudgement> judgements;      // parallel to reports
+  std::vector<int32_t> reportOf;              // for each catalog picture, its report or -1
   std::map<int32_t, Palette> storedPalettes;  // by palette site: the colours stored there
 
   Packing(const GameFileSource& game, const GameCatalog& gameCatalog)
-      : original(game), catalog(gameCatalog), file(game), reportOf(gameCatalog.pictures.size(), -1) {}
+      : original(game),
+        catalog(gameCatalog),
+        file(game),
+        reportOf(gameCatalog.pictures.size(), -1) {}
 
   const CatalogPicture& Picture(std::size_t report) const {
     return catalog.pictures[static_cast<std::size_t>(reports[report].picture)];

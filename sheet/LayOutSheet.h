@@ -22,15 +22,15 @@ struct CellSize {
 };
 
 struct CellPlace {
-  int32_t x;         // top-left corner of the cell's thumbnail on the sheet
+  int32_t x;  // top-left corner of the cell's thumbnail on the sheet
   int32_t y;
   int32_t centreX;   // the middle of the cell's column, where its captions are centred
   int32_t captionY;  // top of the cell's first caption line
 };
 
 struct SheetLayout {
-  int32_t width = 0;   // pixels
-  int32_t height = 0;  // rows
+  int32_t width = 0;             // pixels
+  int32_t height = 0;            // rows
   std::vector<CellPlace> cells;  // in the order of the sizes given
 };
 

@@ -12,8 +12,8 @@ struct Rgb {
 };
 
 struct RgbImage {
-  int32_t width = 0;   // pixels
-  int32_t height = 0;  // rows
+  int32_t width = 0;            // pixels
+  int32_t height = 0;           // rows
   std::vector<uint8_t> pixels;  // red, green, blue per pixel, rows from the top, no gaps
 
   RgbImage() = default;

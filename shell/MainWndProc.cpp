@@ -39,17 +39,10 @@ void OnCommand(HWND window, WORD command) {
       converterState.runMode = ModeViewOnly;
       StartConversion(window, ModeViewOnly);
       break;
-    case IDM_EXIT:
-      OnExit(window);
-      break;
-    case IDM_BGCOLOR:
-      ChooseBackgroundColor(window);
-      break;
-    case IDM_VERSION:
-      DialogBoxParamA(AppInstance(), RES_ABOUTBOX, window, AboutDlgProc, 0);
-      break;
-    default:
-      break;
+    case IDM_EXIT: OnExit(window); break;
+    case IDM_BGCOLOR: ChooseBackgroundColor(window); break;
+    case IDM_VERSION: DialogBoxParamA(AppInstance(), RES_ABOUTBOX, window, AboutDlgProc, 0); break;
+    default: break;
   }
 }
 
@@ -68,34 +61,15 @@ void OnJobDone() {
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_CREATE:
-      OnCreate(window);
-      return 0;
-    case WM_CLOSE:
-      OnExit(window);
-      return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    case WM_PAINT:
-      PaintDisplay(window);
-      return 0;
-    case WM_COMMAND:
-      OnCommand(window, LOWORD(wParam));
-      return 0;
-    case WM_DROPFILES:
-      QueueDroppedFiles(window, reinterpret_cast<HDROP>(wParam));
-      return 0;
-    case UM_NEXTFILE:
-      StartNextQueuedJob(window);
-      return 0;
-    case UM_REFRESH:
-      OnRefresh();
-      return 0;
-    case UM_JOBDONE:
-      OnJobDone();
-      return 0;
-    default:
-      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_CREATE: OnCreate(window); return 0;
+    case WM_CLOSE: OnExit(window); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_PAINT: PaintDisplay(window); return 0;
+    case WM_COMMAND: OnCommand(window, LOWORD(wParam)); return 0;
+    case WM_DROPFILES: QueueDroppedFiles(window, reinterpret_cast<HDROP>(wParam)); return 0;
+    case UM_NEXTFILE: StartNextQueuedJob(window); return 0;
+    case UM_REFRESH: OnRefresh(); return 0;
+    case UM_JOBDONE: OnJobDone(); return 0;
+    default: return DefWindowProcA(window, message, wParam, lParam);
   }
 }

@@ -19,9 +19,7 @@ void ShowCounter(HWND dialog, WPARAM counter) {
 
 INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
-    case WM_INITDIALOG:
-      SetDlgItemTextA(dialog, IDC_COUNTER, kCounterBeforeProgress);
-      return TRUE;
+    case WM_INITDIALOG: SetDlgItemTextA(dialog, IDC_COUNTER, kCounterBeforeProgress); return TRUE;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDCANCEL) CancelConversion(dialog);
       return TRUE;
@@ -29,10 +27,7 @@ INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
       ShowCounter(dialog, wParam);
       if (InSendMessage()) ReplyMessage(0);
       return TRUE;
-    case UM_CLOSEPROGRESS:
-      FinishConversion();
-      return TRUE;
-    default:
-      return FALSE;
+    case UM_CLOSEPROGRESS: FinishConversion(); return TRUE;
+    default: return FALSE;
   }
 }

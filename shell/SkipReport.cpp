@@ -12,42 +12,26 @@ namespace {
 // of the core meet is named in the core's own words.
 const char* FaultReason(Fault fault) {
   switch (fault) {
-    case Fault::EntryBeyondTable:
-      return "アーカイブの項目が目次 (511 項目) に入りきりません";
-    case Fault::EntryTooLarge:
-      return "項目が読み込みバッファ (579,584 バイト) より大きいです";
-    case Fault::EntryPastEnd:
-      return "項目がファイルの終わりを越えています";
-    case Fault::PackageTooShort:
-      return "パッケージが短すぎて、色表とチャンク一覧が入りません";
-    case Fault::DirectoryPastData:
-      return "チャンク一覧が読み込んだデータを越えています";
-    case Fault::ChunkOffsetOutside:
-      return "チャンクの位置が読み込んだデータの外にあります";
-    case Fault::ChunkPastInput:
-      return "圧縮チャンクが読み込んだデータを越えています";
+    case Fault::EntryBeyondTable: return "アーカイブの項目が目次 (511 項目) に入りきりません";
+    case Fault::EntryTooLarge: return "項目が読み込みバッファ (579,584 バイト) より大きいです";
+    case Fault::EntryPastEnd: return "項目がファイルの終わりを越えています";
+    case Fault::PackageTooShort: return "パッケージが短すぎて、色表とチャンク一覧が入りません";
+    case Fault::DirectoryPastData: return "チャンク一覧が読み込んだデータを越えています";
+    case Fault::ChunkOffsetOutside: return "チャンクの位置が読み込んだデータの外にあります";
+    case Fault::ChunkPastInput: return "圧縮チャンクが読み込んだデータを越えています";
     case Fault::PixelBufferFull:
       return "展開した画素が画素バッファ (579,584 バイト) に入りきりません";
     case Fault::RecordDirectoryTooLarge:
       return "チャンク一覧がレコードの先頭 4096 バイトに入りきりません (511 個以上)";
-    case Fault::RecordTooLarge:
-      return "レコードが読み込みバッファ (579,584 バイト) より大きいです";
-    case Fault::TooManyTiles:
-      return "スプライトのタイルが 244 個を超えています";
-    case Fault::TileOutsidePicture:
-      return "タイルが画像の外にはみ出しています";
-    case Fault::TileOutsideSheet:
-      return "タイルが展開したシートの外にあります";
-    case Fault::PlainPictureTooLarge:
-      return "画像が画素バッファより大きいです";
-    case Fault::ShortRead:
-      return "ファイルから読めたバイトが足りません";
-    case Fault::OutputPathTooLong:
-      return "出力パスが 191 文字を超えます";
-    case Fault::OutOfMemory:
-      return "半透明の画像を合成するメモリが足りません";
-    default:
-      return FaultText(fault);
+    case Fault::RecordTooLarge: return "レコードが読み込みバッファ (579,584 バイト) より大きいです";
+    case Fault::TooManyTiles: return "スプライトのタイルが 244 個を超えています";
+    case Fault::TileOutsidePicture: return "タイルが画像の外にはみ出しています";
+    case Fault::TileOutsideSheet: return "タイルが展開したシートの外にあります";
+    case Fault::PlainPictureTooLarge: return "画像が画素バッファより大きいです";
+    case Fault::ShortRead: return "ファイルから読めたバイトが足りません";
+    case Fault::OutputPathTooLong: return "出力パスが 191 文字を超えます";
+    case Fault::OutOfMemory: return "半透明の画像を合成するメモリが足りません";
+    default: return FaultText(fault);
   }
 }
 

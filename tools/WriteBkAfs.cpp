@@ -51,7 +51,8 @@ Entry MakeEntry(int32_t k) {
   layout.storedReversed = k % 6 == 5;
   layout.unreadByte = k % 3 == 2 ? static_cast<uint8_t>(0x80 | k) : 0;
 
-  Entry entry{std::vector<uint8_t>(kPackageDirectory, 0), DescribePicture("BK.AFS", name, image, colours)};
+  Entry entry{std::vector<uint8_t>(kPackageDirectory, 0),
+              DescribePicture("BK.AFS", name, image, colours)};
   StoreColourTable(entry.package, kPackagePalette, colours);
   const std::vector<uint8_t> list = BuildChunkList(image.pixels, layout);
   entry.package.insert(entry.package.end(), list.begin(), list.end());

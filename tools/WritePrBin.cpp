@@ -61,8 +61,7 @@ SampleFile MakePrBin() {
   }
 
   SampleRandom tableRandom(0x9B0009);
-  const std::vector<SourceColour> sixteen =
-      MakePalette(kSlotDrawings[0].style, 16, tableRandom);
+  const std::vector<SourceColour> sixteen = MakePalette(kSlotDrawings[0].style, 16, tableRandom);
   StoreColourTable(file.bytes, PrBlockStart(kSixteenColourTableBlock), sixteen);
 
   for (int32_t k = 0; k < kPrSlotCount; ++k) {
@@ -72,7 +71,8 @@ SampleFile MakePrBin() {
     SampleRandom random(0x9B1000 + static_cast<uint64_t>(k));
     const std::vector<SourceColour> colours =
         slot.colorCount == 16 ? sixteen : MakePalette(drawing.style, 256, random);
-    if (slot.colorCount == 256) StoreColourTable(file.bytes, PrBlockStart(slot.paletteBlock), colours);
+    if (slot.colorCount == 256)
+      StoreColourTable(file.bytes, PrBlockStart(slot.paletteBlock), colours);
 
     IndexImage image(slot.width, drawing.height);
     const std::string name = PictureName("PR_", k);

@@ -1,8 +1,8 @@
 // BU.BIN and FC.BIN: sprite records end to end from byte 0. A record is an image package: colour
 // table, sprite layout header, then the chunk list of its sheet, closed by an end entry E; the next
-// record starts RecordLength(E) bytes later (extract/SpriteFileLayout.h). The converter walks records
-// until it reaches the file's size, so the records fill the file exactly: the last one's E is set
-// to carry it to the end.
+// record starts RecordLength(E) bytes later (extract/SpriteFileLayout.h). The converter walks
+// records until it reaches the file's size, so the records fill the file exactly: the last one's E
+// is set to carry it to the end.
 #include <algorithm>
 
 #include "extract/SpriteFileLayout.h"

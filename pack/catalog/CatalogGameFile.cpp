@@ -109,7 +109,8 @@ class CatalogSink final : public PictureSink {
       package.dataEnd = 0;
       for (const ChunkSite& chunk : package.chunks) {
         package.dataStart = std::min(package.dataStart, package.base + chunk.offset);
-        package.dataEnd = std::max(package.dataEnd, package.base + chunk.offset + chunk.storedBytes);
+        package.dataEnd =
+            std::max(package.dataEnd, package.base + chunk.offset + chunk.storedBytes);
       }
     }
     if (KeepsPackageOf(walked)) {
@@ -124,7 +125,8 @@ class CatalogSink final : public PictureSink {
       }
       package.decoded.assign(walked.decoded.begin() + static_cast<std::ptrdiff_t>(kept),
                              walked.decoded.end());
-      if (walked.layout != nullptr) package.layout.assign(walked.layout, walked.layout + kLayoutSize);
+      if (walked.layout != nullptr)
+        package.layout.assign(walked.layout, walked.layout + kLayoutSize);
     }
     packages.push_back(std::move(package));
     return static_cast<int32_t>(packages.size() - 1);
@@ -158,8 +160,8 @@ class CatalogSink final : public PictureSink {
   std::vector<uint8_t> unpacked_;  // a 16-colour picture's indexes, one per pixel
 };
 
-GameCatalog Catalog(const GameFileSource& file, const std::set<int32_t>& keepPixels,
-                    bool keepEvery, CancelQuery* cancel) {
+GameCatalog Catalog(const GameFileSource& file, const std::set<int32_t>& keepPixels, bool keepEvery,
+                    CancelQuery* cancel) {
   GameCatalog catalog;
   catalog.kind = KindOfSize(static_cast<int64_t>(file.Size()));
   catalog.pixelsKept = keepPixels;
@@ -191,9 +193,9 @@ std::vector<uint8_t> DecodedBytes(const GameCatalog& catalog, const CatalogPacka
   if (package.pixelsFirst < 0) return package.decoded;
   const std::vector<uint8_t>& pixels =
       catalog.pictures[static_cast<std::size_t>(package.pixelsFirst)].indexes;
-  std::vector<uint8_t> bytes(pixels.begin(),
-                             pixels.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                  pixels.size(), package.decodedBytes)));
+  std::vector<uint8_t> bytes(
+      pixels.begin(),
+      pixels.begin() + static_cast<std::ptrdiff_t>(std::min(pixels.size(), package.decodedBytes)));
   bytes.insert(bytes.end(), package.decoded.begin(), package.decoded.end());
   return bytes;
 }

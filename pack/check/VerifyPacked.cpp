@@ -8,9 +8,8 @@ namespace {
 // What differs between a picture of the packed file and what it should be.
 std::optional<CheckProblem> Difference(const CatalogPicture& was, const CatalogPicture& now,
                                        const PromisedPicture& promised) {
-  CheckProblem problem{.code = CheckCode::NowSkipped,
-                       .picture = was.index,
-                       .asEdited = promised.rebuilt};
+  CheckProblem problem{
+      .code = CheckCode::NowSkipped, .picture = was.index, .asEdited = promised.rebuilt};
   if (now.fault != was.fault) {
     problem.code = now.fault == Fault::None ? CheckCode::NoLongerSkipped : CheckCode::NowSkipped;
     problem.fault = now.fault;
@@ -54,7 +53,8 @@ std::vector<LeftoverChange> LeftoverChanges(const GameCatalog& original,
   for (std::size_t p = 0; p < original.pictures.size(); ++p) {
     const CatalogPicture& was = original.pictures[p];
     const CatalogPicture& now = packed.pictures[p];
-    if (!ShowsLeftovers(was) || now.fault != Fault::None || now.indexes.size() != was.indexes.size()) {
+    if (!ShowsLeftovers(was) || now.fault != Fault::None ||
+        now.indexes.size() != was.indexes.size()) {
       continue;
     }
     std::size_t differing = 0;

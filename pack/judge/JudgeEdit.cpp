@@ -51,7 +51,8 @@ EditJudgement JudgeTruecolour(const CatalogPicture& original, const EditedPictur
       // The colours of such pixels are flattened onto a background: which alpha each had, and so
       // which entry it is, cannot be told, and a colour blended from one entry may well be
       // another entry's, so such a file is taken only as the converter wrote it.
-      if (MatchesFlattened(original, edit.truecolour)) return WithIndexes(original, original.indexes, 0);
+      if (MatchesFlattened(original, edit.truecolour))
+        return WithIndexes(original, original.indexes, 0);
       return Refuse({.code = RefusalCode::FlattenedTranslucent});
     }
     rules.opaqueOnly = true;
@@ -71,7 +72,8 @@ bool TableIsPalette(const CatalogPicture& original, const EditedPicture& edit) {
     if (given.blue != entry.blue || given.green != entry.green || given.red != entry.red) {
       return false;
     }
-    if (edit.alphaGiven && given.alpha != entry.alpha && !(given.alpha == 255 && entry.alpha == 254)) {
+    if (edit.alphaGiven && given.alpha != entry.alpha &&
+        !(given.alpha == 255 && entry.alpha == 254)) {
       return false;
     }
   }
@@ -99,9 +101,8 @@ EditJudgement ReplacePalette(const CatalogPicture& original, EditedPicture& edit
     PaletteEntry entry = edit.colours[i];
     if (!edit.alphaGiven) entry.alpha = original.palette.entries[i].alpha;
     if (entry.alpha != 255 && entry.alpha % 2 != 0) {
-      return Refuse({.code = RefusalCode::OddAlpha,
-                     .value = static_cast<uint32_t>(i),
-                     .alpha = entry.alpha});
+      return Refuse(
+          {.code = RefusalCode::OddAlpha, .value = static_cast<uint32_t>(i), .alpha = entry.alpha});
     }
     judgement.palette.entries[i] = entry;
     judgement.paletteChanged =
@@ -134,10 +135,9 @@ EditJudgement JudgeIndexed(const CatalogPicture& original, EditedPicture& edit,
     colours[4 * p + 2] = entry.red;
     colours[4 * p + 3] = edit.alphaGiven ? entry.alpha : uint8_t{255};
   }
-  return JudgeColours(original, colours,
-                      {.alphaGiven = edit.alphaGiven,
-                       .mapToNearest = options.mapToNearest,
-                       .fromTable = true});
+  return JudgeColours(
+      original, colours,
+      {.alphaGiven = edit.alphaGiven, .mapToNearest = options.mapToNearest, .fromTable = true});
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ class PaletteColours {
         nearest = static_cast<int32_t>(i);
       }
     }
-    if (Takes(original) && SquaredDistance(entries_[original], pixel, alpha) == best) return original;
+    if (Takes(original) && SquaredDistance(entries_[original], pixel, alpha) == best)
+      return original;
     return static_cast<uint8_t>(nearest < 0 ? original : nearest);
   }
 

@@ -4,8 +4,8 @@
 
 #include "core/Bytes.h"
 #include "core/ConverterState.h"
-#include "pack/catalog/GameFileBytes.h"
 #include "extract/BkAfsLayout.h"
+#include "pack/catalog/GameFileBytes.h"
 
 namespace {
 

@@ -22,7 +22,8 @@ class BkEntryContainer final : public ChunkContainer {
   }
 
   Placed PutInPlace(const CatalogPackage& package, const ChunkData& data) override {
-    const std::vector<uint8_t> image = PackageImage(package, data, RoomEnd(package) - package.start);
+    const std::vector<uint8_t> image =
+        PackageImage(package, data, RoomEnd(package) - package.start);
     space_.PutInPlace(package, image);
     return {{}, Stored(PixelPlace::EntryInPlace, package, image.size())};
   }

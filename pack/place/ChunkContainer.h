@@ -41,4 +41,5 @@ class ChunkContainer {
 // The container of the packages of catalog's game file (BK.AFS, BU.BIN, FC.BIN or PR.BIN; null for
 // TB.BIN, which keeps no chunk lists), which writes into file, the game file with every other
 // change put over it.
-std::unique_ptr<ChunkContainer> MakeChunkContainer(ChangedGameFile& file, const GameCatalog& catalog);
+std::unique_ptr<ChunkContainer> MakeChunkContainer(ChangedGameFile& file,
+                                                   const GameCatalog& catalog);

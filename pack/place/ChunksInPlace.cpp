@@ -23,7 +23,8 @@ std::size_t ChunkRoomEnd(const GameCatalog& catalog, const CatalogPackage& site)
   for (const PaletteSite& table : catalog.palettes) {
     const std::size_t bytes =
         table.formatCode == kPaletteLinear16 ? kPaletteLinear16Bytes : kPaletteSwizzled256Bytes;
-    takenFrom(static_cast<std::size_t>(table.offset), static_cast<std::size_t>(table.offset) + bytes);
+    takenFrom(static_cast<std::size_t>(table.offset),
+              static_cast<std::size_t>(table.offset) + bytes);
   }
   return end;
 }

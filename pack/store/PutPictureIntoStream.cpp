@@ -80,8 +80,7 @@ Refusal PutTiles(const CatalogPicture& picture, const std::vector<uint8_t>& inde
 Refusal PutPictureIntoStream(const CatalogPicture& picture, const std::vector<uint8_t>& indexes,
                              std::span<const uint8_t> layout, std::vector<uint8_t>& stream) {
   switch (picture.source) {
-    case PixelSource::Tiles:
-      return PutTiles(picture, indexes, layout, stream);
+    case PixelSource::Tiles: return PutTiles(picture, indexes, layout, stream);
     case PixelSource::StreamNibbles:
       for (std::size_t i = 0; i < indexes.size(); ++i) {
         uint8_t& pair = stream[i / 2];
@@ -102,8 +101,7 @@ Refusal PutPictureIntoStream(const CatalogPicture& picture, const std::vector<ui
       past.Result().stored = stream.size();
       return past.Result();
     }
-    case PixelSource::Raw:
-      break;
+    case PixelSource::Raw: break;
   }
   assert(false && "raw pixels are written where they lie, not into a package's stream");
   return {};

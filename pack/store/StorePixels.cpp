@@ -136,9 +136,8 @@ void StorePixels(Packing& packing) {
     std::vector<uint8_t> stream = original;
     int32_t refused = -1;  // the number of a picture of the package that cannot be stored
     for (const std::size_t r : changes) {
-      const Refusal problem = PutPictureIntoStream(packing.Picture(r),
-                                                   packing.judgements[r].indexes, package.layout,
-                                                   stream);
+      const Refusal problem = PutPictureIntoStream(
+          packing.Picture(r), packing.judgements[r].indexes, package.layout, stream);
       if (problem.code != RefusalCode::None) {
         packing.Refuse(r, problem);
         if (refused < 0) refused = packing.Picture(r).index;

@@ -98,18 +98,29 @@ TEST(JudgeEdit, RefusesWhatCannotBePutBack) {
     Refusal refusal;
   };
   const Case cases[] = {
-      {"a damaged original", damaged, AsWritten(opaque), {},
+      {"a damaged original",
+       damaged,
+       AsWritten(opaque),
+       {},
        {.code = RefusalCode::OriginalDamaged, .fault = Fault::ChunkPastInput}},
-      {"another size", opaque, otherSize, {},
+      {"another size",
+       opaque,
+       otherSize,
+       {},
        {.code = RefusalCode::SizeDiffers,
         .width = 8,
         .height = 1,
         .pictureWidth = 4,
         .pictureHeight = 2}},
-      {"a 17th colour in a 16-colour picture, its table stored", sixteen, tooManyColours,
+      {"a 17th colour in a 16-colour picture, its table stored",
+       sixteen,
+       tooManyColours,
        {.replacePalette = true},
        {.code = RefusalCode::IndexBeyondPalette, .value = 16, .colorCount = 16}},
-      {"an odd alpha, its table stored", opaque, oddAlpha, {.replacePalette = true},
+      {"an odd alpha, its table stored",
+       opaque,
+       oddAlpha,
+       {.replacePalette = true},
        {.code = RefusalCode::OddAlpha, .value = 3, .alpha = 99}},
   };
   for (const Case& c : cases) {
@@ -154,8 +165,7 @@ TEST(JudgeEdit, TruecolourWithoutAlphaOfABlendedPictureIsTakenOnlyAsConvertWrote
   for (const auto& background :
        {std::to_array<uint8_t>({255, 255, 255}), std::to_array<uint8_t>({30, 200, 10})}) {
     const uint8_t colour[3] = {background[0], background[1], background[2]};
-    EXPECT_EQ(JudgeEdit(picture, Flattened(picture, colour), {}).verdict,
-              EditVerdict::Unchanged);
+    EXPECT_EQ(JudgeEdit(picture, Flattened(picture, colour), {}).verdict, EditVerdict::Unchanged);
     EditedPicture edited = Flattened(picture, colour);
     edited.truecolour[12] ^= 0x40;
     // Not even with --nearest: which entry a blended colour came from cannot be told.
@@ -193,8 +203,7 @@ TEST(JudgeEdit, TruecolourPixelsKeepTheirIndexWhereItHasTheirColourElseTakeTheLo
   entries[6] = {entries[2].blue, entries[2].green, entries[2].red, 254};  // differs in alpha only
   picture.indexes = {0, 1, 2, 9, 3, 6, 1, 15};
   EXPECT_EQ(JudgeEdit(picture, AsTruecolour(picture, true), {}).verdict, EditVerdict::Unchanged);
-  EXPECT_EQ(JudgeEdit(picture, AsTruecolour(picture, false), {}).verdict,
-            EditVerdict::Unchanged);
+  EXPECT_EQ(JudgeEdit(picture, AsTruecolour(picture, false), {}).verdict, EditVerdict::Unchanged);
 
   EditedPicture edit = AsTruecolour(picture, true);
   Paint(edit, 0, entries[9]);
@@ -312,20 +321,44 @@ TEST(JudgeEdit, EveryFileIsReadAsColoursAndNoColourOfThePaletteChanges) {
   const std::vector<uint8_t> same = picture.indexes;
   const Case cases[] = {
       {"a reordered table", picture, reversed, {}, EditVerdict::Unchanged, same},
-      {"a reordered table, repainted", picture, repainted, {}, EditVerdict::Changed,
+      {"a reordered table, repainted",
+       picture,
+       repainted,
+       {},
+       EditVerdict::Changed,
        {9, 1, 2, 3, 6, 6, 1, 1}},
       {"only alpha 0 and 255", picture, twoAlphas, {}, EditVerdict::Refused, {}},
-      {"only alpha 0 and 255, with --nearest", picture, twoAlphas, {.mapToNearest = true},
-       EditVerdict::Changed, {0, 1, 1, 3, 6, 6, 1, 15}},
+      {"only alpha 0 and 255, with --nearest",
+       picture,
+       twoAlphas,
+       {.mapToNearest = true},
+       EditVerdict::Changed,
+       {0, 1, 1, 3, 6, 6, 1, 15}},
       {"alpha 254 shown as 255 in the table", picture, shows255, {}, EditVerdict::Unchanged, same},
-      {"alpha 254 shown as 255 by a pixel", picture, truecolour255, {}, EditVerdict::Unchanged,
+      {"alpha 254 shown as 255 by a pixel",
+       picture,
+       truecolour255,
+       {},
+       EditVerdict::Unchanged,
        same},
-      {"an exact colour at alpha 0", picture, transparent, {}, EditVerdict::Changed,
+      {"an exact colour at alpha 0",
+       picture,
+       transparent,
+       {},
+       EditVerdict::Changed,
        {0, 1, 2, 9, 6, 6, 1, 15}},
-      {"no alpha, the translucent entries unused", unusedTranslucent, flat, {},
-       EditVerdict::Changed, {0, 1, 5, 5, 5, 4, 1, 15}},
-      {"no alpha, a translucent entry's colour", unusedTranslucent, flatTranslucent, {},
-       EditVerdict::Refused, {}},
+      {"no alpha, the translucent entries unused",
+       unusedTranslucent,
+       flat,
+       {},
+       EditVerdict::Changed,
+       {0, 1, 5, 5, 5, 4, 1, 15}},
+      {"no alpha, a translucent entry's colour",
+       unusedTranslucent,
+       flatTranslucent,
+       {},
+       EditVerdict::Refused,
+       {}},
   };
   for (const Case& c : cases) {
     const EditJudgement judgement = JudgeEdit(c.original, c.edit, c.options);

@@ -6,10 +6,10 @@
 
 #include "core/Bytes.h"
 #include "core/ConverterState.h"
+#include "decode/DecodeLzss.h"
 #include "encode/EncodeLzss.h"
 #include "encode/EncodeLzssSmallest.h"
 #include "extract/PrBinLayout.h"
-#include "decode/DecodeLzss.h"
 #include "tests/pack/PackTestSupport.h"
 #include "tests/support/PackFixtures.h"
 
@@ -388,9 +388,13 @@ TEST(PackSpriteFile, RefusesPixelsThatTheLayoutCannotHold) {
     Refusal refusal;
   };
   const Case cases[] = {
-      {"a pixel that no tile covers", 100, 100,
+      {"a pixel that no tile covers",
+       100,
+       100,
        {.code = RefusalCode::PixelUncovered, .x = 100, .y = 100}},
-      {"one of two pixels that come from one sheet byte", 12, 0,
+      {"one of two pixels that come from one sheet byte",
+       12,
+       0,
        {.code = RefusalCode::PixelsShareSheetByte, .x = 12, .y = 0, .otherX = 0, .otherY = 1}},
   };
   for (const Case& c : cases) {
@@ -687,7 +691,6 @@ TEST(PackPrBin, RefusesWhatTheSlotCannotHold) {
   const PackOutcome tooLarge = Pack(game, Edit("PR_003.BMP", noise));
   EXPECT_EQ(ReportOf(tooLarge, "PR_003.BMP").refusal.code, RefusalCode::NoRoomInPlace);
   EXPECT_FALSE(ReportOf(tooLarge, "PR_003.BMP").refusal.sprite);
-
 }
 
 TEST(PackPrBin, AnIndexPastTheSixteenColoursIsTheColourOfItsEntry) {

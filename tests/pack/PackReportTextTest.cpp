@@ -32,10 +32,12 @@ TEST(PackReportText, RefusalsSayWhatIsWrongWithTheirFigures) {
        "its pixel (3, 1) is #FA0201, which is no colour of the picture's palette, and it is the "
        "only such pixel: paint with the palette's colours, or pack with --nearest to give such "
        "pixels the nearest colour of the palette"},
-      {{.code = RefusalCode::TableShared, .otherPicture = 1}, KindFC,
+      {{.code = RefusalCode::TableShared, .otherPicture = 1},
+       KindFC,
        "it changes the colour table that it shares with FC_001, which was not given and would "
        "change with it: give the pictures that share a colour table the same colours"},
-      {{.code = RefusalCode::NoRoomInPlace, .needed = 4079, .room = 4078, .sprite = true}, KindFC,
+      {{.code = RefusalCode::NoRoomInPlace, .needed = 4079, .room = 4078, .sprite = true},
+       KindFC,
        "its new chunk data, 4079 bytes, are 1 byte over the 4078 bytes that the record has room "
        "for"},
       {{.code = RefusalCode::NoUnusedSpace, .needed = 300000, .room = 0, .largest = 280000},
@@ -53,9 +55,11 @@ TEST(PackReportText, RefusalsSayWhatIsWrongWithTheirFigures) {
        "pixels (12, 0) and (0, 1) are stored in one byte of the sprite sheet, so they must have "
        "the same colour; 3 such pairs in all differ, (13, 0) with (1, 1) and (14, 0) with (2, 1) "
        "among them"},
-      {{.code = RefusalCode::StoredWithOther, .otherPicture = 0}, KindFC,
+      {{.code = RefusalCode::StoredWithOther, .otherPicture = 0},
+       KindFC,
        "its pixels are stored in one package with FC_000's, which cannot be put back"},
-      {{.code = RefusalCode::OddAlpha, .value = 3, .alpha = 99}, KindTB,
+      {{.code = RefusalCode::OddAlpha, .value = 3, .alpha = 99},
+       KindTB,
        "colour 3 has alpha 99, which the game cannot store: below 255 its alpha goes in steps of "
        "2 (use 98 or 100)"},
   };
@@ -93,10 +97,11 @@ TEST(PackReportText, AProblemOfTheCheckNamesThePicture) {
   EXPECT_EQ(CheckProblemText({.code = CheckCode::IndexesDiffer, .picture = 3}, KindTB),
             "TB_003: the rebuilt file would not give it back as it was: its colour indexes would "
             "differ");
-  EXPECT_EQ(CheckProblemText(
-                {.code = CheckCode::NowSkipped, .picture = 0x1F, .asEdited = true,
-                 .fault = Fault::ChunkPastInput},
-                KindBK),
+  EXPECT_EQ(CheckProblemText({.code = CheckCode::NowSkipped,
+                              .picture = 0x1F,
+                              .asEdited = true,
+                              .fault = Fault::ChunkPastInput},
+                             KindBK),
             "BK_01F: the rebuilt file would not give it back as edited: it would be skipped: a "
             "compressed chunk runs past the bytes read");
 }

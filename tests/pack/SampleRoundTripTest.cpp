@@ -162,8 +162,8 @@ TEST_P(SampleRoundTrip, EditedPicturesComeBackAsEditedAndNothingElseChanges) {
   const PackOutcome outcome =
       PackGameFile(game_, catalog, GivenFrom(catalog, edits.files, {.replacePalette = true}));
   for (const PictureReport& report : outcome.reports) {
-    EXPECT_EQ(report.verdict, PackVerdict::Rebuilt) << report.fileName << ": "
-                                                    << ReportDetail(report, catalog.kind);
+    EXPECT_EQ(report.verdict, PackVerdict::Rebuilt)
+        << report.fileName << ": " << ReportDetail(report, catalog.kind);
   }
   for (const CheckProblem& problem : outcome.problems) {
     ADD_FAILURE() << CheckProblemText(problem, catalog.kind);

@@ -61,7 +61,8 @@ class StreamBuilder {
   }
   Bytes Chunk(uint32_t decodedSize) const {
     Bytes chunk = {static_cast<uint8_t>(decodedSize), static_cast<uint8_t>(decodedSize >> 8),
-                   static_cast<uint8_t>(decodedSize >> 16), static_cast<uint8_t>(decodedSize >> 24)};
+                   static_cast<uint8_t>(decodedSize >> 16),
+                   static_cast<uint8_t>(decodedSize >> 24)};
     chunk.insert(chunk.end(), stream_.begin(), stream_.end());
     return chunk;
   }
@@ -95,10 +96,10 @@ Bytes AwkwardChunk(std::mt19937_64& random, uint32_t decodedSize) {
         builder.Literal(static_cast<uint8_t>(random()));
         ++written;
         continue;
-      case 1: distance = 1 + random() % 20; break;         // overlapping or just clear of it
-      case 2: distance = 4096; break;                      // the position being written
+      case 1: distance = 1 + random() % 20; break;            // overlapping or just clear of it
+      case 2: distance = 4096; break;                         // the position being written
       case 3: distance = written + 1 + random() % 24; break;  // at or before the first byte
-      case 4: distance = 4096 - random() % 24; break;      // the oldest bytes of the ring
+      case 4: distance = 4096 - random() % 24; break;         // the oldest bytes of the ring
       default: distance = 1 + random() % 4096; break;
     }
     builder.Reference((writePosition - distance) & 0xFFF, length);

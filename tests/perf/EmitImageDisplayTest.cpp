@@ -50,10 +50,9 @@ Bytes ExpectedDisplay(const Bytes& pixels, const Picture& picture) {
 // Pictures of every size, larger and smaller than the display in either direction, in an order
 // where each one leaves something the next one does not cover.
 const Picture kPictures[] = {
-    {640, 448, 256, false}, {224, 192, 256, false}, {704, 384, 256, false},
-    {120, 1024, 256, false}, {2, 2, 256, false},    {448, 0, 256, false},
-    {640, 448, 256, true},  {224, 192, 256, true},  {512, 300, 16, false},
-    {704, 384, 256, true},  {8, 4, 256, false},     {448, 320, 256, true},
+    {640, 448, 256, false}, {224, 192, 256, false}, {704, 384, 256, false}, {120, 1024, 256, false},
+    {2, 2, 256, false},     {448, 0, 256, false},   {640, 448, 256, true},  {224, 192, 256, true},
+    {512, 300, 16, false},  {704, 384, 256, true},  {8, 4, 256, false},     {448, 320, 256, true},
     {7, 5, 256, true},      {2, 3, 256, true},  // blended rows with pad bytes
 };
 
@@ -64,8 +63,8 @@ Bytes PreparePicture(const Picture& picture) {
                                          static_cast<uint8_t>(255 - i % 200), 255};
   }
   if (picture.translucent) converterState.palette.entries[255].alpha = 100;
-  const std::size_t bytes = std::size_t(picture.width) * std::size_t(picture.height) /
-                            (picture.colours == 16 ? 2 : 1);
+  const std::size_t bytes =
+      std::size_t(picture.width) * std::size_t(picture.height) / (picture.colours == 16 ? 2 : 1);
   Bytes pixels = CountingPixels(std::max<std::size_t>(bytes, 4), 3);
   for (uint8_t& pixel : pixels) pixel = pixel == 255 ? 254 : pixel;  // keep off entry 255
   converterState.imageWidth = picture.width;

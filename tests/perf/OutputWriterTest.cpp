@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -148,7 +148,7 @@ TEST_F(OutputWriterTest, ATemporaryNameInUseIsLeftAloneAndAnotherOneTaken) {
   const std::string inUse = fs::path(Temporary("PR_000.BMP")).filename().string();
   EXPECT_EQ(Names(), (std::vector<std::string>{inUse, "PR_000.BMP"}));
   EXPECT_EQ(Read(Temporary("PR_000.BMP")), Bytes({'a', 'n', 'o', 't', 'h', 'e', 'r', ' ', 'p', 'r',
-                                                 'o', 'g', 'r', 'a', 'm', '\'', 's'}));
+                                                  'o', 'g', 'r', 'a', 'm', '\'', 's'}));
 }
 
 TEST_F(OutputWriterTest, AFailedWriteRemovesTheFileAndIsReportedOnce) {

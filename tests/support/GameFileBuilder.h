@@ -29,9 +29,9 @@ Bytes HandChunk(uint32_t decodedSize, const Bytes& stream);
 // With endEntry, a last entry gives the offset at which the chunk data end (BU.BIN and FC.BIN).
 Bytes ChunkList(const std::vector<Bytes>& chunks, bool endEntry);
 
-// A 256-entry stored colour table (red, green, blue, alpha 0-128, swizzled order) in which the entry
-// that decodes to palette entry i has red i, green 255 - i, blue (7 i) mod 256 and the stored alpha
-// given for i (0x80: opaque).
+// A 256-entry stored colour table (red, green, blue, alpha 0-128, swizzled order) in which the
+// entry that decodes to palette entry i has red i, green 255 - i, blue (7 i) mod 256 and the stored
+// alpha given for i (0x80: opaque).
 Bytes StoredPalette256(uint8_t storedAlpha = 0x80);
 
 // An image package: colour table, layout header (1024 bytes, zero unless given) and chunk list.

@@ -52,7 +52,8 @@ std::vector<uint8_t> DecodeChunkList(const SampleChunkList& list) {
   for (const SampleChunk& chunk : list.chunks) {
     const DecodeResult decoded =
         DecodeLzss(chunk.bytes, chunk.available, out.data() + total, out.size() - total);
-    if (decoded.fault != Fault::None) throw std::runtime_error("sample set: a chunk does not decode");
+    if (decoded.fault != Fault::None)
+      throw std::runtime_error("sample set: a chunk does not decode");
     total += static_cast<std::size_t>(decoded.count);
   }
   out.resize(total);

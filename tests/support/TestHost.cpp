@@ -46,7 +46,8 @@ int HostInputSeek(uint64_t offset) {
 std::size_t HostInputRead(void* destination, std::size_t count) {
   const uint64_t size = static_cast<uint64_t>(testHost.inputSize);
   if (testHost.position >= size) return 0;
-  std::size_t delivered = static_cast<std::size_t>(std::min<uint64_t>(count, size - testHost.position));
+  std::size_t delivered =
+      static_cast<std::size_t>(std::min<uint64_t>(count, size - testHost.position));
   delivered = std::min(delivered, testHost.readLimit);
   auto* out = static_cast<uint8_t*>(destination);
   for (std::size_t i = 0; i < delivered; ++i) {
@@ -84,7 +85,9 @@ int HostOutputClose(int keep) {
   return 0;
 }
 
-void HostReportProgress(int32_t index, int32_t total) { testHost.progress.emplace_back(index, total); }
+void HostReportProgress(int32_t index, int32_t total) {
+  testHost.progress.emplace_back(index, total);
+}
 
 void HostShowPicture(const PictureFacts& picture) {
   ShownPicture shown{PictureName(picture.prefix, picture.index), picture, {}};

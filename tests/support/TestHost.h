@@ -1,6 +1,6 @@
-// The tests' side of the host seam: the input is a virtual file in memory (bytes past the stored ones
-// read as zero, so a 48 MB game file costs only what a test puts in it), outputs are kept in memory,
-// and every report is logged for the test to inspect. Faults can be injected at the seam.
+// The tests' side of the host seam: the input is a virtual file in memory (bytes past the stored
+// ones read as zero, so a 48 MB game file costs only what a test puts in it), outputs are kept in
+// memory, and every report is logged for the test to inspect. Faults can be injected at the seam.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +32,8 @@ struct TestHost {
 
   // Files written and completed, by path.
   std::map<std::string, std::vector<uint8_t>> files;
-  std::set<std::string> uncreatable;   // paths whose creation fails
-  int64_t writeBudget = -1;            // bytes that writes may still deliver; -1 for no limit
+  std::set<std::string> uncreatable;  // paths whose creation fails
+  int64_t writeBudget = -1;           // bytes that writes may still deliver; -1 for no limit
   bool outputOpen = false;
   std::string openPath;
   std::vector<uint8_t> openBytes;

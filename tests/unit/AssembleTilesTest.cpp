@@ -27,7 +27,9 @@ Assembled Assemble(const SpriteLayout& layout, int32_t width, int32_t height, co
   return a;
 }
 
-uint8_t At(const Assembled& a, int x, int y) { return a.picture[static_cast<std::size_t>(y * 40 + x)]; }
+uint8_t At(const Assembled& a, int x, int y) {
+  return a.picture[static_cast<std::size_t>(y * 40 + x)];
+}
 
 TEST(AssembleTiles, PlacesTilesFromBandsOfTheSheet) {
   const SpriteLayout layout{4, 2, 8, 1, {{0, 0}, {0x4F, 0x17}, {0x140, 0x120}}};
@@ -102,7 +104,10 @@ TEST(AssembleTiles, LayoutsBeyondTheBuffersAreFaults) {
       {"244 tiles", {1, 1, 8, 0, most}, 4096, Fault::None},
       {"tile below the picture", {4, 2, 8, 0, {{0, 39 << 3}}}, 16, Fault::TileOutsidePicture},
       {"tile ends at the last byte", {4, 2, 8, 0, {{36 << 4, 38 << 3}}}, 16, Fault::None},
-      {"tile one byte past the end", {4, 2, 8, 0, {{37 << 4, 38 << 3}}}, 16, Fault::TileOutsidePicture},
+      {"tile one byte past the end",
+       {4, 2, 8, 0, {{37 << 4, 38 << 3}}},
+       16,
+       Fault::TileOutsidePicture},
       {"tile past the decoded sheet", {4, 2, 8, 0, {{0, 0}}}, 11, Fault::TileOutsideSheet},
       {"second band past the sheet", {4, 2, 4, 0, {{0, 0}, {0, 0}}}, 15, Fault::TileOutsideSheet},
       {"empty tiles touch nothing", {0, 5, 8, 0, {{0, 0xFFFF}}}, 0, Fault::None},

@@ -21,7 +21,9 @@ struct Entry {
 // An archive with the given entries; entryCount is the number of entries unless given.
 Bytes Archive(const std::vector<Entry>& entries, int32_t entryCount = -1) {
   Bytes file(8);
-  PutLe16(file, 4, entryCount < 0 ? static_cast<uint32_t>(entries.size()) : static_cast<uint32_t>(entryCount));
+  PutLe16(file, 4,
+          entryCount < 0 ? static_cast<uint32_t>(entries.size())
+                         : static_cast<uint32_t>(entryCount));
   for (std::size_t k = 0; k < entries.size(); ++k) {
     PutLe32(file, 8 + 8 * k, entries[k].offset);
     PutLe32(file, 12 + 8 * k, entries[k].size);
@@ -68,8 +70,11 @@ TEST_P(BkAfsTest, OnlyTheExactWideTotalGivesTheWideGeometry) {
     std::size_t total;
     int32_t width, height;
   };
-  const Case cases[] = {{270'336, 704, 384}, {270'335, 640, 448}, {270'337, 640, 448},
-                        {286'720, 640, 448}, {0, 640, 448}};
+  const Case cases[] = {{270'336, 704, 384},
+                        {270'335, 640, 448},
+                        {270'337, 640, 448},
+                        {286'720, 640, 448},
+                        {0, 640, 448}};
   std::vector<Entry> entries;
   uint32_t offset = 0x10000;
   for (const Case& c : cases) {
@@ -161,7 +166,8 @@ TEST_P(BkAfsTest, ACancelKeepsThePixelsOfTheLastPictureTaken) {
 
 TEST_P(BkAfsTest, EntriesAreNumberedByTableOrderAndCountedInProgress) {
   // Stored back to front in the file; bytes 6-7 of the header are not part of the count.
-  Bytes file = Archive({EntryAt(0x200000, PackageOfTotal(16, 1)), EntryAt(0x1000, PackageOfTotal(16, 2))});
+  Bytes file =
+      Archive({EntryAt(0x200000, PackageOfTotal(16, 1)), EntryAt(0x1000, PackageOfTotal(16, 2))});
   file[6] = 0x01;
   Run(file);
   ASSERT_EQ(testHost.shown.size(), 2u);
@@ -175,21 +181,22 @@ TEST_P(BkAfsTest, EntriesBeyondTheLimitsAreSkippedAndTheRestStillComeOut) {
   const Bytes sound = PackageOfTotal(64, 3);
   const uint32_t end = static_cast<uint32_t>(kBkSize);
   std::vector<Entry> entries = {
-      {0x1000, 0x8D801, sound},                    // larger than the read buffer
-      {0x1000, 0x8D800, sound},                    // exactly the read buffer: sound
-      {end - 0x1000, 0x1001, {}},                  // one byte past the end of the file
-      {end - 0x1000, 0x1000, {}},                  // ends at the end of the file: sound (no chunks)
-      {0x1000, 2051, sound},                       // too short for its chunk directory
-      {0xFFFFFFFF, 0xFFFFFFFF, {}},                // all ones
+      {0x1000, 0x8D801, sound},      // larger than the read buffer
+      {0x1000, 0x8D800, sound},      // exactly the read buffer: sound
+      {end - 0x1000, 0x1001, {}},    // one byte past the end of the file
+      {end - 0x1000, 0x1000, {}},    // ends at the end of the file: sound (no chunks)
+      {0x1000, 2051, sound},         // too short for its chunk directory
+      {0xFFFFFFFF, 0xFFFFFFFF, {}},  // all ones
       EntryAt(0x1000, sound),
   };
   Run(Archive(entries));
   std::vector<std::pair<std::string, Fault>> skipped;
   for (const SkippedPicture& s : testHost.skipped) skipped.emplace_back(s.name, s.fault);
-  EXPECT_EQ(skipped, (std::vector<std::pair<std::string, Fault>>{{"BK_000", Fault::EntryTooLarge},
-                                                                  {"BK_002", Fault::EntryPastEnd},
-                                                                  {"BK_004", Fault::PackageTooShort},
-                                                                  {"BK_005", Fault::EntryTooLarge}}));
+  EXPECT_EQ(skipped,
+            (std::vector<std::pair<std::string, Fault>>{{"BK_000", Fault::EntryTooLarge},
+                                                        {"BK_002", Fault::EntryPastEnd},
+                                                        {"BK_004", Fault::PackageTooShort},
+                                                        {"BK_005", Fault::EntryTooLarge}}));
   std::vector<std::string> shown;
   for (const ShownPicture& s : testHost.shown) shown.push_back(s.name);
   EXPECT_EQ(shown, (std::vector<std::string>{"BK_001", "BK_003", "BK_006"}));

@@ -43,7 +43,7 @@ TEST(DecodeLzss, WorkedExamples) {
   const Case cases[] = {
       {20, kWorkedStream, overRun},  // the last reference runs 3 bytes past the size
       {5, kWorkedStream, {0x41, 0x42, 0x41, 0x42, 0x41}},  // stops before the second reference
-      {9, nineLiterals, {1, 2, 3, 4, 5, 6, 7, 8, 9}},      // the second flag byte comes after 8 items
+      {9, nineLiterals, {1, 2, 3, 4, 5, 6, 7, 8, 9}},  // the second flag byte comes after 8 items
   };
   for (const Case& c : cases) {
     const Decoded d = Decode(HandChunk(c.decodedSize, c.stream));

@@ -23,8 +23,8 @@ TEST(DecodePalette, ConvertsOneEntry) {
     uint8_t storedAlpha;
     uint8_t alpha;
   };
-  const Case cases[] = {{0x80, 0xFF}, {0x7F, 0xFE}, {0xFF, 0xFF}, {0x01, 0x02}, {0x40, 0x80},
-                        {0x00, 0x00}};
+  const Case cases[] = {{0x80, 0xFF}, {0x7F, 0xFE}, {0xFF, 0xFF},
+                        {0x01, 0x02}, {0x40, 0x80}, {0x00, 0x00}};
   for (const Case& c : cases) {
     Palette palette{};
     const Bytes source = {0x10, 0x20, 0x30, c.storedAlpha};  // the 16-entry form reads 64 bytes
@@ -47,8 +47,8 @@ TEST(DecodePalette, SwizzledOrderExchangesTheMiddleRunsOfEachGroup) {
     unsigned destination;
     unsigned source;
   };
-  const Case cases[] = {{0, 0},   {7, 7},     {8, 16},    {15, 23},   {16, 8},  {23, 15},
-                        {24, 24}, {31, 31},   {40, 48},   {48, 40},   {200, 208}, {255, 255}};
+  const Case cases[] = {{0, 0},   {7, 7},   {8, 16},  {15, 23}, {16, 8},    {23, 15},
+                        {24, 24}, {31, 31}, {40, 48}, {48, 40}, {200, 208}, {255, 255}};
   for (const Case& c : cases) {
     EXPECT_EQ(palette.entries[c.destination].red, c.source) << c.destination;
     EXPECT_EQ(palette.entries[c.destination].blue, static_cast<uint8_t>(c.source + 2));

@@ -15,7 +15,8 @@ class EmitImageTest : public ::testing::Test {
     testHost.keepDisplays = true;
     // Entry i: blue i, green 100, red 255 - i, opaque.
     for (int i = 0; i < 256; ++i) {
-      converterState.palette.entries[i] = {static_cast<uint8_t>(i), 100, static_cast<uint8_t>(255 - i), 255};
+      converterState.palette.entries[i] = {static_cast<uint8_t>(i), 100,
+                                           static_cast<uint8_t>(255 - i), 255};
     }
   }
   int Emit(Bytes& pixels, int32_t width, int32_t height, int32_t colours = 256) {
@@ -61,8 +62,8 @@ TEST_F(EmitImageTest, BlendsOverTheBackgroundRoundingDown) {
     int background;
     uint8_t expected;
   };
-  const Case cases[] = {{0, 128, 255, 127}, {0, 0, 255, 255},     {200, 254, 255, 200},
-                        {0, 254, 255, 1},   {255, 255, 0, 255},   {100, 51, 0, 20}};
+  const Case cases[] = {{0, 128, 255, 127}, {0, 0, 255, 255},   {200, 254, 255, 200},
+                        {0, 254, 255, 1},   {255, 255, 0, 255}, {100, 51, 0, 20}};
   for (const Case& c : cases) {
     ResetTestHost();
     testHost.keepDisplays = true;
@@ -112,7 +113,8 @@ TEST_F(EmitImageTest, OnlyTheFirst640By448PixelsAreShown) {
     EXPECT_EQ(Shown(639, 0)[0], 6);
     EXPECT_EQ(Shown(0, 1)[0], 5) << "row 1 starts at column 0 of the picture's row 1";
     EXPECT_EQ(Shown(639, 383)[0], 5);
-    EXPECT_TRUE(std::all_of(display.begin() + 384 * 1920, display.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(display.begin() + 384 * 1920, display.end(), [](uint8_t b) { return b == 0; }));
     const std::size_t rowBytes = alpha == 255 ? 704 : 3 * 704;
     EXPECT_EQ(File().size(), (alpha == 255 ? 1078u : 54u) + rowBytes * 384);
   }

@@ -12,8 +12,14 @@ TEST(ExtractFile, RecognisesAnInputByItsExactSizeAlone) {
     FileKind kind;
   };
   const Case cases[] = {
-      {48'777'216, KindBK}, {3'624'960, KindBU}, {3'096'576, KindFC}, {579'584, KindPR},
-      {2'672'640, KindTB},  {579'583, KindUnknown}, {579'585, KindUnknown}, {0, KindUnknown},
+      {48'777'216, KindBK},
+      {3'624'960, KindBU},
+      {3'096'576, KindFC},
+      {579'584, KindPR},
+      {2'672'640, KindTB},
+      {579'583, KindUnknown},
+      {579'585, KindUnknown},
+      {0, KindUnknown},
       {-1, KindUnknown},
       // Only the whole size counts, not its low 32 bits.
       {579'584 + (int64_t{1} << 32), KindUnknown},

@@ -42,9 +42,7 @@ TEST(ThumbnailFactorTest, SmallestWholeFactorThatFits160By240) {
 // right and bottom edges holding the pixels there are.
 TEST(MakeThumbnailTest, BoxesAreAveragedWithTheEdgeBoxesShort) {
   const Palette palette = OpaquePalette();
-  const Bytes indexes = {1, 2, 3,
-                         4, 1, 2,
-                         3, 4, 1};
+  const Bytes indexes = {1, 2, 3, 4, 1, 2, 3, 4, 1};
   const RgbImage thumbnail = MakeThumbnail({indexes.data(), 3, 3, 256, &palette}, 2);
   ASSERT_EQ(thumbnail.width, 2);
   ASSERT_EQ(thumbnail.height, 2);

@@ -79,9 +79,10 @@ TEST_F(SpriteFileTest, PicturesAreNumberedThroughTheFileWithPlainPicturesAfterTh
   SpriteLayout twoStrips = kOneTile, oneStrip = kOneTile;
   twoStrips.plainStrips = 2;
   oneStrip.plainStrips = 1;
-  const SpriteFile file = LayOut({Record(twoStrips, CountingPixels(8 * 40)), Record(kOneTile, CountingPixels(16)),
-                                  Record(oneStrip, CountingPixels(8 * 24))},
-                                 kFcSize);
+  const SpriteFile file =
+      LayOut({Record(twoStrips, CountingPixels(8 * 40)), Record(kOneTile, CountingPixels(16)),
+              Record(oneStrip, CountingPixels(8 * 24))},
+             kFcSize);
   Run(file, kFcSize);
   const std::vector<std::string> names = ShownNames();
   ASSERT_EQ(names.size(), 5u + file.fillerRecords);
@@ -112,7 +113,8 @@ TEST_F(SpriteFileTest, PlainPictureIsTheTopOfTheSheet) {
   }
   // The sprite's one tile comes from the first band below the plain picture: sheet row 48.
   const std::size_t topRow = 1078 + std::size_t{448} * 319;
-  EXPECT_TRUE(std::equal(sprite.begin() + topRow, sprite.begin() + topRow + 4, sheet.begin() + 48 * 12));
+  EXPECT_TRUE(
+      std::equal(sprite.begin() + topRow, sprite.begin() + topRow + 4, sheet.begin() + 48 * 12));
 }
 
 TEST_F(SpriteFileTest, RecordLengthRoundsPastTheEndEntryToTheNext2048) {
@@ -132,7 +134,8 @@ TEST_F(SpriteFileTest, RecordLengthRoundsPastTheEndEntryToTheNext2048) {
     PutBytes(file, c.length, second.bytes);
     Run({file, 0}, kBuSize);
     ASSERT_GE(testHost.shown.size(), 3u) << c.endOffset;
-    EXPECT_EQ(testHost.shown[2].facts.width, 8) << "the second record's plain picture, E " << c.endOffset;
+    EXPECT_EQ(testHost.shown[2].facts.width, 8)
+        << "the second record's plain picture, E " << c.endOffset;
   }
 }
 
@@ -153,11 +156,12 @@ TEST_F(SpriteFileTest, DamagedRecordsAreSkippedAndTheWalkGoesOn) {
   SpriteLayout withPlain = kOneTile;
   withPlain.plainStrips = 1;
   Bytes manyChunks = Record(withPlain, CountingPixels(8 * 18));
-  PutLe16(manyChunks, 2048, 511);                       // the directory cannot fit the head
-  PutLe24(manyChunks, 2052 + 4 * 511, 6144 - 0x1001);   // its end entry still says 6144
+  PutLe16(manyChunks, 2048, 511);                      // the directory cannot fit the head
+  PutLe24(manyChunks, 2052 + 4 * 511, 6144 - 0x1001);  // its end entry still says 6144
   Bytes tooLong = Record(kOneTile, CountingPixels(16), kLongestRecord);  // one 2048 past the limit
   SpriteLayout badTile = withPlain;
-  badTile.placements = {{0, 320 << 3}};  // below the picture: the sprite goes, the plain picture stays
+  badTile.placements = {
+      {0, 320 << 3}};  // below the picture: the sprite goes, the plain picture stays
   SpriteLayout hugePlain = kOneTile;
   hugePlain.plainStrips = 255;
   hugePlain.stride = 0xFFFF;  // 4080 rows of 65535 bytes do not fit the pixel buffer
@@ -175,12 +179,12 @@ TEST_F(SpriteFileTest, DamagedRecordsAreSkippedAndTheWalkGoesOn) {
 
   std::vector<std::pair<std::string, Fault>> skipped;
   for (const SkippedPicture& s : testHost.skipped) skipped.emplace_back(s.name, s.fault);
-  EXPECT_EQ(skipped, (std::vector<std::pair<std::string, Fault>>{
-                         {"BU_000", Fault::RecordDirectoryTooLarge},
-                         {"BU_001", Fault::RecordDirectoryTooLarge},
-                         {"BU_002", Fault::RecordTooLarge},
-                         {"BU_003", Fault::TileOutsidePicture},
-                         {"BU_006", Fault::PlainPictureTooLarge}}));
+  EXPECT_EQ(skipped,
+            (std::vector<std::pair<std::string, Fault>>{{"BU_000", Fault::RecordDirectoryTooLarge},
+                                                        {"BU_001", Fault::RecordDirectoryTooLarge},
+                                                        {"BU_002", Fault::RecordTooLarge},
+                                                        {"BU_003", Fault::TileOutsidePicture},
+                                                        {"BU_006", Fault::PlainPictureTooLarge}}));
   const std::vector<std::string> names = ShownNames();
   ASSERT_GE(names.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),

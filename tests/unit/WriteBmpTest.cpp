@@ -38,8 +38,9 @@ class WriteBmpTest : public ::testing::Test {
 };
 
 TEST(OutputName, IndexesBecomeThreeUpperCaseHexDigits) {
-  const std::pair<int32_t, const char*> cases[] = {{0, "000"},  {9, "009"},   {10, "00A"}, {31, "01F"},
-                                                   {255, "0FF"}, {0x1A5, "1A5"}, {0xFFF, "FFF"}};
+  const std::pair<int32_t, const char*> cases[] = {{0, "000"},    {9, "009"},   {10, "00A"},
+                                                   {31, "01F"},   {255, "0FF"}, {0x1A5, "1A5"},
+                                                   {0xFFF, "FFF"}};
   for (const auto& [index, expected] : cases) {
     char suffix[4];
     FormatIndexSuffix(index, suffix);
@@ -68,13 +69,14 @@ TEST_F(WriteBmpTest, EightBitRowsArePaddedWithThePicturesFirstBytes) {
   ASSERT_EQ(file.size(), 1086u);
   EXPECT_EQ(file[0], 'B');
   EXPECT_EQ(file[1], 'M');
-  const std::pair<std::size_t, uint32_t> fields[] = {
-      {2, 1086}, {10, 1078}, {14, 40}, {18, 3}, {22, 2}, {46, 256}, {50, 0}, {34, 0}};
+  const std::pair<std::size_t, uint32_t> fields[] = {{2, 1086}, {10, 1078}, {14, 40}, {18, 3},
+                                                     {22, 2},   {46, 256},  {50, 0},  {34, 0}};
   for (const auto& [at, value] : fields) EXPECT_EQ(Le(file, at, 4), value) << at;
   EXPECT_EQ(Le(file, 26, 2), 1u);
   EXPECT_EQ(Le(file, 28, 2), 8u);
   // Colour table: blue, green, red and the alpha byte, not 0.
-  EXPECT_EQ((Bytes(file.begin() + 54, file.begin() + 62)), (Bytes{0, 0x22, 0x33, 0xFF, 1, 0x22, 0x33, 0xFE}));
+  EXPECT_EQ((Bytes(file.begin() + 54, file.begin() + 62)),
+            (Bytes{0, 0x22, 0x33, 0xFF, 1, 0x22, 0x33, 0xFE}));
   EXPECT_EQ((Bytes(file.begin() + 1078, file.end())), (Bytes{4, 5, 6, 1, 1, 2, 3, 1}));
 }
 
@@ -97,9 +99,10 @@ TEST_F(WriteBmpTest, FileSizesOfEveryForm) {
     int32_t width, height, colours;
     std::size_t size;
   };
-  const Case cases[] = {{640, 448, 256, 287'798}, {704, 384, 256, 271'414}, {640, 448, 0, 860'214},
-                        {704, 384, 0, 811'062},   {512, 7, 16, 118 + 256 * 7}, {3, 0, 256, 1078},
-                        {512, 0, 16, 118},        {5, 0, 0, 54}};
+  const Case cases[] = {{640, 448, 256, 287'798},    {704, 384, 256, 271'414},
+                        {640, 448, 0, 860'214},      {704, 384, 0, 811'062},
+                        {512, 7, 16, 118 + 256 * 7}, {3, 0, 256, 1078},
+                        {512, 0, 16, 118},           {5, 0, 0, 54}};
   const Bytes pixels(3 * 704 * 448, 7);
   for (const Case& c : cases) {
     const Bytes& file = Write(pixels, c.width, c.height, c.colours);

@@ -48,7 +48,7 @@ WIN32_TEST(CancelWhileTheWorkerWaitsStopsTheJobAndHaltsTheQueueUntilALaterJobEnd
   REQUIRE(progress != nullptr);
   PressCancelAndWait(progress);
   CHECK(!IsWindowEnabled(GetDlgItem(progress, IDCANCEL)));  // pressed once; it waits for the worker
-  CHECK(app.Grayed(IDM_CONVERT));                            // the worker has not gone yet
+  CHECK(app.Grayed(IDM_CONVERT));                           // the worker has not gone yet
   CHECK(!NobodyHolds(tb));
   PressOk(box);
 

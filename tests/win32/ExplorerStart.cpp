@@ -18,9 +18,9 @@ int Fail(const char* what) {
 
 // The text of the console that the process calling this is attached to.
 std::wstring ScreenText() {
-  const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                    nullptr);
+  const HANDLE screen =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   CONSOLE_SCREEN_BUFFER_INFO information;
   std::wstring text;
   if (screen != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(screen, &information)) {
@@ -36,9 +36,9 @@ std::wstring ScreenText() {
 
 // Presses and lets go of the key x in the console the process calling this is attached to.
 bool PressKey() {
-  const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                   nullptr);
+  const HANDLE input =
+      CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   if (input == INVALID_HANDLE_VALUE) return false;
   INPUT_RECORD records[2] = {};
   for (int i = 0; i < 2; ++i) {

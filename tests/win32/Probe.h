@@ -59,6 +59,7 @@ struct ProbeShared {
   uint32_t trapCommand;
   int32_t trapSeen;   // how often the trapped message has come so far
   int32_t trapFired;  // 1 once the action has been taken
-  // Jobs whose end the progress dialog has been told of (UM_CLOSEPROGRESS) since the probe was placed.
+  // Jobs whose end the progress dialog has been told of (UM_CLOSEPROGRESS) since the probe was
+  // placed.
   int32_t jobsEnded;
 };

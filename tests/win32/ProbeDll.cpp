@@ -73,7 +73,8 @@ constexpr UINT kCloseProgress = 0x0463;  // UM_CLOSEPROGRESS, the worker's last 
 
 bool IsProgressDialog(HWND window) {
   char caption[16];
-  return GetDlgItem(window, 450) != nullptr && GetWindowTextA(window, caption, sizeof caption) > 0 &&
+  return GetDlgItem(window, 450) != nullptr &&
+         GetWindowTextA(window, caption, sizeof caption) > 0 &&
          std::strcmp(caption, "Process...") == 0;
 }
 
@@ -90,14 +91,10 @@ bool FireTrap(HWND mainWindow, const ProbeShared& shared) {
   switch (shared.trapAction) {
     case TrapSendCancel:
       return dialog != nullptr && (SendMessageA(dialog, WM_COMMAND, cancel, 0), true);
-    case TrapPostCancel:
-      return dialog != nullptr && PostMessageA(dialog, WM_COMMAND, cancel, 0);
-    case TrapPostClose:
-      return PostMessageA(mainWindow, WM_CLOSE, 0, 0);
-    case TrapPostCommand:
-      return PostMessageA(mainWindow, WM_COMMAND, shared.trapCommand, 0);
-    default:
-      return false;
+    case TrapPostCancel: return dialog != nullptr && PostMessageA(dialog, WM_COMMAND, cancel, 0);
+    case TrapPostClose: return PostMessageA(mainWindow, WM_CLOSE, 0, 0);
+    case TrapPostCommand: return PostMessageA(mainWindow, WM_COMMAND, shared.trapCommand, 0);
+    default: return false;
   }
 }
 
