@@ -6,6 +6,7 @@
 #include "core/Bytes.h"
 #include "decode/SpriteLayout.h"
 #include "extract/ImagePackage.h"
+#include "extract/OwnWalkBuffers.h"
 #include "extract/PrBinLayout.h"
 #include "extract/SpriteFileLayout.h"
 #include "extract/WalkGameFile.h"
@@ -166,15 +167,9 @@ GameCatalog Catalog(const GameFileSource& file, const std::set<int32_t>& keepPix
   catalog.kind = KindOfSize(static_cast<int64_t>(file.Size()));
   catalog.pixelsKept = keepPixels;
   catalog.everyPixelKept = keepEvery;
-  // The walk's own buffers, zero-filled as the converter's are when it starts.
-  std::vector<uint8_t> toc(kTocBufferSize, 0);
-  std::vector<uint8_t> raw(kRawBufferSize, 0);
-  std::vector<uint8_t> pixels(kPixelBufferSize, 0);
-  Palette palette{};
-  std::vector<ChunkSite> chunkSites;
-  const WalkBuffers buffers{toc.data(), raw.data(), pixels.data(), &palette, &chunkSites};
+  OwnWalkBuffers buffers;
   CatalogSink sink(file, catalog, cancel);
-  WalkGameFile(catalog.kind, file, buffers, sink);
+  WalkGameFile(catalog.kind, file, buffers.Buffers(), sink);
   return catalog;
 }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "extract/ImagePackage.h"
+#include "extract/OwnWalkBuffers.h"
 #include "extract/WalkGameFile.h"
 
 namespace {
@@ -63,14 +64,9 @@ class ChunkListSink final : public PictureSink {
 }  // namespace
 
 void WalkSampleFile(const std::vector<uint8_t>& file, PictureSink& sink) {
-  std::vector<uint8_t> toc(kTocBufferSize, 0);
-  std::vector<uint8_t> raw(kRawBufferSize, 0);
-  std::vector<uint8_t> pixels(kPixelBufferSize, 0);
-  Palette palette{};
-  std::vector<ChunkSite> chunkSites;
-  const WalkBuffers buffers{toc.data(), raw.data(), pixels.data(), &palette, &chunkSites};
+  OwnWalkBuffers buffers;
   const GameFileInMemory source(file);
-  WalkGameFile(KindOfSize(static_cast<int64_t>(file.size())), source, buffers, sink);
+  WalkGameFile(KindOfSize(static_cast<int64_t>(file.size())), source, buffers.Buffers(), sink);
 }
 
 SampleSet LoadSampleSet(const std::filesystem::path& directory) {
