@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ScratchDirectory.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,22 +26,12 @@ using Bytes = std::vector<uint8_t>;
 
 class OutputWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory_ = fs::temp_directory_path() /
-                 ("v4writer-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
-  }
-  void TearDown() override {
-    OutputWriterStop();
-    fs::remove_all(directory_);
-  }
+  void TearDown() override { OutputWriterStop(); }
 
-  std::string Final(const std::string& name) const { return (directory_ / name).string(); }
+  std::string Final(const std::string& name) const { return scratch_.Path(name); }
   // The writer's first choice of temporary name for name.
   std::string Temporary(const std::string& name) const {
-    return (directory_ / ("." + name + "." + std::to_string(getpid()) + "-0")).string();
+    return scratch_.Path("." + name + "." + std::to_string(getpid()) + "-0");
   }
 
   // The system's code of the failure told for the file name, either when it was finished or
@@ -76,19 +68,8 @@ class OutputWriterTest : public ::testing::Test {
     return OutputWriterFinish(keep);
   }
 
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  static Bytes Read(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-  }
+  std::vector<std::string> Names() const { return scratch_.Names(); }
+  static Bytes Read(const std::string& path) { return ScratchDirectory::Read(path); }
 
   static Bytes Pattern(std::size_t size, uint8_t seed) {
     Bytes bytes(size);
@@ -96,7 +77,7 @@ class OutputWriterTest : public ::testing::Test {
     return bytes;
   }
 
-  fs::path directory_;
+  ScratchDirectory scratch_{"writer"};
 };
 
 TEST_F(OutputWriterTest, FilesArriveWholeUnderTheirFinalNames) {

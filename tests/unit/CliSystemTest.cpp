@@ -16,6 +16,8 @@
 #include <iterator>
 #include <vector>
 
+#include "tests/support/ScratchDirectory.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -41,32 +43,11 @@ class FailingReader final : public GameFileSource {
 
 class CliSystemTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory_ = fs::temp_directory_path() /
-                 ("v4system-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
+  std::string Path(const std::string& name) const { return scratch_.Path(name); }
+  std::vector<std::string> Names() const { return scratch_.Names(); }
+  static Bytes Read(const std::string& path) { return ScratchDirectory::Read(path); }
 
-  std::string Path(const std::string& name) const { return (directory_ / name).string(); }
-
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  static Bytes Read(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-  }
-
-  fs::path directory_;
+  ScratchDirectory scratch_{"system"};
 };
 
 TEST_F(CliSystemTest, ReadWholeFileTellsWhyAFileCannotBeRead) {
