@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "extract/TbBinLayout.h"
 #include "pack/catalog/ChangedGameFile.h"
 #include "pack/check/VerifyPacked.h"
 #include "tests/support/GameFileBuilder.h"
@@ -92,11 +93,11 @@ TEST(ChangedGameFile, WalksAsTheNewFileWhole) {
 
 TEST(VerifyPacked, NamesEveryPictureThatWouldNotComeOutAsPromised) {
   Bytes game(kTbBinSize, 0);
-  PutBytes(game, 3 * 0x1E000, CountingPixels(120 * 1024, 4));
+  PutBytes(game, TbPictureStart(3), CountingPixels(120 * 1024, 4));
   const GameCatalog original = CatalogGameFile(game);
   Bytes packed = game;
-  packed[3 * 0x1E000 + 500] ^= 1;
-  packed[0x286E00 + 7 * 1024 + 9] = 0x40;  // a colour of TB_007
+  packed[TbPictureStart(3) + 500] ^= 1;
+  packed[TbColourTableStart(7) + 9] = 0x40;  // a colour of TB_007
   const GameCatalog after = CatalogGameFile(GameFileInMemory(packed), {});
   ASSERT_TRUE(after.pictures[3].indexes.empty());  // it keeps only the digest
 

@@ -10,6 +10,8 @@
 #include "encode/EncodeLzss.h"
 #include "encode/EncodeLzssSmallest.h"
 #include "extract/PrBinLayout.h"
+#include "extract/SpriteFileLayout.h"
+#include "extract/TbBinLayout.h"
 #include "tests/pack/PackTestSupport.h"
 #include "tests/support/PackFixtures.h"
 
@@ -442,7 +444,7 @@ Bytes PlainRecord() {
 TEST(PackSpriteFile, NewDataGrowIntoTheRecordsPaddingAndNoFurther) {
   const Bytes game = FcFile({PlainRecord(), PlainRecord()});
   const uint32_t oldEnd = ReadLe24(game.data() + 2048 + 4 + 8);
-  ASSERT_EQ((oldEnd + 0x1001) & ~0x7FFu, 6144u);
+  ASSERT_EQ(RecordLength(oldEnd), 6144u);
   EditedPicture plain = Original(game, "FC_001.BMP");
   const Bytes noise = NoisePixels(1200, 12);
   std::copy(noise.begin(), noise.end(), plain.indexes.begin() + 1200);
@@ -452,7 +454,7 @@ TEST(PackSpriteFile, NewDataGrowIntoTheRecordsPaddingAndNoFurther) {
   // The end entry now gives the new end of the data, which keeps the record's length.
   const uint32_t endOffset = ReadLe24(outcome.packed.data() + 2048 + 4 + 8);
   EXPECT_GT(endOffset, oldEnd);
-  EXPECT_EQ((endOffset + 0x1001) & ~0x7FFu, 6144u);
+  EXPECT_EQ(RecordLength(endOffset), 6144u);
   for (const auto& [first, last] : DifferingRanges(game, outcome.packed)) EXPECT_LT(last, 6144u);
   ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
 
@@ -726,7 +728,7 @@ TEST(PackPrBin, AnIndexPastTheSixteenColoursIsTheColourOfItsEntry) {
 
 TEST(PackTbBin, PixelsAndColoursGoStraightIntoTheirPlaces) {
   Bytes game(kTbBinSize, 0);
-  PutBytes(game, 0x286E00 + 21 * 1024, StoredPalette256());
+  PutBytes(game, TbColourTableStart(21), StoredPalette256());
   EditedPicture edit = Original(game, "TB_015.BMP");
   edit.indexes = NoisePixels(edit.indexes.size(), 10);
   edit.colours[200] = {5, 6, 7, 255};
@@ -734,8 +736,8 @@ TEST(PackTbBin, PixelsAndColoursGoStraightIntoTheirPlaces) {
   const PackOutcome outcome = Pack(game, edits, {.replacePalette = true});
   ASSERT_FALSE(outcome.refused) << Said(outcome, "TB_015.BMP");
   for (const auto& [first, last] : DifferingRanges(game, outcome.packed)) {
-    const bool pixels = first >= 21 * 0x1E000 && last < 21 * 0x1E000 + 120 * 576;
-    const bool table = first >= 0x286E00 + 21 * 1024 && last < 0x286E00 + 22 * 1024;
+    const bool pixels = first >= TbPictureStart(21) && last < TbPictureStart(21) + 120 * 576;
+    const bool table = first >= TbColourTableStart(21) && last < TbColourTableStart(22);
     EXPECT_TRUE(pixels || table) << first;
   }
   ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);

@@ -4,6 +4,7 @@
 
 #include "encode/EncodeLzss.h"
 #include "extract/PrBinLayout.h"
+#include "extract/SpriteFileLayout.h"
 
 Bytes EncodedChunkList(const Bytes& decoded, const std::vector<std::size_t>& sizes, bool endEntry) {
   std::vector<Bytes> chunks;
@@ -45,7 +46,7 @@ Bytes SpriteRecord(const Bytes& layout, const Bytes& sheet, std::size_t length) 
       EncodedChunkList(sheet, {sheet.size() / 2, sheet.size() - sheet.size() / 2}, true));
   const std::size_t endEntry = 2048 + 4 + 4 * 2;
   const std::size_t dataEnd = record.size() - 2048;
-  const bool keepsLength = ((dataEnd + 0x1001) & ~std::size_t{0x7FF}) == length;
+  const bool keepsLength = RecordLength(dataEnd) == length;
   PutLe24(record, endEntry, static_cast<uint32_t>(keepsLength ? dataEnd : length - 2050));
   record.resize(length, 0);
   return record;
