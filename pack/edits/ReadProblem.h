@@ -50,5 +50,6 @@ struct ReadProblem {
   bool operator==(const ReadProblem&) const = default;
 };
 
-// A clause that says what is wrong with the file, to follow its name: "it is not a BMP file".
+// A clause that says what is wrong with the file, to follow its name: "it is not a BMP file", in
+// the user's language (core/Words.h).
 std::string ReadProblemText(const ReadProblem& problem);
