@@ -67,7 +67,7 @@ std::string ReadProblemText(const ReadProblem& p) {
       return Words("this build of the program cannot read PNG (it was built without libpng)");
     case ReadProblemCode::PngOutOfMemory: return Words("there is not enough memory to read it");
     case ReadProblemCode::PngUnreadable:
-      // libpng's own words, which are English.
+      // libpng's own words are English, as the system's are in its language.
       return Words("it is not a readable PNG file: {1}", p.detail);
     case ReadProblemCode::PngRowForm: return Words("its pixels are of a form that cannot be read");
     case ReadProblemCode::PngBetweenSteps:
