@@ -210,7 +210,10 @@ class Languages(unittest.TestCase):
             ({"LANG": JAPANESE, "LC_ALL": "C"}, False),
             ({"LANG": JAPANESE, "LC_MESSAGES": "C"}, False),
             ({"LANG": JAPANESE, "LANGUAGE": "en"}, False),
-            ({"LANG": "C", "LANGUAGE": "ja"}, False),  # gettext reads LANGUAGE only outside C
+            # gettext reads LANGUAGE in any locale but C itself.
+            ({"LANG": "C", "LANGUAGE": "ja"}, False),
+            ({"LC_ALL": "C.UTF-8", "LANGUAGE": "ja"}, True),
+            ({"LANG": "C.UTF-8"}, False),
             ({}, False),
         ]
         out = os.path.join(self.scratch, "language")

@@ -19,8 +19,8 @@ tests=$root/build-win64/wine-tests
 export WINEPREFIX=$root/build-win64/wineprefix WINEARCH=win64 WINEDEBUG=-all
 # The language of the runs: English, as under C, unless a case sets it to Japanese.
 language=C.UTF-8
-run_windows() { LANG=$language LC_ALL=$language wine "$windows" "$@"; }
-run_linux() { LANG=$language LC_ALL=$language "$linux" "$@"; }
+run_windows() { LANGUAGE= LANG=$language LC_ALL=$language wine "$windows" "$@"; }
+run_linux() { LANGUAGE= LANG=$language LC_ALL=$language "$linux" "$@"; }
 stop() { wineserver -k >/dev/null 2>&1 || true; }
 trap stop EXIT
 
@@ -130,7 +130,7 @@ if [ -n "${DISPLAY:-}" ]; then
   x86_64-w64-mingw32-g++-posix -std=c++20 -municode -static -O1 \
     "$root/tests/win32/ExplorerStart.cpp" -o "$root/build-win64/explorer-start.exe"
   explorer_start() {  # LANGUAGE TEXT
-    LANG=$1 LC_ALL=$1 timeout 120 wine "$root/build-win64/explorer-start.exe" \
+    LANGUAGE= LANG=$1 LC_ALL=$1 timeout 120 wine "$root/build-win64/explorer-start.exe" \
       "$(winepath -w "$windows")" "$2" </dev/null
   }
   check "started from Explorer: it says what it is and waits for a key" \
