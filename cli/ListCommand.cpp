@@ -69,7 +69,6 @@ std::string JsonLine(std::initializer_list<std::pair<const char*, std::string>> 
 }
 
 const char* TrueFalse(bool value) { return value ? "true" : "false"; }
-const char* JsonNull() { return "null"; }
 
 // Prints each picture as the converter shows it: a row of the table, or a JSON object.
 class ListPrinter final : public PictureCollector {
@@ -102,11 +101,11 @@ class ListPrinter final : public PictureCollector {
                          {"height", std::to_string(picture.height)},
                          {"bmp_bits", std::to_string(picture.bmpBitCount)},
                          {"blended", TrueFalse(picture.translucent)},
-                         {"png_name", pngForm ? JsonString(png) : JsonNull()},
-                         {"png_bit_depth", pngForm ? std::to_string(pngBits) : JsonNull()},
-                         {"alpha", pngForm ? TrueFalse(picture.pngTranslucent) : JsonNull()},
+                         {"png_name", pngForm ? JsonString(png) : "null"},
+                         {"png_bit_depth", pngForm ? std::to_string(pngBits) : "null"},
+                         {"alpha", pngForm ? TrueFalse(picture.pngTranslucent) : "null"},
                          {"skipped", "false"},
-                         {"why", JsonNull()}}));
+                         {"why", "null"}}));
       return;
     }
     PrintOut(Row({bmp, std::to_string(picture.width), std::to_string(picture.height),
@@ -121,13 +120,13 @@ class ListPrinter final : public PictureCollector {
     PrintOut(JsonLine({{"file", file_},
                        {"name", JsonString(Name(prefix, index, ".BMP"))},
                        {"index", std::to_string(index)},
-                       {"width", JsonNull()},
-                       {"height", JsonNull()},
-                       {"bmp_bits", JsonNull()},
-                       {"blended", JsonNull()},
-                       {"png_name", JsonNull()},
-                       {"png_bit_depth", JsonNull()},
-                       {"alpha", JsonNull()},
+                       {"width", "null"},
+                       {"height", "null"},
+                       {"bmp_bits", "null"},
+                       {"blended", "null"},
+                       {"png_name", "null"},
+                       {"png_bit_depth", "null"},
+                       {"alpha", "null"},
                        {"skipped", "true"},
                        {"why", JsonString(FaultText(fault))}}));
   }
