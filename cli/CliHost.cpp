@@ -93,8 +93,7 @@ void DrawProgressBar() {
   const int columns = TerminalColumns() - 1;
   char percentText[8];
   std::snprintf(percentText, sizeof percentText, "%3d", percent);
-  const std::string counts = CountWords(session.jobPictures, "{1}% {2} picture",
-                                        "{1}% {2} pictures", percentText, session.jobPictures);
+  const std::string counts = Words("{1}% {2} pictures", percentText, session.jobPictures);
   const int countWidth = DisplayColumns(counts);
   if (countWidth > columns) return;
   // A bar of up to 30 columns between brackets, where it leaves room for the counts.
@@ -263,12 +262,10 @@ void HostInputUnrecognised(int64_t size) {
                      session.inputPath));
     return;
   }
-  PrintError(CountWords(static_cast<uint64_t>(size),
-                        "v4conv: {1}: not a known game file: its size, {2} byte, is that of none "
-                        "of BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
-                        "v4conv: {1}: not a known game file: its size, {2} bytes, is that of none "
-                        "of BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
-                        session.inputPath, size));
+  PrintError(
+      Words("v4conv: {1}: not a known game file: its size, {2} bytes, is that of none "
+            "of BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
+            session.inputPath, size));
 }
 
 // The job stops at an interrupt, and once the output directory has failed for every write.

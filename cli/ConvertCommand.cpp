@@ -16,19 +16,15 @@
 
 namespace {
 
-// The one line at the end: what was done, and how long it took, as a list of counts, each with
-// the form of its own count.
+// The one line at the end: what was done, and how long it took, as a list of counts.
 void PrintSummary(const JobTally& tally, bool writing, double seconds) {
-  std::vector<std::string> counts = {
-      CountWords(tally.pictures, "{1} picture", "{1} pictures", tally.pictures),
-      CountWords(tally.jobs, "{1} game file", "{1} game files", tally.jobs)};
+  std::vector<std::string> counts = {Words("{1} pictures", tally.pictures),
+                                     Words("{1} game files", tally.jobs)};
   if (writing) {
-    counts.push_back(
-        CountWords(tally.written, "{1} file written", "{1} files written", tally.written));
-    counts.push_back(CountWords(tally.bytes, "{1} byte", "{1} bytes", tally.bytes));
+    counts.push_back(Words("{1} files written", tally.written));
+    counts.push_back(Words("{1} bytes", tally.bytes));
     if (tally.kept > 0) {
-      counts.push_back(
-          CountWords(tally.kept, "{1} existing file kept", "{1} existing files kept", tally.kept));
+      counts.push_back(Words("{1} existing files kept", tally.kept));
     }
   }
   char time[32];

@@ -86,12 +86,9 @@ bool OpenGameFile(const std::string& path, std::unique_ptr<FileRanges>& game) {
   }
   if (KindOfSize(static_cast<int64_t>(game->Size())) == KindUnknown) {
     PrintError(
-        CountWords(game->Size(),
-                   "v4conv: {1}: not a known game file: its size, {2} byte, is that of none "
-                   "of BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
-                   "v4conv: {1}: not a known game file: its size, {2} bytes, is that of none "
-                   "of BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
-                   path, game->Size()));
+        Words("v4conv: {1}: not a known game file: its size, {2} bytes, is that of none "
+              "of BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
+              path, game->Size()));
     return false;
   }
   return true;
@@ -210,10 +207,9 @@ int Finish(const GameFileSource& game, const PackOutcome& outcome, const CliOpti
   const char* pair = Translated("{1}, {2}");
   const std::string unchanged = Words("{1} unchanged", tally.unchanged);
   if (outcome.refused) {
-    const std::string counts = JoinWords(
-        {CountWords(tally.refused, "{1} picture refused", "{1} pictures refused", tally.refused),
-         Words("{1} rebuilt", tally.rebuilt), unchanged},
-        pair);
+    const std::string counts = JoinWords({Words("{1} pictures refused", tally.refused),
+                                          Words("{1} rebuilt", tally.rebuilt), unchanged},
+                                         pair);
     if (outcome.problems.empty()) {
       PrintOut(Words("{1}: nothing written: {2}\n", gamePath, counts));
     } else {
@@ -223,21 +219,16 @@ int Finish(const GameFileSource& game, const PackOutcome& outcome, const CliOpti
     return kExitFailure;
   }
   if (tally.rebuilt == 0) {
-    PrintOut(CountWords(tally.unchanged,
-                        "{1}: nothing to pack: its {2} edited picture is unchanged; nothing "
-                        "written\n",
-                        "{1}: nothing to pack: its {2} edited pictures are unchanged; nothing "
-                        "written\n",
-                        gamePath, tally.unchanged));
+    PrintOut(
+        Words("{1}: nothing to pack: its {2} edited pictures are unchanged; nothing "
+              "written\n",
+              gamePath, tally.unchanged));
     return damaged ? kExitFailure : kExitNothingToPack;
   }
   if (options.dryRun) {
     if (!options.quiet) {
       const std::string counts =
-          JoinWords({CountWords(tally.rebuilt, "{1} picture would be rebuilt",
-                                "{1} pictures would be rebuilt", tally.rebuilt),
-                     unchanged},
-                    pair);
+          JoinWords({Words("{1} pictures would be rebuilt", tally.rebuilt), unchanged}, pair);
       PrintOut(Words("{1}: dry run: {2}; nothing written\n", gamePath, counts));
     }
     return success;
@@ -248,10 +239,8 @@ int Finish(const GameFileSource& game, const PackOutcome& outcome, const CliOpti
     return kExitFailure;
   }
   if (!options.quiet) {
-    const std::string counts = JoinWords(
-        {CountWords(tally.rebuilt, "{1} picture rebuilt", "{1} pictures rebuilt", tally.rebuilt),
-         unchanged},
-        pair);
+    const std::string counts =
+        JoinWords({Words("{1} pictures rebuilt", tally.rebuilt), unchanged}, pair);
     PrintOut(Words("wrote {1}: {2}\n", outputPath, counts));
   }
   return success;

@@ -54,12 +54,10 @@ bool FindTheGameFile(const std::string& input, std::string& path) {
   std::vector<GameInput> found;
   if (!FindGameInputs({input}, found)) return false;
   if (found.size() > 1) {
-    PrintError(CountWords(found.size(),
-                          "v4conv: {1}: the folder holds {2} game file, and a sheet shows one: "
-                          "name it\n",
-                          "v4conv: {1}: the folder holds {2} game files, and a sheet shows one: "
-                          "name it\n",
-                          input, found.size()));
+    PrintError(
+        Words("v4conv: {1}: the folder holds {2} game files, and a sheet shows one: "
+              "name it\n",
+              input, found.size()));
     return false;
   }
   path = found[0].path;

@@ -1,8 +1,9 @@
 // The words of the packer's reports. Each form of a sentence is one template of the catalog
 // (core/Words.h), so that a translation can say it in its own order; where a sentence has a part
 // that is there or not (more conflicts, a second count), that part is a clause of its own, joined
-// by a template as well ("{1}; {2}"). Where a sentence counts two things, its form follows the
-// count that its noun goes with, and a second count is a phrase of its own ("1 byte").
+// by a template as well ("{1}; {2}"). The English counts read as they always have, in the
+// plural, which scripts that read the reports rely on; only the bytes by which something is too
+// large have a singular ("1 byte").
 #include <cstdio>
 
 #include "core/ConverterState.h"
@@ -50,33 +51,27 @@ std::string ColourText(const PaletteEntry& colour, bool withAlpha) {
 std::string ChunksText(const StoredPixels& stored) {
   if (stored.merged > 0) {
     if (stored.smallest) {
-      return CountWords(stored.merged, "its {1} chunk merged into one in the fewest bytes",
-                        "its {1} chunks merged into one in the fewest bytes", stored.merged);
+      return Words("its {1} chunks merged into one in the fewest bytes", stored.merged);
     }
-    return CountWords(stored.merged, "its {1} chunk merged into one",
-                      "its {1} chunks merged into one", stored.merged);
+    return Words("its {1} chunks merged into one", stored.merged);
   }
   if (stored.smallest) {
-    return CountWords(stored.chunkCount, "{1} of {2} chunk compressed anew in the fewest bytes",
-                      "{1} of {2} chunks compressed anew in the fewest bytes", stored.compressed,
-                      stored.chunkCount);
+    return Words("{1} of {2} chunks compressed anew in the fewest bytes", stored.compressed,
+                 stored.chunkCount);
   }
-  return CountWords(stored.chunkCount, "{1} of {2} chunk compressed anew",
-                    "{1} of {2} chunks compressed anew", stored.compressed, stored.chunkCount);
+  return Words("{1} of {2} chunks compressed anew", stored.compressed, stored.chunkCount);
 }
 
 std::string StoredText(const StoredPixels& stored) {
   if (stored.place == PixelPlace::Raw) return Words("pixels stored anew, in place");
   const std::string chunks = ChunksText(stored);
   const std::string data =
-      CountWords(stored.dataBytes, "chunk data of {1} byte (was {2})",
-                 "chunk data of {1} bytes (was {2})", stored.dataBytes, stored.wasDataBytes);
+      Words("chunk data of {1} bytes (was {2})", stored.dataBytes, stored.wasDataBytes);
   if (stored.place == PixelPlace::InPlace) {
     return Words("pixels stored anew: {1}, {2}, in place", chunks, data);
   }
   const std::string package =
-      CountWords(stored.packageBytes, "package of {1} byte (was {2})",
-                 "package of {1} bytes (was {2})", stored.packageBytes, stored.wasPackageBytes);
+      Words("package of {1} bytes (was {2})", stored.packageBytes, stored.wasPackageBytes);
   if (stored.place == PixelPlace::EntryInPlace) {
     return Words("pixels stored anew: {1}, {2}, {3} written in place", chunks, data, package);
   }
@@ -105,24 +100,18 @@ std::string MoreConflicts(const Refusal& r) {
   const std::string among = JoinWords(spots, Translated("{1} and {2}"));
   switch (r.code) {
     case RefusalCode::PixelUncovered:
-      if (spots.empty())
-        return CountWords(r.count, "{1} pixel in all is", "{1} pixels in all are", r.count);
-      return CountWords(r.count, "{1} pixel in all is, {2} among them",
-                        "{1} pixels in all are, {2} among them", r.count, among);
+      if (spots.empty()) return Words("{1} pixels in all are", r.count);
+      return Words("{1} pixels in all are, {2} among them", r.count, among);
     case RefusalCode::PixelsShareSheetByte:
       if (spots.empty()) {
-        return CountWords(r.count, "{1} such pair in all differs", "{1} such pairs in all differ",
-                          r.count);
+        return Words("{1} such pairs in all differ", r.count);
       }
-      return CountWords(r.count, "{1} such pair in all differs, {2} among them",
-                        "{1} such pairs in all differ, {2} among them", r.count, among);
+      return Words("{1} such pairs in all differ, {2} among them", r.count, among);
     default:
       if (spots.empty()) {
-        return CountWords(r.count, "{1} pixel in all is changed there",
-                          "{1} pixels in all are changed there", r.count);
+        return Words("{1} pixels in all are changed there", r.count);
       }
-      return CountWords(r.count, "{1} pixel in all is changed there, {2} among them",
-                        "{1} pixels in all are changed there, {2} among them", r.count, among);
+      return Words("{1} pixels in all are changed there, {2} among them", r.count, among);
   }
 }
 
@@ -150,23 +139,14 @@ std::string ColourOutsideText(const Refusal& r) {
         pixel, colour);
   }
   if (r.fromTable) {
-    return CountWords(
-        r.count,
-        "its pixel {1} is {2}, which is no colour of the picture's palette, and {3} pixel in all "
-        "is of a colour outside it: paint with the palette's colours, pack with --nearest to give "
-        "such pixels the nearest colour of the palette, or pack with --palette to store the "
-        "file's own colour table",
+    return Words(
         "its pixel {1} is {2}, which is no colour of the picture's palette, and {3} pixels in all "
         "are of colours outside it: paint with the palette's colours, pack with --nearest to give "
         "such pixels the nearest colour of the palette, or pack with --palette to store the "
         "file's own colour table",
         pixel, colour, r.count);
   }
-  return CountWords(
-      r.count,
-      "its pixel {1} is {2}, which is no colour of the picture's palette, and {3} pixel in all is "
-      "of a colour outside it: paint with the palette's colours, or pack with --nearest to give "
-      "such pixels the nearest colour of the palette",
+  return Words(
       "its pixel {1} is {2}, which is no colour of the picture's palette, and {3} pixels in all "
       "are of colours outside it: paint with the palette's colours, or pack with --nearest to "
       "give such pixels the nearest colour of the palette",
@@ -205,11 +185,10 @@ std::string RefusalText(const Refusal& r, FileKind kind) {
           "size",
           r.width, r.height, r.pictureWidth, r.pictureHeight);
     case RefusalCode::IndexBeyondPalette:
-      return CountWords(r.colorCount,
-                        "it uses colour {1}, but the picture's palette holds {2} colour (0 to {3})",
-                        "it uses colour {1}, but the picture's palette holds {2} colours (0 to "
-                        "{3})",
-                        r.value, r.colorCount, r.colorCount - 1);
+      return Words(
+          "it uses colour {1}, but the picture's palette holds {2} colours (0 to "
+          "{3})",
+          r.value, r.colorCount, r.colorCount - 1);
     case RefusalCode::IndexBeyondTable:
       return Words("it uses colour {1}, which its colour table does not have", r.value);
     case RefusalCode::OddAlpha:
@@ -245,14 +224,10 @@ std::string RefusalText(const Refusal& r, FileKind kind) {
                    Pixel(r.x, r.y), Pixel(r.otherX, r.otherY)));
     case RefusalCode::PixelPastStoredBytes:
       return WithMoreConflicts(
-          r, CountWords(r.stored,
-                        "pixel {1} lies past the {2} byte that the game file stores for this "
-                        "picture (the converter shows what an earlier picture left there), so it "
-                        "must stay as it was",
-                        "pixel {1} lies past the {2} bytes that the game file stores for this "
-                        "picture (the converter shows what an earlier picture left there), so it "
-                        "must stay as it was",
-                        Pixel(r.x, r.y), r.stored));
+          r, Words("pixel {1} lies past the {2} bytes that the game file stores for this "
+                   "picture (the converter shows what an earlier picture left there), so it "
+                   "must stay as it was",
+                   Pixel(r.x, r.y), r.stored));
     case RefusalCode::StoredWithOther:
       return Words("its pixels are stored in one package with {1}'s, which cannot be put back",
                    Stem(kind, r.otherPicture));
@@ -286,8 +261,7 @@ std::string ReportDetail(const PictureReport& report, FileKind kind) {
   }
   if (report.mappedPixels > 0) {
     clauses.push_back(
-        CountWords(report.mappedPixels, "{1} pixel mapped to the nearest colour of the palette",
-                   "{1} pixels mapped to the nearest colour of the palette", report.mappedPixels));
+        Words("{1} pixels mapped to the nearest colour of the palette", report.mappedPixels));
   }
   if (report.paletteStored) {
     std::vector<std::string> sharers;
@@ -300,10 +274,7 @@ std::string ReportDetail(const PictureReport& report, FileKind kind) {
   }
   if (report.stored.place != PixelPlace::None) clauses.push_back(StoredText(report.stored));
   for (const LeftoverChange& change : report.leftoverChanges) {
-    clauses.push_back(CountWords(
-        change.pixels,
-        "{1} shows what it leaves in the pixel buffer: {2} of its pixels changes as convert shows "
-        "it, and the bytes that the file stores for it stay as they are",
+    clauses.push_back(Words(
         "{1} shows what it leaves in the pixel buffer: {2} of its pixels change as convert shows "
         "them, and the bytes that the file stores for it stay as they are",
         Stem(kind, change.picture), change.pixels));
@@ -313,9 +284,8 @@ std::string ReportDetail(const PictureReport& report, FileKind kind) {
 
 std::string CheckProblemText(const CheckProblem& problem, FileKind kind) {
   if (problem.code == CheckCode::PictureCount) {
-    return CountWords(problem.count, "the rebuilt file would hold {1} picture instead of {2}",
-                      "the rebuilt file would hold {1} pictures instead of {2}", problem.count,
-                      problem.expected);
+    return Words("the rebuilt file would hold {1} pictures instead of {2}", problem.count,
+                 problem.expected);
   }
   std::string difference;
   switch (problem.code) {

@@ -45,9 +45,7 @@ std::string ReadProblemText(const ReadProblem& p) {
     case ReadProblemCode::BmpColourTableDoesNotFit:
       return Words("its colour table does not fit its BMP header");
     case ReadProblemCode::BmpIndexOutsideTable:
-      return CountWords(
-          p.tableSize,
-          "its pixel {1} uses colour {2}, which its colour table (of {3} entry) does not have",
+      return Words(
           "its pixel {1} uses colour {2}, which its colour table (of {3} entries) does not have",
           Pixel(p), p.index, p.tableSize);
     case ReadProblemCode::BmpRleTopDown:
@@ -76,12 +74,10 @@ std::string ReadProblemText(const ReadProblem& p) {
           "which no colour of the game has: save it with 8 bits a channel",
           Pixel(p));
     case ReadProblemCode::PngIndexOutsidePalette:
-      return CountWords(p.tableSize,
-                        "its pixel {1} uses colour {2}, which its palette (PLTE, of {3} entry) "
-                        "does not have",
-                        "its pixel {1} uses colour {2}, which its palette (PLTE, of {3} entries) "
-                        "does not have",
-                        Pixel(p), p.index, p.tableSize);
+      return Words(
+          "its pixel {1} uses colour {2}, which its palette (PLTE, of {3} entries) "
+          "does not have",
+          Pixel(p), p.index, p.tableSize);
   }
   return Words("it cannot be read");
 }

@@ -248,7 +248,7 @@ class PictureWithoutPixels(unittest.TestCase):
                              ["v4conv: %s: picture 4 (PR_004) has no PNG form: it has no pixels "
                               "(512 x 0)" % game])
             self.assertRegex(result.stderr.splitlines()[-1],
-                             r"^v4conv: done: 8 pictures, 1 game file, 7 files written, \d+ bytes, ")
+                             r"^v4conv: done: 8 pictures, 1 game files, 7 files written, \d+ bytes, ")
             self.assertEqual(sorted(os.listdir(out)),
                              ["PR_00%d.png" % k for k in (0, 1, 3, 5, 6, 7, 8)])
 
@@ -553,8 +553,8 @@ class CommandLine(unittest.TestCase):
             written = result.stdout.splitlines()
             self.assertEqual(len(written), 21)
             self.assertNotIn(os.path.join(directory, "TB_005.BMP"), written)
-            self.assertRegex(result.stderr, r"^v4conv: done: 22 pictures, 1 game file, 21 files "
-                                            r"written, \d+ bytes, 1 existing file kept, ")
+            self.assertRegex(result.stderr, r"^v4conv: done: 22 pictures, 1 game files, 21 files "
+                                            r"written, \d+ bytes, 1 existing files kept, ")
             self.assertEqual(run("convert", "-q", "-o", directory, sample("TB.BIN")).stderr, "")
             with open(kept, "rb") as f:
                 self.assertNotEqual(f.read(), b"mine", "without -n, a read-only file is replaced")
@@ -610,7 +610,7 @@ class Terminal(unittest.TestCase):
                     # One line in all: the bar drawn over itself, then the summary, which stays.
                     self.assertEqual(shown.count("\n"), 1)
                     self.assertRegex(summary,
-                                     r"^(\x1b\[K)?v4conv: done: \d+ pictures, 1 game file")
+                                     r"^(\x1b\[K)?v4conv: done: \d+ pictures, 1 game files")
                     drawn = [part.replace("\x1b[K", "") for part in bars.split("\r")]
                     self.assertTrue(any("100%" in part for part in drawn), drawn[-3:])
                     self.assertTrue(any(re.search(r" [1-9]\d* pictures", part) for part in drawn))

@@ -562,7 +562,7 @@ class OutputFailures(HostileTestCase):
         self.check_stopped(outcome, "File too large", "TB_003.BMP")
         self.assertIn("TB_000.BMP", outcome.written)
         self.assertNotIn("TB_011.BMP", outcome.written)
-        self.assertRegex(outcome.stderr, r"(?m)^v4conv: done: \d+ pictures, 1 game file, ")
+        self.assertRegex(outcome.stderr, r"(?m)^v4conv: done: \d+ pictures, 1 game files, ")
 
     def test_file_size_limit_with_the_default_signal(self):
         # Past the limit the kernel sends SIGXFSZ, whose default action ends the process mid-write,
