@@ -3,7 +3,8 @@
 #   make demo      v4conv and the sample generator; converts the sample set
 #   make test      every test: native suite, Win32 under wine, sanitizers, fuzzing
 #   make dist      the zip for Windows and the Debian package of v4conv, into dist/
-#   make install   v4conv and its man page, into $(DESTDIR)$(PREFIX); make uninstall removes them
+#   make install   v4conv, its man pages and catalog, into $(DESTDIR)$(PREFIX); make uninstall
+#                  removes them
 BUILD    ?= build
 SAMPLES  ?= samples
 OUT      ?= out
@@ -40,7 +41,8 @@ demo: samples
 	  $(SAMPLES)/PR.BIN $(SAMPLES)/TB.BIN
 	@echo "Converted the sample set into $(OUT)/: $$(ls $(OUT) | wc -l) files"
 
-# bin/v4conv (stripped of its debugging information), share/man/man1/v4conv.1.gz and
+# bin/v4conv (stripped of its debugging information), share/man/man1/v4conv.1.gz,
+# share/man/ja/man1/v4conv.1.gz, share/locale/ja/LC_MESSAGES/v4conv.mo and
 # share/doc/v4conv/{copyright,changelog.gz} under $(DESTDIR)$(PREFIX). CMake lists what it
 # installed in $(BUILD)/install_manifest.txt (without DESTDIR), which make uninstall, given the
 # same DESTDIR, removes, with the folder of its own, share/doc/v4conv.

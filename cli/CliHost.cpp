@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <map>
 
 #include "cli/CliSystem.h"
 #include "cli/DisplayColumns.h"
 #include "core/ConverterState.h"
 #include "core/Host.h"
+#include "core/Words.h"
 #include "extract/ExtractFile.h"
 #include "output/OutputName.h"
 #include "output/WritePng.h"
@@ -51,21 +51,20 @@ void ReportOutputFailure(const std::string& name, CliError error) {
   ++session.tally.notWritten;
   if (session.stopped) return;
   ClearProgressBar();
-  const char* directory = session.outputDirectory.c_str();
+  const std::string path = session.outputDirectory + name;
   if (!error.Failed()) {
-    PrintError("v4conv: cannot write %s%s\n", directory, name.c_str());
+    PrintError(Words("v4conv: cannot write {1}\n", path));
     return;
   }
   if (StopsEveryWrite(error)) {
     session.stopped = true;
     PrintError(
-        "v4conv: cannot write %s%s: %s; stopped, since no further file can be written "
-        "there (every file written before is whole)\n",
-        directory, name.c_str(), CliErrorText(error).c_str());
+        Words("v4conv: cannot write {1}: {2}; stopped, since no further file can be written there "
+              "(every file written before is whole)\n",
+              path, CliErrorText(error)));
     return;
   }
-  PrintError("v4conv: cannot write %s%s: %s\n", directory, name.c_str(),
-             CliErrorText(error).c_str());
+  PrintError(Words("v4conv: cannot write {1}: {2}\n", path, CliErrorText(error)));
 }
 
 // Reports the files that the writers could not complete after they were handed over, and counts
@@ -92,9 +91,10 @@ void DrawProgressBar() {
   const auto size = static_cast<uint64_t>(session.inputSize);
   const int percent = static_cast<int>(std::min<uint64_t>(session.furthestRead, size) * 100 / size);
   const int columns = TerminalColumns() - 1;
-  char counts[64];
-  std::snprintf(counts, sizeof counts, "%3d%% %d pictures", percent, session.jobPictures);
-  const int countWidth = static_cast<int>(std::strlen(counts));
+  char percentText[8];
+  std::snprintf(percentText, sizeof percentText, "%3d", percent);
+  const std::string counts = Words("{1}% {2} pictures", percentText, session.jobPictures);
+  const int countWidth = DisplayColumns(counts);
   if (countWidth > columns) return;
   // A bar of up to 30 columns between brackets, where it leaves room for the counts.
   const int barWidth = std::min(30, (columns - countWidth) / 2 - 3);
@@ -111,7 +111,7 @@ void DrawProgressBar() {
   const int room = columns - DisplayColumns(line) - 1;
   if (room > 0) line += " " + FitColumns(name, room);
   ClearTerminalLine();
-  PrintError("%s", line.c_str());
+  PrintError(line);
   session.barShown = true;
 }
 
@@ -142,7 +142,7 @@ JobTally RunCliJob(const std::string& path) {
   session.jobPictures = 0;
   const CliError error = OpenFileForReading(path, session.inputFile);
   if (error.Failed()) {
-    PrintError("v4conv: cannot open %s: %s\n", path.c_str(), CliErrorText(error).c_str());
+    PrintError(Words("v4conv: cannot open {1}: {2}\n", path, CliErrorText(error)));
     ++session.tally.inputsFailed;
     return session.tally;
   }
@@ -217,7 +217,7 @@ int HostOutputClose(int keep) {
   session.handedOver[session.outputName] = session.outputBytes;
   if (session.settings.verbose) {
     ClearProgressBar();
-    PrintOut("%s%s\n", session.outputDirectory.c_str(), session.outputName.c_str());
+    PrintOut(session.outputDirectory + session.outputName + "\n");
   }
   return 0;
 }
@@ -234,9 +234,10 @@ void HostShowPicture(const PictureFacts& picture) {
     char suffix[4];
     FormatIndexSuffix(picture.index, suffix);
     ClearProgressBar();
-    PrintError("v4conv: %s: picture %d (%s%s) has no PNG form: it has no pixels (%d x %d)\n",
-               session.inputPath.c_str(), picture.index, picture.prefix, suffix, picture.width,
-               picture.height);
+    PrintError(
+        Words("v4conv: {1}: picture {2} ({3}) has no PNG form: it has no pixels ({4} x {5})\n",
+              session.inputPath, picture.index, std::string(picture.prefix) + suffix, picture.width,
+              picture.height));
   }
   DrawProgressBar();
 }
@@ -247,8 +248,8 @@ void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
   ClearProgressBar();
   char suffix[4];
   FormatIndexSuffix(index, suffix);
-  PrintError("v4conv: %s: picture %d (%s%s) skipped: %s\n", session.inputPath.c_str(), index,
-             prefix, suffix, FaultText(fault));
+  PrintError(Words("v4conv: {1}: picture {2} ({3}) skipped: {4}\n", session.inputPath, index,
+                   std::string(prefix) + suffix, FaultText(fault)));
 }
 
 void HostOutputFailed(const char* name) { ReportOutputFailure(name, session.outputError); }
@@ -257,14 +258,14 @@ void HostInputUnrecognised(int64_t size) {
   ++session.tally.inputsFailed;
   ClearProgressBar();
   if (size < 0) {
-    PrintError("v4conv: %s: its size cannot be read, so it is not a known game file\n",
-               session.inputPath.c_str());
+    PrintError(Words("v4conv: {1}: its size cannot be read, so it is not a known game file\n",
+                     session.inputPath));
     return;
   }
   PrintError(
-      "v4conv: %s: not a known game file: its size, %lld bytes, is that of none of "
-      "BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
-      session.inputPath.c_str(), static_cast<long long>(size));
+      Words("v4conv: {1}: not a known game file: its size, {2} bytes, is that of none "
+            "of BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
+            session.inputPath, size));
 }
 
 // The job stops at an interrupt, and once the output directory has failed for every write.

@@ -1,16 +1,14 @@
 // The command line read by getopt_long, which glibc has and mingw-w64 has too: one reader of
 // options for both systems. Its own messages are off (opterr); every problem is said in v4conv's
-// own words, one format string each, so that the same command line gets the same line on every
-// system.
+// own words, one message of the catalog each (core/Words.h), so that the same command line gets
+// the same line on every system.
 #include "cli/CliOptions.h"
 
 #include <getopt.h>
 
 #include <cctype>
-#include <cstdarg>
-#include <cstdio>
 
-#include "cli/CliSystem.h"  // V4_PRINTF_FORMAT
+#include "core/Words.h"
 
 namespace {
 
@@ -66,16 +64,6 @@ CommandOptions OptionsOf(CliCommand command) {
   return {"+:hV", kToolOptions};
 }
 
-std::string Format(const char* format, ...) V4_PRINTF_FORMAT(1);
-std::string Format(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  char text[512];
-  std::vsnprintf(text, sizeof text, format, arguments);
-  va_end(arguments);
-  return text;
-}
-
 bool ParseColour(const std::string& text, int (&rgb)[3]) {
   if (text.size() != 6) return false;
   for (char c : text) {
@@ -97,9 +85,9 @@ std::string Lowered(std::string text) {
 // ':'), in the words GNU tools use for the same mistakes.
 std::string OptionProblem(const std::string& element, int code, const option* longOptions) {
   if (element.compare(0, 2, "--") != 0) {
-    const char letter = static_cast<char>(optopt);
-    if (code == ':') return Format("option requires an argument -- '%c'", letter);
-    return Format("invalid option -- '%c'", letter);
+    const std::string letter(1, static_cast<char>(optopt));
+    if (code == ':') return Words("option requires an argument -- '{1}'", letter);
+    return Words("invalid option -- '{1}'", letter);
   }
   const std::size_t equals = element.find('=');
   const std::string name = element.substr(2, equals == std::string::npos ? equals : equals - 2);
@@ -118,13 +106,13 @@ std::string OptionProblem(const std::string& element, int code, const option* lo
     ++matches;
     candidates += " '--" + candidate + "'";
   }
-  if (matches == 0) return Format("unrecognized option '%s'", element.substr(0, equals).c_str());
+  if (matches == 0) return Words("unrecognized option '{1}'", element.substr(0, equals));
   if (matches > 1) {
-    return Format("option '%s' is ambiguous; possibilities:%s", element.substr(0, equals).c_str(),
-                  candidates.c_str());
+    return Words("option '{1}' is ambiguous; possibilities:{2}", element.substr(0, equals),
+                 candidates);
   }
-  if (code == ':') return Format("option '--%s' requires an argument", match->name);
-  return Format("option '--%s' doesn't allow an argument", match->name);
+  if (code == ':') return Words("option '--{1}' requires an argument", match->name);
+  return Words("option '--{1}' doesn't allow an argument", match->name);
 }
 
 // Reads the options and files of the command parsing (Help: the tool's own options, before the
@@ -165,7 +153,7 @@ std::string ParseCommand(const std::vector<std::string>& arguments, std::size_t 
         finished = true;
         return {};
       case 'o':
-        if (value.empty()) return "option -o (--output) needs a name";
+        if (value.empty()) return Words("option -o (--output) needs a name");
         (options.command == CliCommand::Convert ? options.outputDirectory : options.outputFile) =
             value;
         break;
@@ -175,15 +163,13 @@ std::string ParseCommand(const std::vector<std::string>& arguments, std::size_t 
         } else if (Lowered(value) == "png") {
           options.format = OutputFormat::Png;
         } else {
-          return Format("invalid format '%s': it is bmp or png", value.c_str());
+          return Words("invalid format '{1}': it is bmp or png", value);
         }
         break;
       case 'b':
         if (!ParseColour(value, options.background)) {
-          return Format(
-              "invalid colour '%s' for --background: it is six hexadecimal digits, "
-              "RRGGBB",
-              value.c_str());
+          return Words(
+              "invalid colour '{1}' for --background: it is six hexadecimal digits, RRGGBB", value);
         }
         break;
       case kView: options.viewOnly = true; break;
@@ -192,13 +178,13 @@ std::string ParseCommand(const std::vector<std::string>& arguments, std::size_t 
       case 'v': options.verbose = true; break;
       case kJson: options.json = true; break;
       case kFrom:
-        if (value.empty()) return "option --from needs a folder";
+        if (value.empty()) return Words("option --from needs a folder");
         options.fromDirectory = value;
         break;
       case kDryRun: options.dryRun = true; break;
       case kNearest: options.mapToNearest = true; break;
       case kPalette: options.replacePalette = true; break;
-      default: return Format("invalid option -- '%c'", static_cast<char>(code));
+      default: return Words("invalid option -- '{1}'", std::string(1, static_cast<char>(code)));
     }
   }
   // What follows "--" is files, whatever they look like.
@@ -212,26 +198,27 @@ std::string CheckCommand(const CliOptions& options) {
   switch (options.command) {
     case CliCommand::Convert:
     case CliCommand::List:
-      if (count == 0) return "no input file given";
+      if (count == 0) return Words("no input file given");
       return {};
     case CliCommand::Pack:
-      if (count == 0) return "pack needs the game file (or folder) to put the pictures into";
-      if (count > 1) return Format("pack takes one game file or folder, not %zu", count);
-      if (options.fromDirectory.empty()) return "pack needs --from DIR, the folder of edits";
+      if (count == 0) {
+        return Words("pack needs the game file (or folder) to put the pictures into");
+      }
+      if (count > 1) return Words("pack takes one game file or folder, not {1}", count);
+      if (options.fromDirectory.empty()) return Words("pack needs --from DIR, the folder of edits");
       if (options.outputFile.empty() && !options.dryRun) {
-        return "pack needs -o NEWFILE, the file to write (or --dry-run)";
+        return Words("pack needs -o NEWFILE, the file to write (or --dry-run)");
       }
       return {};
     case CliCommand::Sheet: {
-      if (count == 0) return "sheet needs the game file to draw";
-      if (count > 1) return Format("sheet takes one game file, not %zu", count);
+      if (count == 0) return Words("sheet needs the game file to draw");
+      if (count > 1) return Words("sheet takes one game file, not {1}", count);
       const std::string& sheet = options.outputFile;
-      if (sheet.empty())
-        return "sheet needs -o SHEET.png, the file to write (or - for standard "
-               "output)";
+      if (sheet.empty()) {
+        return Words("sheet needs -o SHEET.png, the file to write (or - for standard output)");
+      }
       if (sheet != "-" && (sheet.size() < 4 || Lowered(sheet.substr(sheet.size() - 4)) != ".png")) {
-        return Format("the sheet is a PNG file: its name must end in .png, not '%s'",
-                      sheet.c_str());
+        return Words("the sheet is a PNG file: its name must end in .png, not '{1}'", sheet);
       }
       return {};
     }
@@ -272,21 +259,21 @@ std::string ParseCliArguments(const std::vector<std::string>& arguments, CliOpti
   if (!problem.empty() || finished) return problem;
   const std::size_t first = arguments.size() - options.files.size();
   options.files.clear();
-  if (first >= arguments.size()) return "no command given";
+  if (first >= arguments.size()) return Words("no command given");
 
   const std::string& word = arguments[first];
   if (word == "help") {
     options.command = CliCommand::Help;
     if (arguments.size() == first + 1) return {};
-    if (arguments.size() > first + 2) return "help takes one command";
+    if (arguments.size() > first + 2) return Words("help takes one command");
     options.helpTopic = CommandNamed(arguments[first + 1]);
     if (options.helpTopic == CliCommand::Help) {
-      return Format("unknown command '%s'", arguments[first + 1].c_str());
+      return Words("unknown command '{1}'", arguments[first + 1]);
     }
     return {};
   }
   options.command = CommandNamed(word);
-  if (options.command == CliCommand::Help) return Format("unknown command '%s'", word.c_str());
+  if (options.command == CliCommand::Help) return Words("unknown command '{1}'", word);
   const std::string commandProblem =
       ParseCommand(arguments, first + 1, options.command, options, finished);
   if (!commandProblem.empty() || finished) return commandProblem;

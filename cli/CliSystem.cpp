@@ -7,18 +7,20 @@
 #include <string>
 
 #include "cli/CliSystemParts.h"
+#include "core/Words.h"
 
 std::string CliErrorText(CliError error) {
   if (error.system != 0) return SystemCodeText(error.system);
   switch (error.reason) {
     case CliReason::None: return {};
-    case CliReason::NotARegularFile: return "it is not a regular file";
-    case CliReason::TooLarge: return "it is too large";
-    case CliReason::ReadCutShort: return "it ended or failed while it was read";
-    case CliReason::NothingWritten: return "nothing more could be written";
+    case CliReason::NotARegularFile: return Words("it is not a regular file");
+    case CliReason::TooLarge: return Words("it is too large");
+    case CliReason::ReadCutShort: return Words("it ended or failed while it was read");
+    case CliReason::NothingWritten: return Words("nothing more could be written");
     case CliReason::BytesUnreadable:
       // The one reader of a game file that fails is FileRanges, whose failure is ReadCutShort.
-      return "its bytes could not be read: " + CliErrorText(OwnFailure(CliReason::ReadCutShort));
+      return Words("its bytes could not be read: {1}",
+                   CliErrorText(OwnFailure(CliReason::ReadCutShort)));
   }
   return {};
 }

@@ -1,10 +1,10 @@
 // Everything v4conv asks of its system, as core/Host.h is everything the core asks of its host:
 // the files it reads, the game file read a range at a time, whole files, the output files of
-// convert, the standard streams and the terminal, the cancel, the processors. The commands, the
-// host and the options are one copy for every system and reach the system through this header
-// alone; each system implements it once, in CliSystemPosix.cpp (with the write-behind of the output
-// files in OutputWriterPosix.cpp) or CliSystemWin32.cpp. What is the same on every system, built
-// on these calls, is in CliSystem.cpp.
+// convert, the standard streams and the terminal, the cancel, the user's language, the processors.
+// The commands, the host and the options are one copy for every system and reach the system through
+// this header alone; each system implements it once, in CliSystemPosix.cpp (with the write-behind
+// of the output files in OutputWriterPosix.cpp) or CliSystemWin32.cpp. What is the same on every
+// system, built on these calls, is in CliSystem.cpp.
 //
 // How a call says it failed, throughout cli/: a call that can fail returns a CliError, which is
 // either no failure, the system's own code of the failure (errno on POSIX, GetLastError() on
@@ -52,7 +52,8 @@ inline CliError SystemFailure(int code) { return CliError{code, CliReason::None}
 inline CliError OwnFailure(CliReason reason) { return CliError{0, reason}; }
 
 // The words of a failure, for a message that says it after a colon: the system's text for its
-// code (without a closing full stop), or v4conv's sentence for its reason; empty for no failure.
+// code (without a closing full stop), which is in the system's language, or v4conv's sentence for
+// its reason, in the user's (core/Words.h); empty for no failure.
 std::string CliErrorText(CliError error);
 
 // ---- Files read: the input of each job, the game file of pack, the edited pictures.
@@ -202,19 +203,11 @@ void OutputWriterStop();
 
 // ---- Standard streams and the terminal.
 
-// mingw's C++ runtime formats as C99 does (%zu, %lld), which is gnu_printf, not the ms_printf that
-// printf means there.
-#if defined(__MINGW32__)
-#define V4_PRINTF_FORMAT(position) __attribute__((format(gnu_printf, position, position + 1)))
-#else
-#define V4_PRINTF_FORMAT(position) __attribute__((format(printf, position, position + 1)))
-#endif
-
-// Write a message formatted as printf does; its text, and the paths in it, are UTF-8. On a console
-// that takes other characters the text is converted for it; everywhere else the UTF-8 bytes go out
-// as they are, with no line-end translation.
-void PrintOut(const char* format, ...) V4_PRINTF_FORMAT(1);
-void PrintError(const char* format, ...) V4_PRINTF_FORMAT(1);
+// Write text, a message in the user's language (core/Words.h) or names and numbers, as it is. It
+// is UTF-8, the paths in it too; on a console that takes other characters it is converted for it,
+// everywhere else the bytes go out as they are, with no line-end translation.
+void PrintOut(const std::string& text);
+void PrintError(const std::string& text);
 
 // Writes bytes to standard output as they are: the sheet of "sheet -o -".
 CliError WriteStandardOutput(std::span<const uint8_t> bytes);
@@ -246,6 +239,16 @@ int CliInterrupted();
 
 // The exit status for the interrupt: 130 for Ctrl-C and SIGINT, 143 for SIGTERM.
 int InterruptedExitStatus();
+
+// ---- The user's language.
+
+// Makes every message of the run speak the user's language, from the catalog of po/ja.po: on POSIX
+// gettext's, as GNU tools use it (the locale's messages and characters, LC_MESSAGES and LC_CTYPE,
+// follow LANGUAGE, LC_ALL, LC_MESSAGES and LANG; numbers and the rest stay as in the C locale); on
+// Windows the Japanese table built into the program, for a user whose language of the interface is
+// Japanese. Any other language, or a catalog not found, leaves the English. Called by the entry
+// point before anything is said.
+void UseUserLanguage();
 
 // ---- Processors.
 

@@ -1,11 +1,13 @@
 // cli/CliSystem.h on POSIX systems, in the order of the header: the words of a code; files read;
 // paths and directories; the calls of a written file, which the write-behind of the output files
 // (OutputWriterPosix.cpp) shares; whole files; the standard streams and the terminal; the cancel;
-// the processors. Paths are the UTF-8 strings they are, and every failure is its errno.
+// the user's language; the processors. Paths are the UTF-8 strings they are, and every failure is
+// its errno.
 #include "cli/CliSystem.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <libintl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -13,13 +15,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdarg>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
 #include "cli/CliSystemParts.h"
+#include "core/Words.h"
 
 std::string SystemCodeText(int code) { return std::strerror(code); }
 
@@ -167,19 +170,9 @@ CliError WriteWholeFile(const std::string& path, const GameFileSource& bytes) {
 
 // ---- Standard streams and the terminal.
 
-void PrintOut(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  std::vfprintf(stdout, format, arguments);
-  va_end(arguments);
-}
+void PrintOut(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
-void PrintError(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  std::vfprintf(stderr, format, arguments);
-  va_end(arguments);
-}
+void PrintError(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
 CliError WriteStandardOutput(std::span<const uint8_t> bytes) {
   if (std::fflush(stdout) != 0) return SystemFailure(errno);
@@ -246,6 +239,47 @@ void InstallCancelHandlers() {
 int CliInterrupted() { return interrupted; }
 
 int InterruptedExitStatus() { return 128 + (interrupted != 0 ? interrupted : SIGINT); }
+
+// ---- The user's language.
+
+namespace {
+
+// gettext's catalog of v4conv, the text domain of the program.
+class GettextCatalog final : public WordCatalog {
+ public:
+  const char* Find(const char* english) const override { return gettext(english); }
+  const char* FindCount(const char* singular, const char* plural, uint64_t count) const override {
+    return ngettext(singular, plural, static_cast<unsigned long>(count));
+  }
+};
+
+// The folder of the catalogs, found from the program's own path: in the build tree the folder
+// locale beside the program, where the build puts them (build/locale/ja/LC_MESSAGES/v4conv.mo);
+// for an installed program PREFIX/share/locale beside its PREFIX/bin, wherever it was installed
+// (make install's PREFIX, the Debian package's /usr). Empty when the program's path is unknown.
+std::string CatalogFolder() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  if (length <= 0 || static_cast<std::size_t>(length) == sizeof path) return {};
+  const std::string program(path, static_cast<std::size_t>(length));
+  const std::string folder = program.substr(0, program.rfind('/') + 1);
+  if (IsDirectory(folder + "locale")) return folder + "locale";
+  return folder + "../share/locale";
+}
+
+}  // namespace
+
+void UseUserLanguage() {
+  // As GNU tools do: only the messages and the characters they are written in follow the locale,
+  // so that numbers (the summary's "0.12 s") and everything else read as in the C locale.
+  std::setlocale(LC_MESSAGES, "");
+  std::setlocale(LC_CTYPE, "");
+  const std::string folder = CatalogFolder();
+  if (!folder.empty()) bindtextdomain("v4conv", folder.c_str());
+  textdomain("v4conv");
+  static const GettextCatalog catalog;
+  UseWordCatalog(&catalog);
+}
 
 // ---- Processors.
 

@@ -1,7 +1,8 @@
 // cli/CliSystem.h on Windows, in the order of the header: the words of a code; files read; paths
 // and directories; the calls of a written file; whole files; the output files of convert; the
-// console; the cancel; the processors. Paths arrive as UTF-8 and go to the UTF-16 file functions
-// (WidePath.h), in the "\\?\" form when they are long; every failure is its GetLastError() code.
+// console; the cancel; the user's language; the processors. Paths arrive as UTF-8 and go to the
+// UTF-16 file functions (WidePath.h), in the "\\?\" form when they are long; every failure is its
+// GetLastError() code.
 //
 // The output files are written on the job's own thread, not behind it on two as on POSIX, to keep
 // this file to the system calls: the threads' hand-over would be a second copy of the POSIX
@@ -13,14 +14,15 @@
 
 #include <atomic>
 #include <bit>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <thread>
 
 #include "cli/CliSystemParts.h"
+#include "cli/MoCatalog.h"
 #include "cli/WidePath.h"
+#include "core/Words.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ std::string SystemCodeText(int code) {
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  if (length == 0) return "error " + std::to_string(code);
+  if (length == 0) return Words("error {1}", code);
   std::wstring message(text, length);
   LocalFree(text);
   // The system's texts end with a full stop and a line end; ours follow a colon within a line.
@@ -340,15 +342,7 @@ HANDLE ConsoleOf(DWORD standardHandle) {
 
 // A console shows UTF-16, whatever its code page: the text goes to it with WriteConsoleW. A file
 // or a pipe gets the UTF-8 bytes, as on other systems.
-void Print(std::FILE* stream, DWORD standardHandle, const char* format, va_list arguments) {
-  va_list copy;
-  va_copy(copy, arguments);
-  const int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (length <= 0) return;
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::vsnprintf(text.data(), text.size(), format, arguments);
-  text.pop_back();
+void Print(std::FILE* stream, DWORD standardHandle, const std::string& text) {
   const HANDLE console = ConsoleOf(standardHandle);
   if (console == nullptr) {
     std::fwrite(text.data(), 1, text.size(), stream);
@@ -362,19 +356,9 @@ void Print(std::FILE* stream, DWORD standardHandle, const char* format, va_list 
 
 }  // namespace
 
-void PrintOut(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  Print(stdout, STD_OUTPUT_HANDLE, format, arguments);
-  va_end(arguments);
-}
+void PrintOut(const std::string& text) { Print(stdout, STD_OUTPUT_HANDLE, text); }
 
-void PrintError(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  Print(stderr, STD_ERROR_HANDLE, format, arguments);
-  va_end(arguments);
-}
+void PrintError(const std::string& text) { Print(stderr, STD_ERROR_HANDLE, text); }
 
 CliError WriteStandardOutput(std::span<const uint8_t> bytes) {
   std::fflush(stdout);
@@ -433,6 +417,21 @@ int CliInterrupted() { return interrupted; }
 
 // Ctrl-C and Ctrl-Break end the tool as SIGINT does elsewhere.
 int InterruptedExitStatus() { return 130; }
+
+// ---- The user's language.
+
+void UseUserLanguage() {
+  if (PRIMARYLANGID(GetUserDefaultUILanguage()) != LANG_JAPANESE) return;
+  // The catalog of po/ja.po as msgfmt compiles it, built into the program as the resource
+  // V4CONV_JA of type RCDATA (10) by cli/resources/v4conv.rc.
+  const HRSRC resource = FindResourceW(nullptr, L"V4CONV_JA", MAKEINTRESOURCEW(10));
+  const HGLOBAL loaded = resource != nullptr ? LoadResource(nullptr, resource) : nullptr;
+  const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+  if (bytes == nullptr) return;
+  static const MoCatalog catalog(
+      {static_cast<const uint8_t*>(bytes), SizeofResource(nullptr, resource)});
+  if (catalog.Usable()) UseWordCatalog(&catalog);
+}
 
 // ---- Processors.
 

@@ -1,129 +1,141 @@
-// The help of v4conv: of the whole tool and of each command, each one text that a catalog can
-// translate whole. Every line is within 80 columns.
+// The help of v4conv: of the whole tool and of each command, each one message of the catalog,
+// translated whole. Every line is within 80 columns, in every language (a character of East Asian
+// width counting two).
 #include "cli/CliOptions.h"
+#include "core/Words.h"
 
 namespace {
 
-const char* const kToolUsage =
-    "Usage: v4conv COMMAND [OPTION]... FILE...\n"
-    "  or:  v4conv help [COMMAND]\n"
-    "  or:  v4conv --help | --version\n"
-    "Converts the pictures of the game files BK.AFS, BU.BIN, FC.BIN, PR.BIN and\n"
-    "TB.BIN, each recognised by its exact size, into numbered BMP or PNG files, and\n"
-    "puts edited pictures back into a game file.\n"
-    "\n"
-    "Commands:\n"
-    "  convert   write every picture of each FILE as a BMP or PNG file\n"
-    "  list      print a table of the pictures of each FILE, or JSON for scripts\n"
-    "  pack      put edited pictures back into a new game file\n"
-    "  sheet     draw every picture of a FILE as a thumbnail on one PNG sheet\n"
-    "  help      print the help of a command, as 'v4conv COMMAND --help' does\n"
-    "\n"
-    "A FILE may be a folder: the game files in it (not in its subfolders) are taken,\n"
-    "whatever the case of their names, and its other files are passed over.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help      print this help and exit\n"
-    "  -V, --version   print the version and exit\n"
-    "\n"
-    "Exit status:\n"
-    "  0    everything asked was done\n"
-    "  1    the command line is wrong, or two inputs would write files of the same\n"
-    "       names: nothing was done\n"
-    "  2    an input could not be read or recognised, a picture was skipped or could\n"
-    "       not be written or put back, or an output could not be written\n"
-    "  3    pack: no edited picture changes anything, so nothing was written\n"
-    "  130  interrupted (Ctrl-C, SIGINT)\n"
-    "  143  ended by SIGTERM\n";
+const char* ToolUsage() {
+  return Translated(
+      "Usage: v4conv COMMAND [OPTION]... FILE...\n"
+      "  or:  v4conv help [COMMAND]\n"
+      "  or:  v4conv --help | --version\n"
+      "Converts the pictures of the game files BK.AFS, BU.BIN, FC.BIN, PR.BIN and\n"
+      "TB.BIN, each recognised by its exact size, into numbered BMP or PNG files, and\n"
+      "puts edited pictures back into a game file.\n"
+      "\n"
+      "Commands:\n"
+      "  convert   write every picture of each FILE as a BMP or PNG file\n"
+      "  list      print a table of the pictures of each FILE, or JSON for scripts\n"
+      "  pack      put edited pictures back into a new game file\n"
+      "  sheet     draw every picture of a FILE as a thumbnail on one PNG sheet\n"
+      "  help      print the help of a command, as 'v4conv COMMAND --help' does\n"
+      "\n"
+      "A FILE may be a folder: the game files in it (not in its subfolders) are taken,\n"
+      "whatever the case of their names, and its other files are passed over.\n"
+      "\n"
+      "Options:\n"
+      "  -h, --help      print this help and exit\n"
+      "  -V, --version   print the version and exit\n"
+      "\n"
+      "Exit status:\n"
+      "  0    everything asked was done\n"
+      "  1    the command line is wrong, or two inputs would write files of the same\n"
+      "       names: nothing was done\n"
+      "  2    an input could not be read or recognised, a picture was skipped or could\n"
+      "       not be written or put back, or an output could not be written\n"
+      "  3    pack: no edited picture changes anything, so nothing was written\n"
+      "  130  interrupted (Ctrl-C, SIGINT)\n"
+      "  143  ended by SIGTERM\n");
+}
 
-const char* const kConvertUsage =
-    "Usage: v4conv convert [OPTION]... FILE...\n"
-    "Writes every picture of each FILE, one file after the other: as the BMP files\n"
-    "of the desktop program, byte for byte and under the same names (BK_000.BMP,\n"
-    "BK_01F.BMP, ...), or as indexed PNG files that keep the palette and its alpha\n"
-    "(bit depth 8, or 4 for 16 colours). A picture without pixels has no PNG form:\n"
-    "it is said and passed over. An existing file of the same name is replaced,\n"
-    "unless -n is given. Two FILEs of one kind would write the same names: they are\n"
-    "refused, and nothing is written. At the end one line on standard error counts\n"
-    "the pictures, files and bytes written and the time taken.\n"
-    "\n"
-    "  -o, --output=DIR         write into DIR, which must exist (default: the\n"
-    "                           current folder)\n"
-    "  -f, --format=FORMAT      bmp (the default) or png, in any case\n"
-    "  -b, --background=RRGGBB  the colour, in hexadecimal, that translucent\n"
-    "                           pictures are blended over in BMP (default FFFFFF)\n"
-    "      --view               decode and check every picture, write nothing\n"
-    "  -n, --no-clobber         keep every existing file, and say how many were kept\n"
-    "  -q, --quiet              print no summary at the end\n"
-    "  -v, --verbose            name every file written, on standard output\n"
-    "  -h, --help               print this help and exit\n";
+const char* ConvertUsage() {
+  return Translated(
+      "Usage: v4conv convert [OPTION]... FILE...\n"
+      "Writes every picture of each FILE, one file after the other: as the BMP files\n"
+      "of the desktop program, byte for byte and under the same names (BK_000.BMP,\n"
+      "BK_01F.BMP, ...), or as indexed PNG files that keep the palette and its alpha\n"
+      "(bit depth 8, or 4 for 16 colours). A picture without pixels has no PNG form:\n"
+      "it is said and passed over. An existing file of the same name is replaced,\n"
+      "unless -n is given. Two FILEs of one kind would write the same names: they are\n"
+      "refused, and nothing is written. At the end one line on standard error counts\n"
+      "the pictures, files and bytes written and the time taken.\n"
+      "\n"
+      "  -o, --output=DIR         write into DIR, which must exist (default: the\n"
+      "                           current folder)\n"
+      "  -f, --format=FORMAT      bmp (the default) or png, in any case\n"
+      "  -b, --background=RRGGBB  the colour, in hexadecimal, that translucent\n"
+      "                           pictures are blended over in BMP (default FFFFFF)\n"
+      "      --view               decode and check every picture, write nothing\n"
+      "  -n, --no-clobber         keep every existing file, and say how many were kept\n"
+      "  -q, --quiet              print no summary at the end\n"
+      "  -v, --verbose            name every file written, on standard output\n"
+      "  -h, --help               print this help and exit\n");
+}
 
-const char* const kListUsage =
-    "Usage: v4conv list [--json] FILE...\n"
-    "Prints a table of the pictures of each FILE under a header, one row each: its\n"
-    "BMP name, width and height, the BMP's bits per pixel and whether the BMP is\n"
-    "blended over a background colour (its palette has translucent colours), then\n"
-    "the PNG name, its bit depth and whether the PNG has alpha. Skipped pictures are\n"
-    "told on standard error.\n"
-    "\n"
-    "      --json   one JSON object per line and picture, for scripts: file, name,\n"
-    "               index, width, height, bmp_bits, blended, png_name,\n"
-    "               png_bit_depth, alpha, skipped and why (null when not skipped)\n"
-    "  -h, --help   print this help and exit\n";
+const char* ListUsage() {
+  return Translated(
+      "Usage: v4conv list [--json] FILE...\n"
+      "Prints a table of the pictures of each FILE under a header, one row each: its\n"
+      "BMP name, width and height, the BMP's bits per pixel and whether the BMP is\n"
+      "blended over a background colour (its palette has translucent colours), then\n"
+      "the PNG name, its bit depth and whether the PNG has alpha. Skipped pictures are\n"
+      "told on standard error.\n"
+      "\n"
+      "      --json   one JSON object per line and picture, for scripts: file, name,\n"
+      "               index, width, height, bmp_bits, blended, png_name,\n"
+      "               png_bit_depth, alpha, skipped and why (null when not skipped)\n"
+      "  -h, --help   print this help and exit\n");
+}
 
-const char* const kPackUsage =
-    "Usage: v4conv pack GAMEFILE --from DIR -o NEWFILE [OPTION]...\n"
-    "  or:  v4conv pack GAMEDIR --from DIR -o NEWDIR [OPTION]...\n"
-    "Puts edited pictures back: each picture of GAMEFILE whose file, named as\n"
-    "convert names it (BK_003.BMP or BK_003.png, in any case), is in DIR is rebuilt\n"
-    "from it, and everything else stays byte for byte. NEWFILE has GAMEFILE's size,\n"
-    "and GAMEFILE is never changed. With a folder, every game file of GAMEDIR that\n"
-    "has edits in DIR is packed into NEWDIR under its own name.\n"
-    "Every file of the picture's size is read as colours (an indexed one through its\n"
-    "own colour table), and each pixel takes the entry of the picture's palette that\n"
-    "has its colour (with its alpha, where the file has alpha): no colour of a\n"
-    "palette changes unless --palette asks. A file without alpha of a translucent\n"
-    "picture (its 24-bit BMP) is taken only unedited where a pixel shows a\n"
-    "translucent colour: to edit such a picture, save it with alpha or convert with\n"
-    "--format png. When any picture cannot be put back, nothing is written. One\n"
-    "line is printed for each picture that changes or is refused, and one for the\n"
-    "outcome, on standard output.\n"
-    "\n"
-    "      --from=DIR       the folder of edited pictures\n"
-    "  -o, --output=NEWFILE the game file to write (NEWDIR: the folder to write\n"
-    "                       into, which must exist and is not GAMEDIR)\n"
-    "      --dry-run        say what would change and what would not fit, write\n"
-    "                       nothing\n"
-    "      --nearest        give each pixel of a colour outside the palette the\n"
-    "                       nearest colour of it (the least sum of the squared\n"
-    "                       differences of red, green, blue and alpha; of equally\n"
-    "                       near ones the pixel's own, else the lowest index), and\n"
-    "                       say how many pixels were mapped\n"
-    "      --palette        store the colour table of each indexed file as its\n"
-    "                       picture's palette, entry for entry, and name the\n"
-    "                       pictures that share that table\n"
-    "  -q, --quiet          print only the refusals and problems\n"
-    "  -v, --verbose        print a line for every picture, unchanged ones too\n"
-    "  -h, --help           print this help and exit\n";
+const char* PackUsage() {
+  return Translated(
+      "Usage: v4conv pack GAMEFILE --from DIR -o NEWFILE [OPTION]...\n"
+      "  or:  v4conv pack GAMEDIR --from DIR -o NEWDIR [OPTION]...\n"
+      "Puts edited pictures back: each picture of GAMEFILE whose file, named as\n"
+      "convert names it (BK_003.BMP or BK_003.png, in any case), is in DIR is rebuilt\n"
+      "from it, and everything else stays byte for byte. NEWFILE has GAMEFILE's size,\n"
+      "and GAMEFILE is never changed. With a folder, every game file of GAMEDIR that\n"
+      "has edits in DIR is packed into NEWDIR under its own name.\n"
+      "Every file of the picture's size is read as colours (an indexed one through its\n"
+      "own colour table), and each pixel takes the entry of the picture's palette that\n"
+      "has its colour (with its alpha, where the file has alpha): no colour of a\n"
+      "palette changes unless --palette asks. A file without alpha of a translucent\n"
+      "picture (its 24-bit BMP) is taken only unedited where a pixel shows a\n"
+      "translucent colour: to edit such a picture, save it with alpha or convert with\n"
+      "--format png. When any picture cannot be put back, nothing is written. One\n"
+      "line is printed for each picture that changes or is refused, and one for the\n"
+      "outcome, on standard output.\n"
+      "\n"
+      "      --from=DIR       the folder of edited pictures\n"
+      "  -o, --output=NEWFILE the game file to write (NEWDIR: the folder to write\n"
+      "                       into, which must exist and is not GAMEDIR)\n"
+      "      --dry-run        say what would change and what would not fit, write\n"
+      "                       nothing\n"
+      "      --nearest        give each pixel of a colour outside the palette the\n"
+      "                       nearest colour of it (the least sum of the squared\n"
+      "                       differences of red, green, blue and alpha; of equally\n"
+      "                       near ones the pixel's own, else the lowest index), and\n"
+      "                       say how many pixels were mapped\n"
+      "      --palette        store the colour table of each indexed file as its\n"
+      "                       picture's palette, entry for entry, and name the\n"
+      "                       pictures that share that table\n"
+      "  -q, --quiet          print only the refusals and problems\n"
+      "  -v, --verbose        print a line for every picture, unchanged ones too\n"
+      "  -h, --help           print this help and exit\n");
+}
 
-const char* const kSheetUsage =
-    "Usage: v4conv sheet FILE -o SHEET.png\n"
-    "Draws every picture of FILE as a thumbnail captioned with its name and size, in\n"
-    "one PNG file; translucent pictures show over a checkerboard.\n"
-    "\n"
-    "  -o, --output=SHEET.png  the PNG file to write, or - for standard output\n"
-    "  -h, --help              print this help and exit\n";
+const char* SheetUsage() {
+  return Translated(
+      "Usage: v4conv sheet FILE -o SHEET.png\n"
+      "Draws every picture of FILE as a thumbnail captioned with its name and size, in\n"
+      "one PNG file; translucent pictures show over a checkerboard.\n"
+      "\n"
+      "  -o, --output=SHEET.png  the PNG file to write, or - for standard output\n"
+      "  -h, --help              print this help and exit\n");
+}
 
 }  // namespace
 
 const char* UsageText(CliCommand topic) {
   switch (topic) {
-    case CliCommand::Convert: return kConvertUsage;
-    case CliCommand::List: return kListUsage;
-    case CliCommand::Pack: return kPackUsage;
-    case CliCommand::Sheet: return kSheetUsage;
+    case CliCommand::Convert: return ConvertUsage();
+    case CliCommand::List: return ListUsage();
+    case CliCommand::Pack: return PackUsage();
+    case CliCommand::Sheet: return SheetUsage();
     case CliCommand::Help:
     case CliCommand::Version: break;
   }
-  return kToolUsage;
+  return ToolUsage();
 }

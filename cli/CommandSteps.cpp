@@ -1,20 +1,21 @@
 #include "cli/CommandSteps.h"
 
 #include "cli/CliSystem.h"
+#include "core/Words.h"
 
 bool SetOutputDirectory(const std::string& directory) {
   const CliError error = SetCliOutputDirectory(directory);
   if (!error.Failed()) return true;
   switch (KindOfDirectoryFailure(error)) {
     case DirectoryFailure::Missing:
-      PrintError("v4conv: output directory %s does not exist\n", directory.c_str());
+      PrintError(Words("v4conv: output directory {1} does not exist\n", directory));
       break;
     case DirectoryFailure::NotADirectory:
-      PrintError("v4conv: output directory %s is not a directory\n", directory.c_str());
+      PrintError(Words("v4conv: output directory {1} is not a directory\n", directory));
       break;
     case DirectoryFailure::Other:
-      PrintError("v4conv: cannot open output directory %s: %s\n", directory.c_str(),
-                 CliErrorText(error).c_str());
+      PrintError(
+          Words("v4conv: cannot open output directory {1}: {2}\n", directory, CliErrorText(error)));
       break;
   }
   return false;

@@ -1,6 +1,7 @@
 #include "cli/ConvertCommand.h"
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,32 +11,35 @@
 #include "cli/ExitStatus.h"
 #include "cli/GameInputs.h"
 #include "core/ConverterState.h"
+#include "core/Words.h"
 #include "output/WritePng.h"
 
 namespace {
 
-// The one line at the end: what was done, and how long it took.
+// The one line at the end: what was done, and how long it took, as a list of counts.
 void PrintSummary(const JobTally& tally, bool writing, double seconds) {
-  const auto bytes = static_cast<unsigned long long>(tally.bytes);
-  if (!writing) {
-    PrintError("v4conv: checked: %d pictures, %d game files, %.2f s\n", tally.pictures, tally.jobs,
-               seconds);
-  } else if (tally.kept > 0) {
-    PrintError(
-        "v4conv: done: %d pictures, %d game files, %d files written, %llu bytes, %d "
-        "existing files kept, %.2f s\n",
-        tally.pictures, tally.jobs, tally.written, bytes, tally.kept, seconds);
-  } else {
-    PrintError("v4conv: done: %d pictures, %d game files, %d files written, %llu bytes, %.2f s\n",
-               tally.pictures, tally.jobs, tally.written, bytes, seconds);
+  std::vector<std::string> counts = {Words("{1} pictures", tally.pictures),
+                                     Words("{1} game files", tally.jobs)};
+  if (writing) {
+    counts.push_back(Words("{1} files written", tally.written));
+    counts.push_back(Words("{1} bytes", tally.bytes));
+    if (tally.kept > 0) {
+      counts.push_back(Words("{1} existing files kept", tally.kept));
+    }
   }
+  char time[32];
+  std::snprintf(time, sizeof time, "%.2f", seconds);
+  counts.push_back(Words("{1} s", time));
+  const std::string list = JoinWords(counts, Translated("{1}, {2}"));
+  PrintError(writing ? Words("v4conv: done: {1}\n", list) : Words("v4conv: checked: {1}\n", list));
 }
 
 }  // namespace
 
 int RunConvertCommand(const CliOptions& options) {
   if (options.format == OutputFormat::Png && !PngAvailable()) {
-    PrintError("v4conv: PNG output is not available in this build (it was built without libpng)\n");
+    PrintError(
+        Words("v4conv: PNG output is not available in this build (it was built without libpng)\n"));
     return kExitFailure;
   }
   const auto start = std::chrono::steady_clock::now();
@@ -62,7 +66,7 @@ int RunConvertCommand(const CliOptions& options) {
     RunCliJob(input.path);
     if (CliInterrupted()) {
       FinishCliOutput();
-      PrintError("v4conv: interrupted\n");
+      PrintError(Words("v4conv: interrupted\n"));
       return InterruptedExitStatus();
     }
     if (CliOutputStopped()) break;

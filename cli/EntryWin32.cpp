@@ -3,8 +3,8 @@
 // converted to UTF-8 here, once; the paths among them go back to UTF-16 at each file function.
 //
 // Started from Explorer (a double-click, or files dropped on its icon) it has a console of its own,
-// which closes as soon as it ends: it then says what it is and where to go instead, and waits for a
-// key, so that the window does not flash and vanish.
+// which closes as soon as it ends: it then says what it is and where to go instead, in the user's
+// language, and waits for a key, so that the window does not flash and vanish.
 #include <windows.h>
 #include <conio.h>
 #include <fcntl.h>
@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "cli/CliMain.h"
+#include "cli/CliSystem.h"
 #include "cli/WidePath.h"
+#include "core/Words.h"
 
 namespace {
 
@@ -30,28 +32,20 @@ bool StartedFromExplorer() {
          GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
-// The text of a console of its own, in English and in Japanese (this file is UTF-8).
-const wchar_t* const kExplorerText =
-    L"v4conv.exe is the command-line converter of Vornelle4 Converter: it is used in a\r\n"
-    L"console. Open Command Prompt or PowerShell in this folder and type, for example:\r\n"
-    L"\r\n"
-    L"    v4conv.exe convert -o out BK.AFS\r\n"
-    L"    v4conv.exe --help\r\n"
-    L"\r\n"
-    L"To convert files by dropping them on a window, use V4Conv.exe, the desktop\r\n"
-    L"program, in the folder above this one. README-en.txt there tells more.\r\n"
-    L"\r\n"
-    L"v4conv.exe は Vornelle4 Converter のコマンドライン版です。\r\n"
-    L"コマンド プロンプトか PowerShell で使います。\r\n"
-    L"ドラッグ アンド ドロップで変換するには、ひとつ上のフォルダーの\r\n"
-    L"V4Conv.exe を使ってください。詳しくは README-ja.txt をご覧ください。\r\n"
-    L"\r\n"
-    L"Press any key to close this window. 何かキーを押すと閉じます。\r\n";
-
 // Says what the program is and waits for a key. Returns the exit status.
 int GreetFromExplorer() {
+  const std::wstring text = Utf8ToWide(
+      Words("v4conv.exe is the command-line converter of Vornelle4 Converter: it is used in a\n"
+            "console. Open Command Prompt or PowerShell in this folder and type, for example:\n"
+            "\n"
+            "    v4conv.exe convert -o out BK.AFS\n"
+            "    v4conv.exe --help\n"
+            "\n"
+            "To convert files by dropping them on a window, use V4Conv.exe, the desktop\n"
+            "program, in the folder above this one. README-en.txt there tells more.\n"
+            "\n"
+            "Press any key to close this window.\n"));
   DWORD written = 0;
-  const std::wstring text = kExplorerText;
   WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()),
                 &written, nullptr);
   _getwch();
@@ -61,6 +55,7 @@ int GreetFromExplorer() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  UseUserLanguage();
   if (StartedFromExplorer()) return GreetFromExplorer();
   // The standard streams carry the same bytes as on other systems: no "\r\n" for "\n".
   _setmode(_fileno(stdout), _O_BINARY);

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "cli/CliSystem.h"
+#include "core/Words.h"
 
 namespace {
 
@@ -52,9 +53,9 @@ bool FindGameInputs(const std::vector<std::string>& inputs, std::vector<GameInpu
     const std::vector<GameInput> inFolder = GameFilesIn(input);
     if (inFolder.empty()) {
       PrintError(
-          "v4conv: %s: the folder holds none of the game files BK.AFS, BU.BIN, FC.BIN, "
-          "PR.BIN and TB.BIN (of their exact sizes)\n",
-          input.c_str());
+          Words("v4conv: {1}: the folder holds none of the game files BK.AFS, BU.BIN, FC.BIN, "
+                "PR.BIN and TB.BIN (of their exact sizes)\n",
+                input));
       return false;
     }
     found.insert(found.end(), inFolder.begin(), inFolder.end());
@@ -67,10 +68,10 @@ bool CheckDistinctOutputs(const std::vector<GameInput>& inputs) {
     for (std::size_t j = 0; j < i; ++j) {
       if (inputs[i].kind == KindUnknown || inputs[i].kind != inputs[j].kind) continue;
       PrintError(
-          "v4conv: %s and %s are both %s files, whose pictures would be written under the "
-          "same names (%s000 ...): convert them into different folders\n",
-          inputs[j].path.c_str(), inputs[i].path.c_str(), kGameFileNames[inputs[i].kind],
-          kindPrefixTable[inputs[i].kind]);
+          Words("v4conv: {1} and {2} are both {3} files, whose pictures would be written under "
+                "the same names ({4}000 ...): convert them into different folders\n",
+                inputs[j].path, inputs[i].path, kGameFileNames[inputs[i].kind],
+                kindPrefixTable[inputs[i].kind]));
       return false;
     }
   }

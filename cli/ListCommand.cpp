@@ -1,24 +1,37 @@
 #include "cli/ListCommand.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/CliHost.h"
 #include "cli/CliSystem.h"
+#include "cli/DisplayColumns.h"
 #include "cli/ExitStatus.h"
 #include "cli/GameInputs.h"
 #include "core/ConverterState.h"
+#include "core/Words.h"
 #include "output/OutputName.h"
 #include "output/WritePng.h"
 
 namespace {
 
-// The header and rows of the table: the BMP form, then the PNG form. "blended" is the BMP's own
-// word (its palette has translucent colours, so its pixels are mixed with the background) and
-// "alpha" the PNG's (it keeps the palette's transparency), so that neither reads as the other.
-constexpr const char* kHeaderFormat = "%-10s  %5s  %6s  %8s  %-7s  %-10s  %8s  %-5s\n";
-constexpr const char* kRowFormat = "%-10s  %5d  %6d  %8d  %-7s  %-10s  %8d  %-5s\n";
-constexpr const char* kRowWithoutPngFormat = "%-10s  %5d  %6d  %8d  %-7s  %-10s  %8s  %-5s\n";
+// The columns of the table: the BMP form, then the PNG form. "blended" is the BMP's own word (its
+// palette has translucent colours, so its pixels are mixed with the background) and "alpha" the
+// PNG's (it keeps the palette's transparency), so that neither reads as the other. Each column is
+// as wide as its widest value or its heading in the user's language, in columns of the terminal;
+// the numbers are aligned right, the rest left, two spaces apart.
+constexpr int kColumnCount = 8;
+constexpr int kLeastWidths[kColumnCount] = {10, 5, 6, 8, 7, 10, 8, 5};
+constexpr bool kAlignedLeft[kColumnCount] = {true, false, false, false, true, true, false, true};
+
+std::vector<std::string> Headings() {
+  return {Words("NAME"),    Words("WIDTH"),    Words("HEIGHT"),   Words("BMP BITS"),
+          Words("BLENDED"), Words("PNG NAME"), Words("PNG BITS"), Words("ALPHA")};
+}
 
 std::string Name(const char* prefix, int32_t index, const char* extension) {
   char suffix[4];
@@ -45,15 +58,35 @@ std::string JsonString(const std::string& text) {
   return quoted + '"';
 }
 
-const char* YesNo(bool value) { return value ? "yes" : "no"; }
+// One line of JSON: an object of members, each a name and its value, already JSON.
+std::string JsonLine(std::initializer_list<std::pair<const char*, std::string>> members) {
+  std::string line = "{";
+  for (const auto& [name, value] : members) {
+    if (line.size() > 1) line += ", ";
+    line += JsonString(name) + ": " + value;
+  }
+  return line + "}\n";
+}
+
 const char* TrueFalse(bool value) { return value ? "true" : "false"; }
 
 // Prints each picture as the converter shows it: a row of the table, or a JSON object.
 class ListPrinter final : public PictureCollector {
  public:
-  explicit ListPrinter(bool json) : json_(json) {}
+  explicit ListPrinter(bool json)
+      : json_(json), headings_(Headings()), yes_(Words("yes")), no_(Words("no")) {
+    for (int c = 0; c < kColumnCount; ++c) {
+      widths_[c] = std::max(kLeastWidths[c], DisplayColumns(headings_[c]));
+    }
+    // The yes-or-no columns: BLENDED and ALPHA.
+    for (const int c : {4, 7}) {
+      widths_[c] = std::max({widths_[c], DisplayColumns(yes_), DisplayColumns(no_)});
+    }
+  }
 
   void StartFile(const std::string& path) { file_ = JsonString(path); }
+
+  void PrintHeadings() const { PrintOut(Row(headings_)); }
 
   void Shown(const PictureFacts& picture) override {
     const std::string bmp = Name(picture.prefix, picture.index, ".BMP");
@@ -61,39 +94,65 @@ class ListPrinter final : public PictureCollector {
     const std::string png = pngForm ? Name(picture.prefix, picture.index, ".png") : "-";
     const int pngBits = picture.colorCount == 16 ? 4 : 8;
     if (json_) {
-      const std::string pngName = pngForm ? JsonString(png) : "null";
-      const std::string bitDepth = pngForm ? std::to_string(pngBits) : "null";
-      const char* alpha = pngForm ? TrueFalse(picture.pngTranslucent) : "null";
-      PrintOut(
-          "{\"file\": %s, \"name\": \"%s\", \"index\": %d, \"width\": %d, \"height\": %d, "
-          "\"bmp_bits\": %d, \"blended\": %s, \"png_name\": %s, \"png_bit_depth\": %s, "
-          "\"alpha\": %s, \"skipped\": false, \"why\": null}\n",
-          file_.c_str(), bmp.c_str(), picture.index, picture.width, picture.height,
-          picture.bmpBitCount, TrueFalse(picture.translucent), pngName.c_str(), bitDepth.c_str(),
-          alpha);
-    } else if (pngForm) {
-      PrintOut(kRowFormat, bmp.c_str(), picture.width, picture.height, picture.bmpBitCount,
-               YesNo(picture.translucent), png.c_str(), pngBits, YesNo(picture.pngTranslucent));
-    } else {
-      PrintOut(kRowWithoutPngFormat, bmp.c_str(), picture.width, picture.height,
-               picture.bmpBitCount, YesNo(picture.translucent), "-", "-", "-");
+      PrintOut(JsonLine({{"file", file_},
+                         {"name", JsonString(bmp)},
+                         {"index", std::to_string(picture.index)},
+                         {"width", std::to_string(picture.width)},
+                         {"height", std::to_string(picture.height)},
+                         {"bmp_bits", std::to_string(picture.bmpBitCount)},
+                         {"blended", TrueFalse(picture.translucent)},
+                         {"png_name", pngForm ? JsonString(png) : "null"},
+                         {"png_bit_depth", pngForm ? std::to_string(pngBits) : "null"},
+                         {"alpha", pngForm ? TrueFalse(picture.pngTranslucent) : "null"},
+                         {"skipped", "false"},
+                         {"why", "null"}}));
+      return;
     }
+    PrintOut(Row({bmp, std::to_string(picture.width), std::to_string(picture.height),
+                  std::to_string(picture.bmpBitCount), YesNo(picture.translucent), png,
+                  pngForm ? std::to_string(pngBits) : "-",
+                  pngForm ? YesNo(picture.pngTranslucent) : "-"}));
   }
 
   // The table leaves a skipped picture to the line on standard error; JSON has it as an object.
   void Skipped(const char* prefix, int32_t index, Fault fault) override {
     if (!json_) return;
-    PrintOut(
-        "{\"file\": %s, \"name\": \"%s\", \"index\": %d, \"width\": null, \"height\": null, "
-        "\"bmp_bits\": null, \"blended\": null, \"png_name\": null, \"png_bit_depth\": null, "
-        "\"alpha\": null, \"skipped\": true, \"why\": %s}\n",
-        file_.c_str(), Name(prefix, index, ".BMP").c_str(), index,
-        JsonString(FaultText(fault)).c_str());
+    PrintOut(JsonLine({{"file", file_},
+                       {"name", JsonString(Name(prefix, index, ".BMP"))},
+                       {"index", std::to_string(index)},
+                       {"width", "null"},
+                       {"height", "null"},
+                       {"bmp_bits", "null"},
+                       {"blended", "null"},
+                       {"png_name", "null"},
+                       {"png_bit_depth", "null"},
+                       {"alpha", "null"},
+                       {"skipped", "true"},
+                       {"why", JsonString(FaultText(fault))}}));
   }
 
  private:
+  const std::string& YesNo(bool value) const { return value ? yes_ : no_; }
+
+  // A line of the table: each cell padded to its column's width.
+  std::string Row(const std::vector<std::string>& cells) const {
+    std::string line;
+    for (int c = 0; c < kColumnCount; ++c) {
+      const std::string& cell = cells[static_cast<std::size_t>(c)];
+      const std::string padding(
+          static_cast<std::size_t>(std::max(0, widths_[c] - DisplayColumns(cell))), ' ');
+      if (c > 0) line += "  ";
+      line += kAlignedLeft[c] ? cell + padding : padding + cell;
+    }
+    return line + "\n";
+  }
+
   bool json_;
-  std::string file_;  // the file being listed, as a JSON string
+  std::vector<std::string> headings_;  // in the user's language
+  std::string yes_;                    // BLENDED and ALPHA's words, in the user's language
+  std::string no_;
+  int widths_[kColumnCount];  // of each column, in columns of the terminal
+  std::string file_;          // the file being listed, as a JSON string
 };
 
 }  // namespace
@@ -112,14 +171,13 @@ int RunListCommand(const CliOptions& options) {
     printer.StartFile(path);
     if (!options.json) {
       // As ls does for several folders: each table under the name of its file.
-      if (inputs.size() > 1) PrintOut("%s%s:\n", i > 0 ? "\n" : "", path.c_str());
-      PrintOut(kHeaderFormat, "NAME", "WIDTH", "HEIGHT", "BMP BITS", "BLENDED", "PNG NAME",
-               "PNG BITS", "ALPHA");
+      if (inputs.size() > 1) PrintOut((i > 0 ? "\n" : "") + path + ":\n");
+      printer.PrintHeadings();
     }
     RunCliJob(path);
     if (CliInterrupted()) {
       CollectPictures(nullptr);
-      PrintError("v4conv: interrupted\n");
+      PrintError(Words("v4conv: interrupted\n"));
       return InterruptedExitStatus();
     }
   }

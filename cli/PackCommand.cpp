@@ -12,6 +12,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/GameInputs.h"
 #include "core/ConverterState.h"
+#include "core/Words.h"
 #include "pack/PackGameFile.h"
 #include "pack/catalog/ChangedGameFile.h"
 #include "pack/catalog/GameCatalog.h"
@@ -63,12 +64,13 @@ std::set<int32_t> PicturesNamed(const EditNames& names, FileKind kind) {
 // Checks the directory of edits and that the new file is not the game file. Says what is wrong.
 bool CheckPaths(const CliOptions& options, const std::string& gamePath) {
   if (!IsDirectory(options.fromDirectory)) {
-    PrintError("v4conv: %s is not a directory of edited pictures\n", options.fromDirectory.c_str());
+    PrintError(Words("v4conv: {1} is not a directory of edited pictures\n", options.fromDirectory));
     return false;
   }
   if (!options.dryRun && AreSameFile(gamePath, options.outputFile)) {
-    PrintError("v4conv: %s is the game file itself, which pack never changes: name a new file\n",
-               options.outputFile.c_str());
+    PrintError(
+        Words("v4conv: {1} is the game file itself, which pack never changes: name a new file\n",
+              options.outputFile));
     return false;
   }
   return true;
@@ -79,14 +81,14 @@ bool CheckPaths(const CliOptions& options, const std::string& gamePath) {
 bool OpenGameFile(const std::string& path, std::unique_ptr<FileRanges>& game) {
   const CliError error = OpenFileRanges(path, game);
   if (error.Failed()) {
-    PrintError("v4conv: cannot read %s: %s\n", path.c_str(), CliErrorText(error).c_str());
+    PrintError(Words("v4conv: cannot read {1}: {2}\n", path, CliErrorText(error)));
     return false;
   }
   if (KindOfSize(static_cast<int64_t>(game->Size())) == KindUnknown) {
     PrintError(
-        "v4conv: %s: not a known game file: its size, %llu bytes, is that of none of "
-        "BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
-        path.c_str(), static_cast<unsigned long long>(game->Size()));
+        Words("v4conv: {1}: not a known game file: its size, {2} bytes, is that of none "
+              "of BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
+              path, game->Size()));
     return false;
   }
   return true;
@@ -98,9 +100,9 @@ bool ReportDamagedPictures(const GameCatalog& catalog, const std::string& path) 
   for (const CatalogPicture& picture : catalog.pictures) {
     if (picture.fault == Fault::None) continue;
     damaged = true;
-    PrintError("v4conv: %s: picture %d (%s) skipped: %s; it is kept as it was\n", path.c_str(),
-               picture.index, PictureStem(catalog.kind, picture.index).c_str(),
-               FaultText(picture.fault));
+    PrintError(Words("v4conv: {1}: picture {2} ({3}) skipped: {4}; it is kept as it was\n", path,
+                     picture.index, PictureStem(catalog.kind, picture.index),
+                     FaultText(picture.fault)));
   }
   return damaged;
 }
@@ -125,8 +127,7 @@ std::vector<GivenPicture> CollectEdits(const GameCatalog& catalog, const std::st
     if (files.empty()) continue;
     GivenPicture edit{static_cast<int32_t>(p), files[0], {}};
     if (files.size() > 1) {
-      edit.fileName = files[0];
-      for (std::size_t f = 1; f < files.size(); ++f) edit.fileName += " and " + files[f];
+      edit.fileName = JoinWords(files, Translated("{1} and {2}"));
       edit.refusal = {.code = RefusalCode::BothForms, .detail = directory};
     } else {
       std::vector<uint8_t> bytes;
@@ -153,7 +154,7 @@ void ReportUnusedFiles(const EditNames& names, const std::string& games,
     for (const FileKind kind : kinds) named = named || upper.rfind(kindPrefixTable[kind], 0) == 0;
     if (!named) continue;
     for (const std::string& file : files) {
-      PrintOut("%s: not used: %s has no picture of that name\n", file.c_str(), games.c_str());
+      PrintOut(Words("{1}: not used: {2} has no picture of that name\n", file, games));
     }
   }
 }
@@ -169,31 +170,30 @@ struct Tally {
 Tally PrintReports(const PackOutcome& outcome, FileKind kind, const CliOptions& options) {
   Tally tally;
   for (const PictureReport& report : outcome.reports) {
-    const char* name = report.fileName.c_str();
-    const std::string words = ReportDetail(report, kind);
-    const char* detail = words.c_str();
+    const std::string& name = report.fileName;
+    const std::string detail = ReportDetail(report, kind);
     switch (report.verdict) {
       case PackVerdict::Unchanged:
         ++tally.unchanged;
-        if (options.verbose) PrintOut("%s: unchanged: %s\n", name, detail);
+        if (options.verbose) PrintOut(Words("{1}: unchanged: {2}\n", name, detail));
         break;
       case PackVerdict::Rebuilt:
         ++tally.rebuilt;
         if (options.quiet) break;
         if (options.dryRun) {
-          PrintOut("%s: would be rebuilt: %s\n", name, detail);
+          PrintOut(Words("{1}: would be rebuilt: {2}\n", name, detail));
         } else {
-          PrintOut("%s: rebuilt: %s\n", name, detail);
+          PrintOut(Words("{1}: rebuilt: {2}\n", name, detail));
         }
         break;
       case PackVerdict::Refused:
         ++tally.refused;
-        PrintOut("%s: refused: %s\n", name, detail);
+        PrintOut(Words("{1}: refused: {2}\n", name, detail));
         break;
     }
   }
   for (const CheckProblem& problem : outcome.problems) {
-    PrintOut("%s\n", CheckProblemText(problem, kind).c_str());
+    PrintOut(CheckProblemText(problem, kind) + "\n");
   }
   return tally;
 }
@@ -204,46 +204,52 @@ int Finish(const GameFileSource& game, const PackOutcome& outcome, const CliOpti
            const std::string& gamePath, const std::string& outputPath, const Tally& tally,
            bool damaged) {
   const int success = damaged ? kExitFailure : kExitSuccess;
+  const char* pair = Translated("{1}, {2}");
+  const std::string unchanged = Words("{1} unchanged", tally.unchanged);
   if (outcome.refused) {
+    const std::string counts = JoinWords({Words("{1} pictures refused", tally.refused),
+                                          Words("{1} rebuilt", tally.rebuilt), unchanged},
+                                         pair);
     if (outcome.problems.empty()) {
-      PrintOut("%s: nothing written: %d pictures refused, %d rebuilt, %d unchanged\n",
-               gamePath.c_str(), tally.refused, tally.rebuilt, tally.unchanged);
+      PrintOut(Words("{1}: nothing written: {2}\n", gamePath, counts));
     } else {
-      PrintOut(
-          "%s: nothing written: %d pictures refused, %d rebuilt, %d unchanged, and the "
-          "rebuilt file would be wrong\n",
-          gamePath.c_str(), tally.refused, tally.rebuilt, tally.unchanged);
+      PrintOut(Words("{1}: nothing written: {2}, and the rebuilt file would be wrong\n", gamePath,
+                     counts));
     }
     return kExitFailure;
   }
   if (tally.rebuilt == 0) {
-    PrintOut("%s: nothing to pack: its %d edited pictures are unchanged; nothing written\n",
-             gamePath.c_str(), tally.unchanged);
+    PrintOut(
+        Words("{1}: nothing to pack: its {2} edited pictures are unchanged; nothing "
+              "written\n",
+              gamePath, tally.unchanged));
     return damaged ? kExitFailure : kExitNothingToPack;
   }
   if (options.dryRun) {
     if (!options.quiet) {
-      PrintOut("%s: dry run: %d pictures would be rebuilt, %d unchanged; nothing written\n",
-               gamePath.c_str(), tally.rebuilt, tally.unchanged);
+      const std::string counts =
+          JoinWords({Words("{1} pictures would be rebuilt", tally.rebuilt), unchanged}, pair);
+      PrintOut(Words("{1}: dry run: {2}; nothing written\n", gamePath, counts));
     }
     return success;
   }
   const CliError error = WriteWholeFile(outputPath, ChangedGameFile(game, outcome.changes));
   if (error.Failed()) {
-    PrintError("v4conv: cannot write %s: %s\n", outputPath.c_str(), CliErrorText(error).c_str());
+    PrintError(Words("v4conv: cannot write {1}: {2}\n", outputPath, CliErrorText(error)));
     return kExitFailure;
   }
   if (!options.quiet) {
-    PrintOut("wrote %s: %d pictures rebuilt, %d unchanged\n", outputPath.c_str(), tally.rebuilt,
-             tally.unchanged);
+    const std::string counts =
+        JoinWords({Words("{1} pictures rebuilt", tally.rebuilt), unchanged}, pair);
+    PrintOut(Words("wrote {1}: {2}\n", outputPath, counts));
   }
   return success;
 }
 
 // The game file could not be read where its size said it had bytes: nothing of it can be trusted.
 int ReadFailed(const std::string& path) {
-  PrintError("v4conv: cannot read %s: %s\n", path.c_str(),
-             CliErrorText(OwnFailure(CliReason::ReadCutShort)).c_str());
+  PrintError(Words("v4conv: cannot read {1}: {2}\n", path,
+                   CliErrorText(OwnFailure(CliReason::ReadCutShort))));
   return kExitFailure;
 }
 
@@ -254,7 +260,7 @@ class AskIfInterrupted final : public CancelQuery {
 };
 
 int Interrupted() {
-  PrintError("v4conv: interrupted; nothing written\n");
+  PrintError(Words("v4conv: interrupted; nothing written\n"));
   return InterruptedExitStatus();
 }
 
@@ -276,8 +282,8 @@ int PackGameFileAt(const CliOptions& options, const std::string& gamePath,
 
   std::vector<GivenPicture> given = CollectEdits(catalog, options.fromDirectory, names);
   if (given.empty()) {
-    PrintOut("%s: nothing to pack: %s holds no edited picture of it; nothing written\n",
-             gamePath.c_str(), options.fromDirectory.c_str());
+    PrintOut(Words("{1}: nothing to pack: {2} holds no edited picture of it; nothing written\n",
+                   gamePath, options.fromDirectory));
     return damaged ? kExitFailure : kExitNothingToPack;
   }
   for (GivenPicture& edit : given) {
@@ -300,21 +306,21 @@ bool HasEditsOf(const EditNames& names, FileKind kind) {
 int PackFolder(const CliOptions& options) {
   const std::string& folder = options.files[0];
   if (!IsDirectory(options.fromDirectory)) {
-    PrintError("v4conv: %s is not a directory of edited pictures\n", options.fromDirectory.c_str());
+    PrintError(Words("v4conv: {1} is not a directory of edited pictures\n", options.fromDirectory));
     return kExitFailure;
   }
   if (!options.dryRun && !IsDirectory(options.outputFile)) {
     PrintError(
-        "v4conv: %s is not a folder: with a folder of game files, -o names the folder to "
-        "write the new ones into\n",
-        options.outputFile.c_str());
+        Words("v4conv: {1} is not a folder: with a folder of game files, -o names the folder to "
+              "write the new ones into\n",
+              options.outputFile));
     return kExitFailure;
   }
   if (!options.dryRun && AreSameFile(folder, options.outputFile)) {
     PrintError(
-        "v4conv: %s is the folder of the game files, which pack never changes: name "
-        "another folder\n",
-        options.outputFile.c_str());
+        Words("v4conv: {1} is the folder of the game files, which pack never changes: name "
+              "another folder\n",
+              options.outputFile));
     return kExitFailure;
   }
   std::vector<GameInput> inputs;
@@ -336,9 +342,9 @@ int PackFolder(const CliOptions& options) {
   if (anyFailure) return kExitFailure;
   if (!anyPacked) {
     PrintOut(
-        "%s: nothing to pack: no edited picture in %s changes a game file of it; nothing "
-        "written\n",
-        folder.c_str(), options.fromDirectory.c_str());
+        Words("{1}: nothing to pack: no edited picture in {2} changes a game file of it; nothing "
+              "written\n",
+              folder, options.fromDirectory));
     return kExitNothingToPack;
   }
   return kExitSuccess;

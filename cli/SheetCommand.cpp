@@ -8,6 +8,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/GameInputs.h"
 #include "core/ConverterState.h"
+#include "core/Words.h"
 #include "output/OutputName.h"
 #include "output/WritePng.h"
 #include "sheet/DrawSheet.h"
@@ -53,8 +54,10 @@ bool FindTheGameFile(const std::string& input, std::string& path) {
   std::vector<GameInput> found;
   if (!FindGameInputs({input}, found)) return false;
   if (found.size() > 1) {
-    PrintError("v4conv: %s: the folder holds %zu game files, and a sheet shows one: name it\n",
-               input.c_str(), found.size());
+    PrintError(
+        Words("v4conv: {1}: the folder holds {2} game files, and a sheet shows one: "
+              "name it\n",
+              input, found.size()));
     return false;
   }
   path = found[0].path;
@@ -65,7 +68,8 @@ bool FindTheGameFile(const std::string& input, std::string& path) {
 
 int RunSheetCommand(const CliOptions& options) {
   if (!PngAvailable()) {
-    PrintError("v4conv: the sheet is not available in this build (it was built without libpng)\n");
+    PrintError(
+        Words("v4conv: the sheet is not available in this build (it was built without libpng)\n"));
     return kExitFailure;
   }
   std::string input;
@@ -73,8 +77,8 @@ int RunSheetCommand(const CliOptions& options) {
   const bool toStandardOutput = options.outputFile == "-";
   // The sheet replaces whatever SHEET.png names: never the game file it is drawn from.
   if (!toStandardOutput && AreSameFile(input, options.outputFile)) {
-    PrintError("v4conv: %s is the game file itself: name a new file for the sheet\n",
-               options.outputFile.c_str());
+    PrintError(Words("v4conv: {1} is the game file itself: name a new file for the sheet\n",
+                     options.outputFile));
     return kExitFailure;
   }
   ResetConverterState();
@@ -87,32 +91,31 @@ int RunSheetCommand(const CliOptions& options) {
   const JobTally tally = RunCliJob(input);  // a view-only job: it writes no file
   CollectPictures(nullptr);
   if (CliInterrupted()) {
-    PrintError("v4conv: interrupted\n");
+    PrintError(Words("v4conv: interrupted\n"));
     return InterruptedExitStatus();
   }
   if (tally.inputsFailed > 0) return kExitFailure;
   if (collector.cells.empty()) {
-    PrintError("v4conv: %s holds no pictures: no sheet written\n", input.c_str());
+    PrintError(Words("v4conv: {1} holds no pictures: no sheet written\n", input));
     return kExitFailure;
   }
 
   const std::vector<uint8_t> png = EncodeRgbPng(DrawSheet(collector.cells));
   if (png.empty()) {
-    PrintError("v4conv: cannot write %s: the PNG encoder failed\n", options.outputFile.c_str());
+    PrintError(Words("v4conv: cannot write {1}: the PNG encoder failed\n", options.outputFile));
     return kExitFailure;
   }
   if (toStandardOutput) {
     const CliError error = WriteStandardOutput(png);
     if (error.Failed()) {
-      PrintError("v4conv: cannot write to standard output: %s\n", CliErrorText(error).c_str());
+      PrintError(Words("v4conv: cannot write to standard output: {1}\n", CliErrorText(error)));
       return kExitFailure;
     }
     return tally.skipped > 0 ? kExitFailure : kExitSuccess;
   }
   const CliError error = WriteWholeFile(options.outputFile, png);
   if (error.Failed()) {
-    PrintError("v4conv: cannot write %s: %s\n", options.outputFile.c_str(),
-               CliErrorText(error).c_str());
+    PrintError(Words("v4conv: cannot write {1}: {2}\n", options.outputFile, CliErrorText(error)));
     return kExitFailure;
   }
   return tally.skipped > 0 ? kExitFailure : kExitSuccess;

@@ -13,14 +13,15 @@
 #include "cli/ListCommand.h"
 #include "cli/PackCommand.h"
 #include "cli/SheetCommand.h"
+#include "core/Words.h"
 #include "extract/DecodeAhead.h"
 
 namespace {
 
 int RunCommand(const CliOptions& options) {
   switch (options.command) {
-    case CliCommand::Help: PrintOut("%s", UsageText(options.helpTopic)); return kExitSuccess;
-    case CliCommand::Version: PrintOut("v4conv %s\n", V4_VERSION); return kExitSuccess;
+    case CliCommand::Help: PrintOut(UsageText(options.helpTopic)); return kExitSuccess;
+    case CliCommand::Version: PrintOut("v4conv " V4_VERSION "\n"); return kExitSuccess;
     case CliCommand::Convert: return RunConvertCommand(options);
     case CliCommand::List: return RunListCommand(options);
     case CliCommand::Pack: return RunPackCommand(options);
@@ -36,7 +37,7 @@ int CliMain(const std::vector<std::string>& arguments) {
   const std::string problem = ParseCliArguments(arguments, options);
   int status = kExitUsage;
   if (!problem.empty()) {
-    PrintError("v4conv: %s\nTry 'v4conv --help' for more information.\n", problem.c_str());
+    PrintError(Words("v4conv: {1}\nTry 'v4conv --help' for more information.\n", problem));
   } else {
     // Every command walks game files, and BK.AFS's walk decodes ahead on the processors it may use.
     SetUsableProcessors(ProcessorsAvailable());
@@ -46,7 +47,7 @@ int CliMain(const std::vector<std::string>& arguments) {
   // failure, whatever the command did.
   const CliError error = FinishStandardOutput();
   if (error.Failed()) {
-    PrintError("v4conv: cannot write to standard output: %s\n", CliErrorText(error).c_str());
+    PrintError(Words("v4conv: cannot write to standard output: {1}\n", CliErrorText(error)));
     if (status == kExitSuccess || status == kExitNothingToPack) status = kExitFailure;
   }
   return status;

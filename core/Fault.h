@@ -25,5 +25,6 @@ enum class Fault {
   PngUnavailable,           // PNG: this build has no PNG writer
 };
 
-// A sentence that says what went wrong, for the host to show after the picture's name.
+// A sentence that says what went wrong, for the host to show after the picture's name, in the
+// user's language (core/Words.h).
 const char* FaultText(Fault fault);

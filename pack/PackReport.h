@@ -1,7 +1,7 @@
 // What packing says of each picture it was given, and of the file it would write, as values: a
 // refusal is a code with its fields, a rebuilt picture says how it was stored, and a problem of the
 // check names the picture and what differs. Their words come from one place (PackReportText.cpp),
-// which the command line prints; tests look at the fields.
+// in the user's language (core/Words.h), which the command line prints; tests look at the fields.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,13 @@
+// The words of the packer's reports. Each form of a sentence is one template of the catalog
+// (core/Words.h), so that a translation can say it in its own order; where a sentence has a part
+// that is there or not (more conflicts, a second count), that part is a clause of its own, joined
+// by a template as well ("{1}; {2}"). The English counts read as they always have, in the
+// plural, which scripts that read the reports rely on; only the bytes by which something is too
+// large have a singular ("1 byte").
 #include <cstdio>
 
 #include "core/ConverterState.h"
+#include "core/Words.h"
 #include "output/OutputName.h"
 #include "pack/PackReport.h"
 
@@ -12,11 +19,9 @@ std::string Stem(FileKind kind, int32_t index) {
   return std::string(kindPrefixTable[kind]) + suffix;
 }
 
-std::string Number(std::size_t value) { return std::to_string(value); }
-
 // "1 byte", "2 bytes".
 std::string ByteCount(std::size_t count) {
-  return Number(count) + (count == 1 ? " byte" : " bytes");
+  return CountWords(count, "{1} byte", "{1} bytes", count);
 }
 
 std::string Pixel(int32_t x, int32_t y) {
@@ -29,173 +34,276 @@ std::string Hex(std::size_t value) {
   return text;
 }
 
+// Two clauses of one report, the second adding to the first.
+std::string Clauses(const std::string& first, const std::string& second) {
+  return Words("{1}; {2}", first, second);
+}
+
 // A pixel's colour as a person reads it: #RRGGBB, and its alpha where the file has one.
 std::string ColourText(const PaletteEntry& colour, bool withAlpha) {
   char text[16];
   std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.red, colour.green, colour.blue);
-  return std::string(text) + (withAlpha ? " with alpha " + std::to_string(colour.alpha) : "");
+  if (!withAlpha) return text;
+  return Words("{1} with alpha {2}", text, colour.alpha);
+}
+
+// How the chunks of a rebuilt picture were stored.
+std::string ChunksText(const StoredPixels& stored) {
+  if (stored.merged > 0) {
+    if (stored.smallest) {
+      return Words("its {1} chunks merged into one in the fewest bytes", stored.merged);
+    }
+    return Words("its {1} chunks merged into one", stored.merged);
+  }
+  if (stored.smallest) {
+    return Words("{1} of {2} chunks compressed anew in the fewest bytes", stored.compressed,
+                 stored.chunkCount);
+  }
+  return Words("{1} of {2} chunks compressed anew", stored.compressed, stored.chunkCount);
 }
 
 std::string StoredText(const StoredPixels& stored) {
-  if (stored.place == PixelPlace::Raw) return "pixels stored anew, in place";
-  std::string text =
-      "pixels stored anew: " +
-      (stored.merged > 0 ? "its " + Number(stored.merged) + " chunks merged into one"
-                         : Number(stored.compressed) + " of " + Number(stored.chunkCount) +
-                               " chunks compressed anew") +
-      (stored.smallest ? " in the fewest bytes" : "") + ", chunk data of " +
-      Number(stored.dataBytes) + " bytes (was " + Number(stored.wasDataBytes) + ")";
-  if (stored.place == PixelPlace::InPlace) return text + ", in place";
-  text += ", package of " + Number(stored.packageBytes) + " bytes (was " +
-          Number(stored.wasPackageBytes) + ")";
-  if (stored.place == PixelPlace::EntryInPlace) return text + " written in place";
-  return text + " moved to offset " + Hex(stored.movedTo) +
-         (stored.sharedPlace ? " (another entry shares its old place)"
-                             : " (it does not fit before the next entry)");
+  if (stored.place == PixelPlace::Raw) return Words("pixels stored anew, in place");
+  const std::string chunks = ChunksText(stored);
+  const std::string data =
+      Words("chunk data of {1} bytes (was {2})", stored.dataBytes, stored.wasDataBytes);
+  if (stored.place == PixelPlace::InPlace) {
+    return Words("pixels stored anew: {1}, {2}, in place", chunks, data);
+  }
+  const std::string package =
+      Words("package of {1} bytes (was {2})", stored.packageBytes, stored.wasPackageBytes);
+  if (stored.place == PixelPlace::EntryInPlace) {
+    return Words("pixels stored anew: {1}, {2}, {3} written in place", chunks, data, package);
+  }
+  if (stored.sharedPlace) {
+    return Words(
+        "pixels stored anew: {1}, {2}, {3} moved to offset {4} (another entry shares its old "
+        "place)",
+        chunks, data, package, Hex(stored.movedTo));
+  }
+  return Words(
+      "pixels stored anew: {1}, {2}, {3} moved to offset {4} (it does not fit before the next "
+      "entry)",
+      chunks, data, package, Hex(stored.movedTo));
 }
 
-// "; 12 pixels in all are, (3, 4) and (5, 6) among them" after a refusal's first conflict, where
-// there are more.
-std::string MoreConflicts(const Refusal& r, const char* inAll) {
-  if (r.count <= 1) return {};
-  std::string text = "; " + Number(r.count) + " " + inAll;
-  for (std::size_t i = 0; i < r.alsoAt.size(); ++i) {
-    const PixelSpot& spot = r.alsoAt[i];
-    text += (i == 0 ? ", " : " and ") + Pixel(spot.x, spot.y);
-    if (r.code == RefusalCode::PixelsShareSheetByte) {
-      text += " with " + Pixel(spot.otherX, spot.otherY);
-    }
+// The conflicts after a refusal's first, where there are more: how many in all, and the first few
+// of them.
+std::string MoreConflicts(const Refusal& r) {
+  std::vector<std::string> spots;
+  for (const PixelSpot& spot : r.alsoAt) {
+    spots.push_back(
+        r.code == RefusalCode::PixelsShareSheetByte
+            ? Words("{1} with {2}", Pixel(spot.x, spot.y), Pixel(spot.otherX, spot.otherY))
+            : Pixel(spot.x, spot.y));
   }
-  return text + (r.alsoAt.empty() ? "" : " among them");
+  const std::string among = JoinWords(spots, Translated("{1} and {2}"));
+  switch (r.code) {
+    case RefusalCode::PixelUncovered:
+      if (spots.empty()) return Words("{1} pixels in all are", r.count);
+      return Words("{1} pixels in all are, {2} among them", r.count, among);
+    case RefusalCode::PixelsShareSheetByte:
+      if (spots.empty()) {
+        return Words("{1} such pairs in all differ", r.count);
+      }
+      return Words("{1} such pairs in all differ, {2} among them", r.count, among);
+    default:
+      if (spots.empty()) {
+        return Words("{1} pixels in all are changed there", r.count);
+      }
+      return Words("{1} pixels in all are changed there, {2} among them", r.count, among);
+  }
+}
+
+// A refusal's first conflict, with the others where there are more.
+std::string WithMoreConflicts(const Refusal& r, const std::string& first) {
+  return r.count <= 1 ? first : Clauses(first, MoreConflicts(r));
+}
+
+std::string ColourOutsideText(const Refusal& r) {
+  const std::string pixel = Pixel(r.x, r.y);
+  const std::string colour = ColourText(r.colour, r.alphaGiven);
+  if (r.count == 1) {
+    if (r.fromTable) {
+      return Words(
+          "its pixel {1} is {2}, which is no colour of the picture's palette, and it is the only "
+          "such pixel: paint with the palette's colours, pack with --nearest to give such pixels "
+          "the nearest colour of the palette, or pack with --palette to store the file's own "
+          "colour table",
+          pixel, colour);
+    }
+    return Words(
+        "its pixel {1} is {2}, which is no colour of the picture's palette, and it is the only "
+        "such pixel: paint with the palette's colours, or pack with --nearest to give such pixels "
+        "the nearest colour of the palette",
+        pixel, colour);
+  }
+  if (r.fromTable) {
+    return Words(
+        "its pixel {1} is {2}, which is no colour of the picture's palette, and {3} pixels in all "
+        "are of colours outside it: paint with the palette's colours, pack with --nearest to give "
+        "such pixels the nearest colour of the palette, or pack with --palette to store the "
+        "file's own colour table",
+        pixel, colour, r.count);
+  }
+  return Words(
+      "its pixel {1} is {2}, which is no colour of the picture's palette, and {3} pixels in all "
+      "are of colours outside it: paint with the palette's colours, or pack with --nearest to "
+      "give such pixels the nearest colour of the palette",
+      pixel, colour, r.count);
+}
+
+std::string NoUnusedSpaceText(const Refusal& r) {
+  if (r.room == 0) {
+    return Words(
+        "its new package, {1} bytes, another entry shares its place, and the archive has no "
+        "unused space that large (the largest holds {2} bytes, {3} too few)",
+        r.needed, r.largest, ByteCount(r.needed - r.largest));
+  }
+  return Words(
+      "its new package, {1} bytes, is {2} over the {3} bytes that it has room for where it lies, "
+      "and the archive has no unused space that large (the largest holds {4} bytes, {5} too few)",
+      r.needed, ByteCount(r.needed - r.room), r.room, r.largest, ByteCount(r.needed - r.largest));
 }
 
 }  // namespace
 
 std::string RefusalText(const Refusal& r, FileKind kind) {
   switch (r.code) {
-    case RefusalCode::None: return "nothing is wrong with it";
+    case RefusalCode::None: return Words("nothing is wrong with it");
     case RefusalCode::EditUnreadable: return r.detail;
-    case RefusalCode::EditNotReadable: return "it cannot be read: " + r.detail;
-    case RefusalCode::BothForms: return "both are in " + r.detail + ": keep the one to put back";
-    case RefusalCode::GivenTwice: return "the same picture is given twice";
+    case RefusalCode::EditNotReadable: return Words("it cannot be read: {1}", r.detail);
+    case RefusalCode::BothForms:
+      return Words("both are in {1}: keep the one to put back", r.detail);
+    case RefusalCode::GivenTwice: return Words("the same picture is given twice");
     case RefusalCode::OriginalDamaged:
-      return std::string("the picture in the game file cannot be decoded (") + FaultText(r.fault) +
-             "), so it cannot be rebuilt";
+      return Words("the picture in the game file cannot be decoded ({1}), so it cannot be rebuilt",
+                   FaultText(r.fault));
     case RefusalCode::SizeDiffers:
-      return "it is " + std::to_string(r.width) + " x " + std::to_string(r.height) +
-             " pixels, but the picture is " + std::to_string(r.pictureWidth) + " x " +
-             std::to_string(r.pictureHeight) + ": a picture must keep its size";
+      return Words(
+          "it is {1} x {2} pixels, but the picture is {3} x {4}: a picture must keep its "
+          "size",
+          r.width, r.height, r.pictureWidth, r.pictureHeight);
     case RefusalCode::IndexBeyondPalette:
-      return "it uses colour " + Number(r.value) + ", but the picture's palette holds " +
-             std::to_string(r.colorCount) + " colours (0 to " + std::to_string(r.colorCount - 1) +
-             ")";
+      return Words(
+          "it uses colour {1}, but the picture's palette holds {2} colours (0 to "
+          "{3})",
+          r.value, r.colorCount, r.colorCount - 1);
     case RefusalCode::IndexBeyondTable:
-      return "it uses colour " + Number(r.value) + ", which its colour table does not have";
+      return Words("it uses colour {1}, which its colour table does not have", r.value);
     case RefusalCode::OddAlpha:
-      return "colour " + Number(r.value) + " has alpha " + Number(r.alpha) +
-             ", which the game cannot store: below 255 its alpha goes in steps of 2 (use " +
-             Number(r.alpha - 1) + " or " + Number(r.alpha + 1) + ")";
+      return Words(
+          "colour {1} has alpha {2}, which the game cannot store: below 255 its alpha goes in "
+          "steps of 2 (use {3} or {4})",
+          r.value, r.alpha, r.alpha - 1, r.alpha + 1);
     case RefusalCode::FlattenedTranslucent:
-      return "it has no alpha (a 24-bit BMP, an RGB PNG), and the colours of this translucent "
-             "picture are then flattened onto a background, which cannot be undone: save it with "
-             "its alpha (an RGBA PNG), or convert with --format png and edit the PNG";
-    case RefusalCode::ColourOutsidePalette:
-      return "its pixel " + Pixel(r.x, r.y) + " is " + ColourText(r.colour, r.alphaGiven) +
-             ", which is no colour of the picture's palette, and " +
-             (r.count == 1 ? std::string("it is the only such pixel")
-                           : Number(r.count) + " pixels in all are of colours outside it") +
-             (r.fromTable ? ": paint with the palette's colours, pack with --nearest to give such "
-                            "pixels the nearest colour of the palette, or pack with --palette to "
-                            "store the file's own colour table"
-                          : ": paint with the palette's colours, or pack with --nearest to give "
-                            "such pixels the nearest colour of the palette");
+      return Words(
+          "it has no alpha (a 24-bit BMP, an RGB PNG), and the colours of this translucent "
+          "picture are then flattened onto a background, which cannot be undone: save it with "
+          "its alpha (an RGBA PNG), or convert with --format png and edit the PNG");
+    case RefusalCode::ColourOutsidePalette: return ColourOutsideText(r);
     case RefusalCode::TableShared:
-      return "it changes the colour table that it shares with " + Stem(kind, r.otherPicture) +
-             (r.otherGiven ? ", which gives other colours"
-                           : ", which was not given and would change with it") +
-             ": give the pictures that share a colour table the same colours";
+      if (r.otherGiven) {
+        return Words(
+            "it changes the colour table that it shares with {1}, which gives other colours: "
+            "give the pictures that share a colour table the same colours",
+            Stem(kind, r.otherPicture));
+      }
+      return Words(
+          "it changes the colour table that it shares with {1}, which was not given and would "
+          "change with it: give the pictures that share a colour table the same colours",
+          Stem(kind, r.otherPicture));
     case RefusalCode::PixelUncovered:
-      return "pixel " + Pixel(r.x, r.y) +
-             " is covered by no tile of the sprite, so it must stay colour " + Number(r.value) +
-             MoreConflicts(r, "pixels in all are");
+      return WithMoreConflicts(
+          r, Words("pixel {1} is covered by no tile of the sprite, so it must stay colour {2}",
+                   Pixel(r.x, r.y), r.value));
     case RefusalCode::PixelsShareSheetByte:
-      return "pixels " + Pixel(r.x, r.y) + " and " + Pixel(r.otherX, r.otherY) +
-             " are stored in one byte of the sprite sheet, so they must have the same colour" +
-             MoreConflicts(r, "such pairs in all differ");
+      return WithMoreConflicts(
+          r, Words("pixels {1} and {2} are stored in one byte of the sprite sheet, so they must "
+                   "have the same colour",
+                   Pixel(r.x, r.y), Pixel(r.otherX, r.otherY)));
     case RefusalCode::PixelPastStoredBytes:
-      return "pixel " + Pixel(r.x, r.y) + " lies past the " + Number(r.stored) +
-             " bytes that the game file stores for this picture (the converter shows what an "
-             "earlier picture left there), so it must stay as it was" +
-             MoreConflicts(r, "pixels in all are changed there");
+      return WithMoreConflicts(
+          r, Words("pixel {1} lies past the {2} bytes that the game file stores for this "
+                   "picture (the converter shows what an earlier picture left there), so it "
+                   "must stay as it was",
+                   Pixel(r.x, r.y), r.stored));
     case RefusalCode::StoredWithOther:
-      return "its pixels are stored in one package with " + Stem(kind, r.otherPicture) +
-             "'s, which cannot be put back";
-    case RefusalCode::ChunksOverlapDirectory: return "its chunks overlap its chunk directory";
+      return Words("its pixels are stored in one package with {1}'s, which cannot be put back",
+                   Stem(kind, r.otherPicture));
+    case RefusalCode::ChunksOverlapDirectory:
+      return Words("its chunks overlap its chunk directory");
     case RefusalCode::NoRoomInPlace:
-      return "its new chunk data, " + Number(r.needed) + " bytes, are " +
-             ByteCount(r.needed - r.room) + " over the " + Number(r.room) + " bytes " +
-             (r.sprite ? "that the record has room for" : "that its block has room for");
+      if (r.sprite) {
+        return Words(
+            "its new chunk data, {1} bytes, are {2} over the {3} bytes that the record has room "
+            "for",
+            r.needed, ByteCount(r.needed - r.room), r.room);
+      }
+      return Words(
+          "its new chunk data, {1} bytes, are {2} over the {3} bytes that its block has room for",
+          r.needed, ByteCount(r.needed - r.room), r.room);
     case RefusalCode::PackageTooLarge:
-      return "its new package, " + Number(r.needed) + " bytes, is " + ByteCount(r.needed - r.room) +
-             " over the " + Number(r.room) + " bytes that the converter reads for one entry";
-    case RefusalCode::NoUnusedSpace:
-      return "its new package, " + Number(r.needed) + " bytes, " +
-             (r.room == 0 ? std::string("another entry shares its place")
-                          : "is " + ByteCount(r.needed - r.room) + " over the " + Number(r.room) +
-                                " bytes that it has room for where it lies") +
-             ", and the archive has no unused space that large (the largest holds " +
-             Number(r.largest) + " bytes, " + ByteCount(r.needed - r.largest) + " too few)";
+      return Words(
+          "its new package, {1} bytes, is {2} over the {3} bytes that the converter reads for one "
+          "entry",
+          r.needed, ByteCount(r.needed - r.room), r.room);
+    case RefusalCode::NoUnusedSpace: return NoUnusedSpaceText(r);
   }
-  return "it cannot be put back";
+  return Words("it cannot be put back");
 }
 
 std::string ReportDetail(const PictureReport& report, FileKind kind) {
   if (report.verdict == PackVerdict::Refused) return RefusalText(report.refusal, kind);
   std::vector<std::string> clauses;
-  if (report.verdict == PackVerdict::Unchanged) clauses.push_back("its original bytes are kept");
+  if (report.verdict == PackVerdict::Unchanged) {
+    clauses.push_back(Words("its original bytes are kept"));
+  }
   if (report.mappedPixels > 0) {
-    clauses.push_back(Number(report.mappedPixels) +
-                      " pixels mapped to the nearest colour of the palette");
+    clauses.push_back(
+        Words("{1} pixels mapped to the nearest colour of the palette", report.mappedPixels));
   }
   if (report.paletteStored) {
-    std::string clause = "palette stored anew";
-    for (std::size_t i = 0; i < report.paletteSharers.size(); ++i) {
-      clause += (i == 0 ? " (its colour table is also " : ", ") +
-                Stem(kind, report.paletteSharers[i]) + "'s";
+    std::vector<std::string> sharers;
+    for (const int32_t sharer : report.paletteSharers) {
+      sharers.push_back(Words("{1}'s", Stem(kind, sharer)));
     }
-    clauses.push_back(clause + (report.paletteSharers.empty() ? "" : ")"));
+    clauses.push_back(sharers.empty() ? Words("palette stored anew")
+                                      : Words("palette stored anew (its colour table is also {1})",
+                                              JoinWords(sharers, Translated("{1}, {2}"))));
   }
   if (report.stored.place != PixelPlace::None) clauses.push_back(StoredText(report.stored));
   for (const LeftoverChange& change : report.leftoverChanges) {
-    clauses.push_back(Stem(kind, change.picture) +
-                      " shows what it leaves in the pixel buffer: " + Number(change.pixels) +
-                      " of its pixels change as convert shows them, and the bytes that the file "
-                      "stores for it stay as they are");
+    clauses.push_back(Words(
+        "{1} shows what it leaves in the pixel buffer: {2} of its pixels change as convert shows "
+        "them, and the bytes that the file stores for it stay as they are",
+        Stem(kind, change.picture), change.pixels));
   }
-  std::string detail;
-  for (const std::string& clause : clauses) detail += (detail.empty() ? "" : "; ") + clause;
-  return detail;
+  return JoinWords(clauses, Translated("{1}; {2}"));
 }
 
 std::string CheckProblemText(const CheckProblem& problem, FileKind kind) {
   if (problem.code == CheckCode::PictureCount) {
-    return "the rebuilt file would hold " + Number(problem.count) + " pictures instead of " +
-           Number(problem.expected);
+    return Words("the rebuilt file would hold {1} pictures instead of {2}", problem.count,
+                 problem.expected);
   }
   std::string difference;
   switch (problem.code) {
-    case CheckCode::NoLongerSkipped: difference = "it would no longer be skipped"; break;
+    case CheckCode::NoLongerSkipped: difference = Words("it would no longer be skipped"); break;
     case CheckCode::NowSkipped:
-      difference = std::string("it would be skipped: ") + FaultText(problem.fault);
+      difference = Words("it would be skipped: {1}", FaultText(problem.fault));
       break;
     case CheckCode::SizeChanges:
-      difference = "its size would change to " + std::to_string(problem.width) + " x " +
-                   std::to_string(problem.height);
+      difference = Words("its size would change to {1} x {2}", problem.width, problem.height);
       break;
-    case CheckCode::IndexesDiffer: difference = "its colour indexes would differ"; break;
-    case CheckCode::ColoursDiffer: difference = "its colours would differ"; break;
+    case CheckCode::IndexesDiffer: difference = Words("its colour indexes would differ"); break;
+    case CheckCode::ColoursDiffer: difference = Words("its colours would differ"); break;
     case CheckCode::PictureCount: break;
   }
-  return Stem(kind, problem.picture) + ": the rebuilt file would not give it back " +
-         (problem.asEdited ? "as edited" : "as it was") + ": " + difference;
+  if (problem.asEdited) {
+    return Words("{1}: the rebuilt file would not give it back as edited: {2}",
+                 Stem(kind, problem.picture), difference);
+  }
+  return Words("{1}: the rebuilt file would not give it back as it was: {2}",
+               Stem(kind, problem.picture), difference);
 }

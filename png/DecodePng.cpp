@@ -17,9 +17,10 @@ struct PngReading {
   bool ended = false;  // libpng reached IEND with every row read
 };
 
-// Sets the fault unless an earlier one says more, and gives up through libpng's longjmp.
+// Sets the fault unless an earlier one says more, with libpng's words where libpng refused the
+// file, and gives up through libpng's longjmp.
 [[noreturn]] void Fail(png_structp png, PngReading& reading, PngDecodeFault fault,
-                       const char* message) {
+                       const char* message = "") {
   if (reading.decoded->fault == PngDecodeFault::None) {
     reading.decoded->fault = fault;
     reading.decoded->message = message;
@@ -79,7 +80,7 @@ void OnPngInfo(png_structp png, png_infop info) {
   decoded.width = width;
   decoded.height = height;
   if (uint64_t{width} * height > reading.largestPixelCount) {
-    Fail(png, reading, PngDecodeFault::TooLarge, "too large");
+    Fail(png, reading, PngDecodeFault::TooLarge);
   }
   if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE) {
     TakePalette(png, info, decoded);
@@ -93,7 +94,7 @@ void OnPngInfo(png_structp png, png_infop info) {
   const std::size_t pixelBytes = decoded.indexed ? 1 : decoded.sampleBits / 2;
   const std::size_t rowBytes = pixelBytes * width;
   if (png_get_rowbytes(png, info) != rowBytes) {
-    Fail(png, reading, PngDecodeFault::RowForm, "unexpected row size");
+    Fail(png, reading, PngDecodeFault::RowForm);
   }
   decoded.samples.resize(rowBytes * height);
   reading.rows.resize(height);
@@ -143,7 +144,7 @@ bool Decode(std::span<const uint8_t> file, PngReading* reading) {
   png_set_chunk_cache_max(png, kAncillaryChunksKept);
   png_set_chunk_malloc_max(png, kLargestChunk);
   png_process_data(png, info, const_cast<png_bytep>(file.data()), file.size());
-  if (!reading->ended) png_error(png, "the file ends before its last row");
+  if (!reading->ended) Fail(png, *reading, PngDecodeFault::EndsEarly);
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
 }

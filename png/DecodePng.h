@@ -12,7 +12,8 @@ enum class PngDecodeFault {
   Unavailable,  // this build has no libpng
   OutOfMemory,  // libpng could not be set up
   TooLarge,     // more pixels than the caller's limit: width and height say how many
-  Unreadable,   // libpng refused the file, or it ends before its last row: message says why
+  Unreadable,   // libpng refused the file: message says why, in libpng's words
+  EndsEarly,    // the file ends before its last row
   RowForm,      // libpng's rows are not of the size its transformations promise
 };
 

@@ -4,7 +4,8 @@
 #   scripts/install-deps.sh test   the above, and everything the tests, benchmarks and fuzzers need
 #   scripts/install-deps.sh dist   the above demo set, and what the Windows programs and the Debian
 #                                  package are built and checked with (make dist)
-# Safe to run again: it installs nothing when everything is there.
+# The test set also makes the Japanese locale (ja_JP.UTF-8) that the tests run v4conv and wine in,
+# when the system lacks it. Safe to run again: it installs nothing when everything is there.
 set -euo pipefail
 
 usage() { echo "usage: $0 demo|test|dist" >&2; exit 1; }
@@ -13,6 +14,7 @@ usage() { echo "usage: $0 demo|test|dist" >&2; exit 1; }
 demo=(
   cmake make g++                               # the build
   libpng-dev                                   # PNG output of v4conv
+  gettext                                      # msgfmt, the catalog of v4conv's messages
 )
 case "$1" in
   demo)
@@ -27,7 +29,8 @@ case "$1" in
       clang-format                                 # the format check (scripts/check-format.sh)
       time                                         # peak memory in the end-to-end benchmark
       mingw-w64 wine wine32 wine64 xvfb x11-apps   # the Windows programs, built and tested under wine
-      locales fonts-ipafont-gothic                 # its Japanese locale (code page 932) and texts
+      locales fonts-ipafont-gothic                 # the Japanese locale (wine's code page 932,
+                                                   # v4conv in Japanese) and wine's Japanese texts
       dpkg-dev                                     # apt-get source, for the Windows builds' libraries
     )
     ;;
@@ -46,12 +49,24 @@ esac
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
 
+# The Japanese locale, made from the locales package's definitions where the system has not
+# generated it.
+make_japanese_locale() {
+  [ "$1" = test ] || return 0
+  locale -a 2>/dev/null | grep -qix 'ja_JP.utf8' && return 0
+  echo "Generating the locale ja_JP.UTF-8"
+  "${as_root[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+}
+
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
     missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  make_japanese_locale "$1"
+  exit 0
+fi
 
 # wine32 is an i386 package.
 if [[ " ${missing[*]} " == *" wine32 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386
@@ -66,3 +81,4 @@ recommends=()
 if [ "$1" != test ]; then recommends=(--no-install-recommends); fi
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${recommends[@]}" \
   "${missing[@]}"
+make_japanese_locale "$1"

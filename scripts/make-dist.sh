@@ -105,11 +105,16 @@ depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libpng16-16* ]] || { echo "make-dist: the package does not depend on libpng16-16" >&2; exit 1; }
 package_root=$scratch/package
 dpkg-deb -x "$deb" "$package_root"
-for file in usr/bin/v4conv usr/share/man/man1/v4conv.1.gz usr/share/doc/v4conv/copyright \
+for file in usr/bin/v4conv usr/share/man/man1/v4conv.1.gz usr/share/man/ja/man1/v4conv.1.gz \
+            usr/share/locale/ja/LC_MESSAGES/v4conv.mo usr/share/doc/v4conv/copyright \
             usr/share/doc/v4conv/changelog.gz; do
   [ -f "$package_root/$file" ] || { echo "make-dist: the package lacks /$file" >&2; exit 1; }
 done
 "$package_root/usr/bin/v4conv" --version
+# The packaged program finds its catalog beside its bin: in Japanese (LANGUAGE=ja, which gettext
+# reads in the C.UTF-8 locale that every glibc has), its help is the Japanese one.
+LC_ALL=C.UTF-8 LANGUAGE=ja "$package_root/usr/bin/v4conv" --help | grep -q '^使い方: ' ||
+  { echo "make-dist: the packaged v4conv does not find its Japanese catalog" >&2; exit 1; }
 build-dist/v4samples "$scratch/samples" >/dev/null
 mkdir -p "$scratch/converted"
 "$package_root/usr/bin/v4conv" convert -o "$scratch/converted" \

@@ -1,5 +1,6 @@
 #include "pack/edits/ReadPng.h"
 
+#include "core/Words.h"
 #include "png/DecodePng.h"
 
 namespace {
@@ -29,6 +30,9 @@ ReadProblem DecodeProblem(const DecodedPng& decoded) {
       return {.code = ReadProblemCode::TooLarge, .width = decoded.width, .height = decoded.height};
     case PngDecodeFault::Unreadable:
       return {.code = ReadProblemCode::PngUnreadable, .detail = decoded.message};
+    case PngDecodeFault::EndsEarly:
+      return {.code = ReadProblemCode::PngUnreadable,
+              .detail = Words("the file ends before its last row")};
     case PngDecodeFault::RowForm: return {.code = ReadProblemCode::PngRowForm};
   }
   return {.code = ReadProblemCode::PngUnreadable};

@@ -28,7 +28,7 @@ enum class ReadProblemCode {
   BmpRleEndsEarly,           // x, y: the data end at this pixel, before the end of the bitmap
   PngUnavailable,            // this build has no libpng
   PngOutOfMemory,            // libpng could not be set up
-  PngUnreadable,             // libpng refused the file, or it ends early: detail is its words
+  PngUnreadable,             // libpng refused the file, or it ends early: detail says which
   PngRowForm,                // libpng's rows are not of the form asked for
   PngBetweenSteps,           // x, y: a 16-bit sample that is no multiple of 257
   PngIndexOutsidePalette,    // index, tableSize, x, y: a pixel's colour past PLTE
@@ -45,10 +45,11 @@ struct ReadProblem {
   uint32_t tableSize = 0;    // entries of the file's colour table
   int32_t x = 0;             // the pixel concerned, from the left
   int32_t y = 0;             // and from the top
-  std::string detail{};      // PngUnreadable: libpng's words
+  std::string detail{};      // PngUnreadable: libpng's words, or ours where the file ends early
 
   bool operator==(const ReadProblem&) const = default;
 };
 
-// A clause that says what is wrong with the file, to follow its name: "it is not a BMP file".
+// A clause that says what is wrong with the file, to follow its name: "it is not a BMP file", in
+// the user's language (core/Words.h).
 std::string ReadProblemText(const ReadProblem& problem);

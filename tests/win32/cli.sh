@@ -2,7 +2,9 @@
 # The tests of v4conv.exe under wine: each command is run by the Windows build and by the Linux
 # build on the same inputs, and their files, their standard output and their exit statuses must be
 # the same, byte for byte. The folders are named in Japanese and wine runs in a locale whose ANSI
-# code page (1252) has no Japanese, so that the names reach the files only through UTF-16.
+# code page (1252) has no Japanese, so that the names reach the files only through UTF-16. Then
+# the table of command lines again with Japanese as the language of the user, wine's taken from
+# LANG as a Windows user's is from the settings: both builds speak the catalog's Japanese.
 #
 # Called by run.sh once build-win64/v4conv.exe, build/v4conv and build/v4samples are built, in its
 # X display (a console of its own is a window); uses a 64-bit wine prefix of its own in
@@ -15,7 +17,10 @@ linux=$root/build/v4conv
 tests=$root/build-win64/wine-tests
 
 export WINEPREFIX=$root/build-win64/wineprefix WINEARCH=win64 WINEDEBUG=-all
-run_windows() { LANG=C.UTF-8 LC_ALL=C.UTF-8 wine "$windows" "$@"; }
+# The language of the runs: English, as under C, unless a case sets it to Japanese.
+language=C.UTF-8
+run_windows() { LANGUAGE= LANG=$language LC_ALL=$language wine "$windows" "$@"; }
+run_linux() { LANGUAGE= LANG=$language LC_ALL=$language "$linux" "$@"; }
 stop() { wineserver -k >/dev/null 2>&1 || true; }
 trap stop EXIT
 
@@ -58,12 +63,14 @@ check() {  # NAME COMMAND...: the command's success is the case's
 # Runs one command line in both builds, each writing what it writes into a directory of its own
 # (OUT stands for it in the arguments): the same exit status, the same standard output and the same
 # files, and the status must be the one given. sed leaves a "\r" in place, so line ends count too.
+# In Japanese, standard error too: every line the same but the seconds of the summary and the
+# system's own words after the last colon, which each system says its way.
 same_run() {  # NAME STATUS ARGUMENT... (OUT is replaced by each build's output directory)
   local name=$1 status=$2
   shift 2
   local win=画像/$name lin=linux/$name
   mkdir -p "$win" "$lin"
-  "$linux" "${@//OUT/$lin}" >"$lin.out" 2>"$lin.err"
+  run_linux "${@//OUT/$lin}" >"$lin.out" 2>"$lin.err"
   local linux_status=$?
   run_windows "${@//OUT/$win}" >"$win.out" 2>"$win.err"
   local windows_status=$?
@@ -73,7 +80,26 @@ same_run() {  # NAME STATUS ARGUMENT... (OUT is replaced by each build's output 
   cmp <(sed "s|$lin|OUT|g" "$lin.out") <(sed "s|$win|OUT|g" "$win.out") || return 1
   diff -r "$lin" "$win" >/dev/null || { diff -rq "$lin" "$win" | head; return 1; }
   # Nothing but the expected files: no temporary name is left behind.
-  [ -z "$(find "$win" -name '.*' -type f)" ]
+  [ -z "$(find "$win" -name '.*' -type f)" ] || return 1
+  [ "$language" = C.UTF-8 ] || same_messages "$lin.err" "$win.err" "$lin" "$win"
+}
+
+same_messages() {  # LINUX WINDOWS LINUX_OUT WINDOWS_OUT: the Japanese of standard error
+  python3 - "$@" <<'EOF'
+import re, sys
+def lines(path, out):
+    text = open(path, encoding="utf-8", newline="").read().replace(out, "OUT")
+    return [re.sub(r"\d+\.\d\d 秒", "T 秒", line) for line in text.split("\n")]
+linux, windows = lines(sys.argv[1], sys.argv[3]), lines(sys.argv[2], sys.argv[4])
+def same(a, b):
+    return a == b or (": " in a and ": " in b and a[:a.rindex(": ")] == b[:b.rindex(": ")])
+if len(linux) != len(windows) or not all(map(same, linux, windows)):
+    print("standard error differs:", *linux, "--", *windows, sep="\n")
+    sys.exit(1)
+if any(windows) and not re.search(r"[\u3040-\u30ff]", "".join(windows)):
+    print("standard error has no Japanese:", *windows, sep="\n")
+    sys.exit(1)
+EOF
 }
 
 # One file to ship: the runtimes are linked in, and only the system's own DLLs are imported.
@@ -103,11 +129,14 @@ check "V4Conv.exe has its version and its icon" resources_of "$root/build-win32/
 if [ -n "${DISPLAY:-}" ]; then
   x86_64-w64-mingw32-g++-posix -std=c++20 -municode -static -O1 \
     "$root/tests/win32/ExplorerStart.cpp" -o "$root/build-win64/explorer-start.exe"
-  explorer_start() {
-    timeout 120 wine "$root/build-win64/explorer-start.exe" "$(winepath -w "$windows")" \
-      "Press any key to close this window." </dev/null
+  explorer_start() {  # LANGUAGE TEXT
+    LANGUAGE= LANG=$1 LC_ALL=$1 timeout 120 wine "$root/build-win64/explorer-start.exe" \
+      "$(winepath -w "$windows")" "$2" </dev/null
   }
-  check "started from Explorer: it says what it is and waits for a key" explorer_start
+  check "started from Explorer: it says what it is and waits for a key" \
+    explorer_start C.UTF-8 "Press any key to close this window."
+  check "started from Explorer in Japanese: it says so in Japanese" \
+    explorer_start ja_JP.UTF-8 "何かキーを押すと閉じます。"
 fi
 
 check "convert to BMP, from ゲーム into 画像: the Linux build's files" \
@@ -120,9 +149,9 @@ check "sheet of BU.BIN: the Linux build's PNG" same_run sheet 0 sheet "${games[1
 
 # An edit of TB_002.BMP: a band of its pixels moved to the next colour of its 256; and TB_004.png
 # as convert writes it, which pack reads with libpng and finds unchanged.
-"$linux" convert -o linux "${games[4]}" >/dev/null
+run_linux convert -o linux "${games[4]}" >/dev/null
 mkdir -p 編集
-"$linux" convert --format png -o linux "${games[4]}" >/dev/null
+run_linux convert --format png -o linux "${games[4]}" >/dev/null
 cp linux/TB_004.png 編集/
 python3 - linux/TB_002.BMP 編集/TB_002.BMP <<'EOF'
 import sys
@@ -136,22 +165,25 @@ check "pack edits from 編集, BMP and PNG: the Linux build's game file and repo
   same_run pack 0 pack "${games[4]}" --from 編集 -o OUT/TB.BIN
 
 # The table of command lines of both systems (tests/e2e/command-lines.txt): each in both builds,
-# with its exit status, its standard output and its files. The folder of the sample set is named
-# with a '/', so that both systems name its files alike.
-case_number=0
-while IFS=$'\t' read -r status words || [ -n "$status" ]; do
-  [[ -z $status || $status == \#* ]] && continue
-  case_number=$((case_number + 1))
-  read -ra arguments <<<"$words"
-  arguments=("${arguments[@]//@GAMES/./ゲーム}")
-  arguments=("${arguments[@]//@PR/${games[3]}}")
-  arguments=("${arguments[@]//@TB/${games[4]}}")
-  arguments=("${arguments[@]//@BU/${games[1]}}")
-  arguments=("${arguments[@]//@MISSING/ゲーム/NONE.BIN}")
-  arguments=("${arguments[@]//@OUT/OUT}")
-  check "exit status $status as on Linux: v4conv ${words:-(nothing)}" \
-    same_run "table-$case_number" "$status" "${arguments[@]}"
-done <"$root/tests/e2e/command-lines.txt"
+# with its exit status, its standard output and its files; in English, then in Japanese. The
+# folder of the sample set is named with a '/', so that both systems name its files alike.
+for language in C.UTF-8 ja_JP.UTF-8; do
+  case_number=0
+  while IFS=$'\t' read -r status words || [ -n "$status" ]; do
+    [[ -z $status || $status == \#* ]] && continue
+    case_number=$((case_number + 1))
+    read -ra arguments <<<"$words"
+    arguments=("${arguments[@]//@GAMES/./ゲーム}")
+    arguments=("${arguments[@]//@PR/${games[3]}}")
+    arguments=("${arguments[@]//@TB/${games[4]}}")
+    arguments=("${arguments[@]//@BU/${games[1]}}")
+    arguments=("${arguments[@]//@MISSING/ゲーム/NONE.BIN}")
+    arguments=("${arguments[@]//@OUT/OUT}")
+    check "exit status $status as on Linux ($language): v4conv ${words:-(nothing)}" \
+      same_run "table-$language-$case_number" "$status" "${arguments[@]}"
+  done <"$root/tests/e2e/command-lines.txt"
+done
+language=C.UTF-8
 # PR.BIN with the offsets of its first picture's chunks broken: that picture is skipped, the rest
 # are written.
 cp "${games[3]}" ゲーム/PR-damaged.BIN
@@ -165,7 +197,7 @@ check "a missing input: exit status 2 as on Linux" same_run missing 2 list ゲ�
 long=画像/$(printf 'd%.0s' $(seq 150))/$(printf '深%.0s' $(seq 80))
 mkdir -p "$long" linux/long
 long_output() {
-  "$linux" convert -o linux/long "${games[4]}" &&
+  run_linux convert -o linux/long "${games[4]}" &&
     run_windows convert -o "$long" "${games[4]}" && diff -r linux/long "$long"
 }
 check "convert into a directory longer than 260 characters" long_output

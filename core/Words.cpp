@@ -1,0 +1,59 @@
+#include "core/Words.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace {
+
+const WordCatalog* catalog = nullptr;  // the program's, or null for English
+
+}  // namespace
+
+void UseWordCatalog(const WordCatalog* words) { catalog = words; }
+
+const char* Translated(const char* english) {
+  // An empty text is no message: gettext would give the catalog's header for it.
+  if (catalog == nullptr || *english == '\0') return english;
+  return catalog->Find(english);
+}
+
+const char* TranslatedCount(uint64_t count, const char* singular, const char* plural) {
+  if (catalog == nullptr) return count == 1 ? singular : plural;
+  return catalog->FindCount(singular, plural, count);
+}
+
+std::string Fill(const char* text, std::initializer_list<WordArgument> arguments) {
+  const std::string_view pattern(text);
+  std::string filled;
+  std::size_t at = 0;
+  for (std::size_t open = pattern.find('{'); open != std::string_view::npos;
+       open = pattern.find('{', at)) {
+    filled.append(pattern.substr(at, open - at));
+    // {N}: one to three digits, then the closing brace.
+    std::size_t close = open + 1;
+    std::size_t number = 0;
+    while (close < pattern.size() && close - open <= 3 && pattern[close] >= '0' &&
+           pattern[close] <= '9') {
+      number = number * 10 + static_cast<std::size_t>(pattern[close] - '0');
+      ++close;
+    }
+    if (close > open + 1 && close < pattern.size() && pattern[close] == '}' && number >= 1 &&
+        number <= arguments.size()) {
+      filled += (arguments.begin() + (number - 1))->Text();
+      at = close + 1;
+    } else {
+      filled += '{';
+      at = open + 1;
+    }
+  }
+  filled.append(pattern.substr(at));
+  return filled;
+}
+
+std::string JoinWords(const std::vector<std::string>& items, const char* pair) {
+  std::string list;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    list = i == 0 ? items[0] : Fill(pair, {list, items[i]});
+  }
+  return list;
+}
