@@ -247,33 +247,32 @@ def packed_rows(width, height, depth, index):
     return rows
 
 
-def adam7_rows(width, height, pixel):
-    """The seven passes of an interlaced picture, each row with filter byte 0; pixel(x, y) gives
-    the bytes of one pixel."""
-    rows = b""
+def adam7_pass_rows(width, height):
+    """The rows of the seven passes of an interlaced picture, in order: each as its y and the x of
+    its pixels, leaving out the passes that hold no pixel."""
     for x0, y0, dx, dy in [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4),
                            (1, 0, 2, 2), (0, 1, 1, 2)]:
         columns = range(x0, width, dx)
-        if not columns:
-            continue
-        for y in range(y0, height, dy):
-            rows += b"\0" + b"".join(pixel(x, y) for x in columns)
-    return rows
+        if columns:
+            for y in range(y0, height, dy):
+                yield y, columns
+
+
+def adam7_rows(width, height, pixel):
+    """The seven passes of an interlaced picture, each row with filter byte 0; pixel(x, y) gives
+    the bytes of one pixel."""
+    return b"".join(b"\0" + b"".join(pixel(x, y) for x in columns)
+                    for y, columns in adam7_pass_rows(width, height))
 
 
 def adam7_packed(width, height, depth, index):
     """The seven passes of an interlaced picture of depth-bit indexes index(x, y), each row with
     filter byte 0 and its indexes packed leftmost highest."""
     rows = b""
-    for x0, y0, dx, dy in [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4),
-                           (1, 0, 2, 2), (0, 1, 1, 2)]:
-        columns = range(x0, width, dx)
-        if not columns:
-            continue
-        for y in range(y0, height, dy):
-            bits = "".join(format(index(x, y), "0%db" % depth) for x in columns)
-            bits += "0" * (-len(bits) % 8)
-            rows += b"\0" + int(bits, 2).to_bytes(len(bits) // 8, "big")
+    for y, columns in adam7_pass_rows(width, height):
+        bits = "".join(format(index(x, y), "0%db" % depth) for x in columns)
+        bits += "0" * (-len(bits) % 8)
+        rows += b"\0" + int(bits, 2).to_bytes(len(bits) // 8, "big")
     return rows
 
 
