@@ -2,11 +2,13 @@
 // dropped on the window; what they write, show and tell the user.
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "Driver.h"
 #include "InputFiles.h"
+#include "cli/WidePath.h"
 #include "shell/ShellMessages.h"
 #include "shell/ShellTexts.h"
 #include "shell/resources/resource.h"
@@ -27,14 +29,17 @@ std::string UnknownSizeText(long long size) {
 
 // Drops files on the window as the shell does: a DROPFILES block with the paths, in the program's
 // own memory, handed over with WM_DROPFILES.
+// own memory, handed over with WM_DROPFILES; the paths in UTF-16, as Explorer hands them.
 void DropFiles(const App& app, const std::vector<std::string>& files) {
+  std::wstring paths;
+  for (const std::string& file : files) paths += Utf8ToWide(file) + L'\0';
+  paths += L'\0';
   std::vector<char> block(sizeof(DROPFILES), 0);
-  for (const std::string& file : files)
-    block.insert(block.end(), file.c_str(), file.c_str() + file.size() + 1);
-  block.push_back('\0');
+  const auto* pathBytes = reinterpret_cast<const char*>(paths.data());
+  block.insert(block.end(), pathBytes, pathBytes + paths.size() * sizeof(wchar_t));
   DROPFILES header{};
   header.pFiles = sizeof(DROPFILES);
-  header.fWide = FALSE;
+  header.fWide = TRUE;
   std::memcpy(block.data(), &header, sizeof header);
   const HANDLE process =
       OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, app.processId());
@@ -256,4 +261,130 @@ WIN32_TEST(SampleSetConvertsAsTheCommandLineToolConvertsIt) {
   CheckClientShows(app, DisplayOfBmp(Join(Join(paths.expected, "samples"), lastBk)),
                    "the last BK.AFS picture");
   Screenshot(app.window(), "main-window-with-sample-picture");
+}
+
+WIN32_TEST(FoldersAndFilesNamedInAnyScriptAreReadAndWritten) {
+  // The program in a folder named in Japanese and Korean (no ANSI code page has both), its inputs
+  // queued from the command line and dropped on the window, with names in the same scripts.
+  const std::string folder = Join(TestFolder(), "変換した画像 그림");
+  REQUIRE(CreateDirectoryW(Utf8ToWide(folder).c_str(), nullptr));
+  const std::string tb = CopyInput(kTbInput, folder, "ゲームの絵 그림.BIN");
+  const std::string missing = Join(folder, "ないファイル 없음.BIN");
+  App app(folder, Quoted(tb));
+  WaitForFiles(folder, 22);
+  app.WaitForIdle();
+  CheckSameFiles(folder, "tb");
+
+  // A dropped file that is not there: its box is captioned with its whole name.
+  DropFiles(app, {missing});
+  const HWND box = WaitForBox(app, missing);
+  CHECK_EQ(MessageBoxText(box), std::string(kTextCannotRead));
+  Screenshot(box, "cannot-read-box-of-a-japanese-name");
+  PressOk(box);
+  WaitGone(box, "the box to close");
+}
+
+WIN32_TEST(AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  // Every picture's file is there from an earlier run; TB_005.BMP is held open by another program
+  // that lets nobody remove it, so that its new file cannot take its name.
+  const std::string folder = TestFolder();
+  const std::string tb = CopyInput(kTbInput, folder, "TB.BIN");
+  const std::vector<uint8_t> old = {'B', 'M', 'o', 'l', 'd'};
+  for (const std::string& name : TbNames(0, 21)) {
+    const HANDLE file = CreateFileW(Utf8ToWide(Join(folder, name)).c_str(), GENERIC_WRITE, 0,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    REQUIRE(file != INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, old.data(), static_cast<DWORD>(old.size()), &written, nullptr);
+    CloseHandle(file);
+  }
+  const HANDLE held =
+      CreateFileW(Utf8ToWide(Join(folder, TbName(5))).c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  REQUIRE(held != INVALID_HANDLE_VALUE);
+  App app(folder, Quoted(tb));
+
+  const HWND box = WaitForBox(app, kCaptionFileStatus);
+  CHECK_EQ(MessageBoxText(box), std::string(kTextCannotWrite));
+  CHECK_EQ(CounterText(app.ProgressDialog()), std::string("(0005/0022)"));
+  PressOk(box);
+  app.WaitForIdle();
+  CloseHandle(held);
+
+  CHECK(ReadBytes(Join(folder, TbName(5))) == old);  // the old file, whole
+  std::vector<std::string> replaced = TbNames(0, 4);
+  for (const std::string& name : TbNames(6, 21)) replaced.push_back(name);
+  for (const std::string& name : replaced) {
+    if (ReadBytes(Join(folder, name)) != ReadBytes(Join(Join(paths.expected, "tb"), name)))
+      RecordFailure(__FILE__, __LINE__, name + " is not the new picture");
+  }
+  std::vector<std::string> expected = TbNames(0, 21);
+  expected.push_back("TB.BIN");
+  expected.push_back("V4Conv.exe");
+  std::sort(expected.begin(), expected.end());
+  std::string left;
+  for (const std::string& name : FilesIn(folder)) left += name + " ";
+  std::string wanted;
+  for (const std::string& name : expected) wanted += name + " ";
+  CHECK_EQ(left, wanted);  // no temporary file is left beside them
+}
+
+WIN32_TEST(AFolderThatRefusesNewFilesIsNamedAndConvertIsRefused) {
+  // run.sh makes this folder, with the program and TB.BIN in it, and then takes from it the right
+  // to make files (chattr +i for root, whom permissions do not stop; else chmod a-w).
+  if (paths.unwritable.empty()) {
+    RecordFailure(__FILE__, __LINE__, "run.sh made no folder that refuses new files");
+    return;
+  }
+  const std::string folder = paths.unwritable;
+  const std::string tb = Join(folder, "TB.BIN");
+  App app(folder, Quoted(tb), App::ProgramInPlace);
+  const HWND box = WaitForBox(app, kProgramTitle);
+  char text[1024];
+  std::snprintf(text, sizeof text, kTextProgramDirectoryNotWritable, Join(folder, "").c_str());
+  CHECK_EQ(MessageBoxText(box), std::string(text));
+  Screenshot(box, "unwritable-folder-box");
+  PressOk(box);
+  WaitGone(box, "the box to close");
+  app.Sync();
+  CHECK_EQ(app.OtherWindowCount(), 0);
+  std::string left;
+  for (const std::string& name : FilesIn(folder)) left += name + " ";
+  CHECK_EQ(left, std::string("TB.BIN V4Conv.exe "));
+
+  // View writes nothing and still works.
+  app.Command(IDM_VIEW);
+  ChooseInOpenDialog(app, tb);
+  app.WaitForJobEnd();
+  CheckClientShows(app, DisplayOfBmp(Join(Join(paths.expected, "tb"), TbName(21))),
+                   "the viewed picture");
+}
+
+WIN32_TEST(ArchiveWhoseTableCannotBeHeldIsToldAtOnceWithoutAStepForEachEntry) {
+  // BK.AFS's size, every byte 0xFF: 65,535 entries, where the table holds 511.
+  const std::string folder = TestFolder();
+  const std::string bk = Join(folder, "BK.AFS");
+  {
+    const HANDLE file = CreateFileW(Utf8ToWide(bk).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    REQUIRE(file != INVALID_HANDLE_VALUE);
+    const std::vector<uint8_t> ones(1 << 20, 0xFF);
+    DWORD written = 0;
+    for (int i = 0; i < 46; ++i) WriteFile(file, ones.data(), 1 << 20, &written, nullptr);
+    WriteFile(file, ones.data(), 48777216 - 46 * (1 << 20), &written, nullptr);
+    CloseHandle(file);
+  }
+  App app(folder, Quoted(bk));
+  const HWND box = WaitForBox(app, bk);
+  const std::string text = MessageBoxText(box);
+  CHECK_EQ(text.substr(0, std::strlen(kTextSkippedHeading)), std::string(kTextSkippedHeading));
+  CHECK(text.find("BK_000.BMP: ") != std::string::npos);
+  char more[64];
+  std::snprintf(more, sizeof more, kTextSkippedMore, 65535 - 12);
+  CHECK(text.find(more) != std::string::npos);
+  // The entries past the table were told at once: the last step counted is the table's last.
+  CHECK_EQ(CounterText(app.ProgressDialog()), std::string("(0510/65535)"));
+  PressOk(box);
+  app.WaitForIdle();
+  CHECK(FilesIn(folder, "*.BMP").empty());
 }
