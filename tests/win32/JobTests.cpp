@@ -52,6 +52,47 @@ void DropFiles(const App& app, const std::vector<std::string>& files) {
   PostMessageA(app.window(), WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
 }
 
+// The file of every picture of TB.BIN as an earlier run would have left it: a few bytes of its own.
+const std::vector<uint8_t> kOldPicture = {'B', 'M', 'o', 'l', 'd'};
+
+void WriteOldPictures(const std::string& folder) {
+  for (const std::string& name : TbNames(0, 21)) {
+    const HANDLE file = CreateFileW(Utf8ToWide(Join(folder, name)).c_str(), GENERIC_WRITE, 0,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    REQUIRE(file != INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, kOldPicture.data(), static_cast<DWORD>(kOldPicture.size()), &written, nullptr);
+    CloseHandle(file);
+  }
+}
+
+// For each picture of TB.BIN in a folder where WriteOldPictures wrote, '1' when its file is now the
+// command-line tool's, '0' when it is still the old one (any other content fails the test); then
+// '1' when the folder holds nothing else but TB.BIN and V4Conv.exe: no temporary file is left.
+std::string PicturesReplaced(const std::string& folder) {
+  std::string replaced;
+  for (const std::string& name : TbNames(0, 21)) {
+    const std::vector<uint8_t> bytes = ReadBytes(Join(folder, name));
+    if (bytes == ReadBytes(Join(Join(paths.expected, "tb"), name))) {
+      replaced += '1';
+    } else {
+      if (bytes != kOldPicture) RecordFailure(__FILE__, __LINE__, name + " is neither file");
+      replaced += '0';
+    }
+  }
+  std::vector<std::string> expected = TbNames(0, 21);
+  expected.push_back("TB.BIN");
+  expected.push_back("V4Conv.exe");
+  std::sort(expected.begin(), expected.end());
+  const std::vector<std::string> left = FilesIn(folder);
+  if (left != expected) {
+    std::string names;
+    for (const std::string& name : left) names += name + " ";
+    RecordFailure(__FILE__, __LINE__, "the folder holds " + names);
+  }
+  return replaced + (left == expected ? "1" : "0");
+}
+
 }  // namespace
 
 WIN32_TEST(ConvertFromTheMenuWritesWhatTheCommandLineToolWrites) {
@@ -289,15 +330,7 @@ WIN32_TEST(AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   // that lets nobody remove it, so that its new file cannot take its name.
   const std::string folder = TestFolder();
   const std::string tb = CopyInput(kTbInput, folder, "TB.BIN");
-  const std::vector<uint8_t> old = {'B', 'M', 'o', 'l', 'd'};
-  for (const std::string& name : TbNames(0, 21)) {
-    const HANDLE file = CreateFileW(Utf8ToWide(Join(folder, name)).c_str(), GENERIC_WRITE, 0,
-                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    REQUIRE(file != INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, old.data(), static_cast<DWORD>(old.size()), &written, nullptr);
-    CloseHandle(file);
-  }
+  WriteOldPictures(folder);
   const HANDLE held =
       CreateFileW(Utf8ToWide(Join(folder, TbName(5))).c_str(), GENERIC_READ,
                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -310,23 +343,26 @@ WIN32_TEST(AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   PressOk(box);
   app.WaitForIdle();
   CloseHandle(held);
+  CHECK_EQ(PicturesReplaced(folder), std::string("11111011111111111111111"));
+}
 
-  CHECK(ReadBytes(Join(folder, TbName(5))) == old);  // the old file, whole
-  std::vector<std::string> replaced = TbNames(0, 4);
-  for (const std::string& name : TbNames(6, 21)) replaced.push_back(name);
-  for (const std::string& name : replaced) {
-    if (ReadBytes(Join(folder, name)) != ReadBytes(Join(Join(paths.expected, "tb"), name)))
-      RecordFailure(__FILE__, __LINE__, name + " is not the new picture");
-  }
-  std::vector<std::string> expected = TbNames(0, 21);
-  expected.push_back("TB.BIN");
-  expected.push_back("V4Conv.exe");
-  std::sort(expected.begin(), expected.end());
-  std::string left;
-  for (const std::string& name : FilesIn(folder)) left += name + " ";
-  std::string wanted;
-  for (const std::string& name : expected) wanted += name + " ";
-  CHECK_EQ(left, wanted);  // no temporary file is left beside them
+WIN32_TEST(ACancelWhileAFileIsWrittenKeepsItsOldFile) {
+  // The cancel is posted as picture 9 is shown, so that it is handled while the worker writes it:
+  // the file being written goes, and the old one of that name stays, whenever the cancel lands.
+  const std::string folder = TestFolder();
+  const std::string tb = CopyInput(kTbInput, folder, "TB.BIN");
+  WriteOldPictures(folder);
+  App app(folder, "");
+  app.ArmTrap(UM_REFRESH, 10, TrapPostCancel);
+  app.Command(IDM_CONVERT);
+  ChooseInOpenDialog(app, tb);
+  app.WaitForJobEnd();
+  CHECK(app.TrapFired());
+  const std::string replaced = PicturesReplaced(folder);
+  const std::size_t firstOld = replaced.find('0');
+  CHECK(firstOld >= 9 && firstOld != std::string::npos);  // pictures 0 to 8 were written
+  CHECK_EQ(replaced.substr(firstOld), std::string(22 - firstOld, '0') + "1");
+  std::printf("    cancelled with %zu new files, the other %zu old\n", firstOld, 22 - firstOld);
 }
 
 WIN32_TEST(AFolderThatRefusesNewFilesIsNamedAndConvertIsRefused) {

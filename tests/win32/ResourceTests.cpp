@@ -347,3 +347,25 @@ WIN32_TEST(EveryResourceIsJapanese) {
     CHECK(names.find(std::string(wanted) + " ") != std::string::npos);
   }
 }
+
+WIN32_TEST(VersionInformationCarriesTheProjectVersionAndACopyrightLine) {
+  for (const std::string& program : {paths.program, paths.console}) {
+    const std::wstring path = Utf8ToWide(program);
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), nullptr);
+    REQUIRE(size > 0);
+    std::vector<BYTE> block(size);
+    REQUIRE(GetFileVersionInfoW(path.c_str(), 0, size, block.data()));
+    const auto value = [&](const wchar_t* name) {
+      void* text = nullptr;
+      UINT length = 0;
+      const std::wstring key = std::wstring(L"\\StringFileInfo\\041104B0\\") + name;
+      if (!VerQueryValueW(block.data(), key.c_str(), &text, &length) || length == 0)
+        return std::string();
+      return WideToUtf8(static_cast<const wchar_t*>(text));
+    };
+    CHECK_EQ(value(L"FileVersion"), std::string(V4_VERSION));
+    CHECK_EQ(value(L"ProductVersion"), std::string(V4_VERSION));
+    CHECK_EQ(value(L"LegalCopyright"),
+             std::string("Copyright (c) 2026 Vornelle4 Converter developers"));
+  }
+}
