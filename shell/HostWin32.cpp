@@ -37,8 +37,8 @@ DWORD ClampToDword(std::size_t count) {
   return count > MAXDWORD ? MAXDWORD : static_cast<DWORD>(count);
 }
 
-// The hidden temporary name of finalPath in its own folder, as the command-line tool names its
-// own: ".NAME.<process id>-<attempt>".
+// The temporary name of finalPath, in its own folder so that taking the final name is a rename on
+// one volume, as the command-line tool names its own: ".NAME.<process id>-<attempt>".
 std::wstring TemporaryName(const std::wstring& finalPath, int attempt) {
   const std::size_t separator = finalPath.find_last_of(L"\\/:");
   const std::size_t nameStart = separator == std::wstring::npos ? 0 : separator + 1;

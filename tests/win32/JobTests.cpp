@@ -305,8 +305,9 @@ WIN32_TEST(SampleSetConvertsAsTheCommandLineToolConvertsIt) {
 }
 
 WIN32_TEST(FoldersAndFilesNamedInAnyScriptAreReadAndWritten) {
-  // The program in a folder named in Japanese and Korean (no ANSI code page has both), its inputs
-  // queued from the command line and dropped on the window, with names in the same scripts.
+  // The program in a folder named in Japanese and Korean (code page 932 has no Hangul, 1252 neither
+  // script), its inputs queued from the command line and dropped on the window, with names in the
+  // same scripts.
   const std::string folder = Join(TestFolder(), "変換した画像 그림");
   REQUIRE(CreateDirectoryW(Utf8ToWide(folder).c_str(), nullptr));
   const std::string tb = CopyInput(kTbInput, folder, "ゲームの絵 그림.BIN");
