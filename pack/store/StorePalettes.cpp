@@ -87,9 +87,8 @@ void StorePalettes(Packing& packing) {
     if (!agreed) continue;
     const Palette& target = packing.judgements[first].palette;
     const PaletteSite& place = catalog.palettes[site];
-    std::vector<uint8_t> stored = ReadRange(
-        packing.file, place.offset,
-        place.formatCode == kPaletteLinear16 ? kPaletteLinear16Bytes : kPaletteSwizzled256Bytes);
+    std::vector<uint8_t> stored =
+        ReadRange(packing.file, place.offset, PaletteSourceBytes(place.formatCode));
     const Refusal problem = EncodePalette(target.entries, place.formatCode, stored.data());
     if (problem.code != RefusalCode::None) {
       for (const int32_t report : table.Changers()) {
