@@ -6,6 +6,7 @@
 #include "decode/DecodePalette.h"
 #include "extract/DecodeChunks.h"
 #include "pack/catalog/GameFileBytes.h"
+#include "pack/place/ChunkListHead.h"
 
 std::size_t ChunkRoomEnd(const GameCatalog& catalog, const CatalogPackage& site) {
   std::size_t end = std::max(site.limit, site.dataEnd);
