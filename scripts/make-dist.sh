@@ -27,7 +27,10 @@ mkdir -p "$dist" "$scratch"
 # the compiler's name in every object (-fno-ident), a section that Debian's packages strip.
 step "building v4conv for the Debian package (build-dist)"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+# CPack installs what this build made, as make install does, without building all of the tree
+# first (CMAKE_SKIP_INSTALL_ALL_DEPENDENCY): the package needs only the targets built here.
 cmake -S . -B build-dist -DCMAKE_BUILD_TYPE=Release -DV4_WARNINGS_AS_ERRORS=ON -DV4_TESTS=OFF \
+  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) \
     -fno-ident" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
