@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SystemError.h"
 #include "extract/GameFileSource.h"
 
 // ---- How a call says it failed.
@@ -50,6 +51,14 @@ struct CliError {
 
 inline CliError SystemFailure(int code) { return CliError{code, CliReason::None}; }
 inline CliError OwnFailure(CliReason reason) { return CliError{0, reason}; }
+
+// A failure as the core and the packer carry it for v4conv (core/SystemError.h), and back again.
+inline SystemError AsSystemError(CliError error) {
+  return {error.system, static_cast<int32_t>(error.reason)};
+}
+inline CliError AsCliError(SystemError error) {
+  return {error.code, static_cast<CliReason>(error.reason)};
+}
 
 // The words of a failure, for a message that says it after a colon: the system's text for its
 // code (without a closing full stop), which is in the system's language, or v4conv's sentence for

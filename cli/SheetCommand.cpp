@@ -19,9 +19,7 @@ namespace {
 
 // The name that convert gives the picture by default.
 std::string BmpName(const char* prefix, int32_t index) {
-  char suffix[4];
-  FormatIndexSuffix(index, suffix);
-  return std::string(prefix) + suffix + ".BMP";
+  return PictureName(prefix, index, PictureFileForm::Bmp);
 }
 
 // Makes a cell of the sheet of each picture as the converter shows or skips it.

@@ -47,7 +47,9 @@ std::size_t HostInputRead(void* destination, std::size_t count) {
   return delivered;
 }
 
-int HostOutputCreate(const char* path) {
+// The desktop program says only that a file cannot be written (HostOutputFailed), not why: its
+// output calls tell the core no reason.
+int HostOutputCreate(const char* path, SystemError&) {
   std::strncpy(outputPath, path, sizeof outputPath - 1);
   outputPath[sizeof outputPath - 1] = '\0';
   outputFile = CreateFileA(outputPath, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
@@ -55,7 +57,7 @@ int HostOutputCreate(const char* path) {
   return outputFile == INVALID_HANDLE_VALUE ? -1 : 0;
 }
 
-int HostOutputWrite(const void* bytes, std::size_t count) {
+int HostOutputWrite(const void* bytes, std::size_t count, SystemError&) {
   const auto* next = static_cast<const char*>(bytes);
   while (count > 0) {
     DWORD written = 0;
@@ -68,7 +70,7 @@ int HostOutputWrite(const void* bytes, std::size_t count) {
   return 0;
 }
 
-int HostOutputClose(int keep) {
+int HostOutputClose(int keep, SystemError&) {
   const bool closed = CloseHandle(outputFile) != 0;
   outputFile = INVALID_HANDLE_VALUE;
   // A file that is not kept, or whose last bytes may not have reached the disk, does not stay.
@@ -91,7 +93,7 @@ void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
   AddSkippedPicture(shellState.skipped, prefix, index, fault);
 }
 
-void HostOutputFailed(const char*) {
+void HostOutputFailed(const char*, const SystemError&) {
   if (shellState.exiting) return;
   MessageBoxA(MainWindow(), kTextCannotWrite, kCaptionFileStatus, MB_OK | MB_ICONEXCLAMATION);
 }
