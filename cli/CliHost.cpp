@@ -20,16 +20,16 @@ struct CliSession {
   HostSettings settings;
   bool barShown = false;  // a bar is on the terminal's last line and must be cleared
   std::string inputPath;
-  std::string outputDirectory;  // what messages put before an output name: DIR/, or empty
-  SystemFile inputFile = kNoFile;
-  int64_t inputSize = 0;
-  uint64_t inputPosition = 0;  // where the next read starts: reads are positioned, not seeked
-  uint64_t furthestRead = 0;   // how far into the input the job has read: its progress
-  int jobPictures = 0;         // pictures the job has shown
-  std::string outputName;      // the name of the open output file
-  uint64_t outputBytes = 0;    // the bytes handed over for it
-  bool discarding = false;     // the open output is an existing file that -n keeps
-  bool stopped = false;        // the output directory failed for every further write
+  std::string outputDirectory;     // what messages put before an output name: DIR/, or empty
+  SystemFile inputFile = kNoFile;  // the job's input, which its GameInput owns
+  int64_t inputSize = 0;           // bytes, as the input had when it was opened; -1 if unknown
+  uint64_t inputPosition = 0;      // where the next read starts: reads are positioned, not seeked
+  uint64_t furthestRead = 0;       // how far into the input the job has read: its progress
+  int jobPictures = 0;             // pictures the job has shown
+  std::string outputName;          // the name of the open output file
+  uint64_t outputBytes = 0;        // the bytes handed over for it
+  bool discarding = false;         // the open output is an existing file that -n keeps
+  bool stopped = false;            // the output directory failed for every further write
   std::map<std::string, uint64_t> handedOver;  // files on their way to disk, and their bytes
   PictureCollector* collector = nullptr;       // also gets every picture shown or skipped, when set
   JobTally tally;
@@ -132,24 +132,24 @@ void CollectPictures(PictureCollector* collector) { session.collector = collecto
 
 bool CliOutputStopped() { return session.stopped; }
 
-JobTally RunCliJob(const std::string& path) {
+JobTally RunCliJob(GameInput& input) {
   ++session.tally.jobs;
-  session.inputPath = path;
+  session.inputPath = input.path;
   session.inputPosition = 0;
   session.furthestRead = 0;
   session.inputSize = 0;
   session.jobPictures = 0;
-  const CliError error = OpenFileForReading(path, session.inputFile);
-  if (error.Failed()) {
-    PrintError(Words("v4conv: cannot open {1}: {2}\n", path, CliErrorText(error)));
+  if (input.openError.Failed()) {
+    PrintError(Words("v4conv: cannot open {1}: {2}\n", input.path, CliErrorText(input.openError)));
     ++session.tally.inputsFailed;
     return session.tally;
   }
-  session.inputSize = SizeOfOpenFile(session.inputFile);
+  session.inputFile = input.file.Get();
+  session.inputSize = input.size;
   ExtractFile();
   ReportLateFailures();
   ClearProgressBar();
-  CloseOpenFile(session.inputFile);
+  input.file.Close();
   session.inputFile = kNoFile;
   return session.tally;
 }
@@ -160,7 +160,8 @@ JobTally FinishCliOutput() {
   return session.tally;
 }
 
-int64_t HostInputSize() { return SizeOfOpenFile(session.inputFile); }
+// The size that told the input's kind when it was opened.
+int64_t HostInputSize() { return session.inputSize; }
 
 int HostInputSeek(uint64_t offset) {
   if (offset > static_cast<uint64_t>(INT64_MAX)) return -1;

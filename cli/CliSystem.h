@@ -71,14 +71,16 @@ std::string CliErrorText(CliError error);
 using SystemFile = std::intptr_t;
 constexpr SystemFile kNoFile = -1;
 
-// Opens the regular file at path for reading into file. Called by RunCliJob for the input of each
-// job, by the search of a folder and by OpenFileRanges. Returns the failure, with file left
-// kNoFile, when it cannot be opened: NotARegularFile for a directory, a device, a FIFO or the like,
-// which is refused without waiting for a writer at its other end.
+// Opens the regular file at path for reading into file. Called once for each input of a command
+// (FindGameInputs, a folder's files included), whose job then reads it, and by OpenFileRanges.
+// Returns the failure, with file left kNoFile, when it cannot be opened: NotARegularFile for a
+// directory, a device, a FIFO or the like, which is refused without waiting for a writer at its
+// other end.
 CliError OpenFileForReading(const std::string& path, SystemFile& file);
 
 // Size of the open file in bytes, or -1 when it is not a regular file or its size cannot be told.
-// Called once per job (HostInputSize) and by OpenFileRanges.
+// Called once for each input of a command (its job's HostInputSize answers it) and by
+// OpenFileRanges.
 int64_t SizeOfOpenFile(SystemFile file);
 
 // Reads up to count bytes at offset into destination. Returns how many were read: fewer than count

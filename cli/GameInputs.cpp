@@ -11,13 +11,18 @@ namespace {
 constexpr const char* kGameFileNames[kKindCount] = {"BK.AFS", "BU.BIN", "FC.BIN", "PR.BIN",
                                                     "TB.BIN"};
 
-// The kind of the file at path by its size, or KindUnknown.
-FileKind KindOfFile(const std::string& path) {
+// The input at path, opened and its kind told by its size. A file of no known kind is closed at
+// once: its job has nothing to read of it.
+GameInput OpenInput(const std::string& path) {
+  GameInput input{.path = path};
   SystemFile file = kNoFile;
-  if (OpenFileForReading(path, file).Failed()) return KindUnknown;
-  const FileKind kind = KindOfSize(SizeOfOpenFile(file));
-  CloseOpenFile(file);
-  return kind;
+  input.openError = OpenFileForReading(path, file);
+  if (input.openError.Failed()) return input;
+  input.file = OpenedFile(file);
+  input.size = SizeOfOpenFile(file);
+  input.kind = KindOfSize(input.size);
+  if (input.kind == KindUnknown) input.file.Close();
+  return input;
 }
 
 bool SameNameInAnyCase(const std::string& name, const char* gameName) {
@@ -34,8 +39,8 @@ std::vector<GameInput> GameFilesIn(const std::string& folder) {
   for (int32_t kind = KindBK; kind < kKindCount; ++kind) {
     for (const std::string& name : names) {
       if (!SameNameInAnyCase(name, kGameFileNames[kind])) continue;
-      const std::string path = JoinPath(folder, name);
-      if (KindOfFile(path) == kind) found.push_back({path, static_cast<FileKind>(kind)});
+      GameInput input = OpenInput(JoinPath(folder, name));
+      if (input.kind == kind) found.push_back(std::move(input));
     }
   }
   return found;
@@ -47,10 +52,10 @@ bool FindGameInputs(const std::vector<std::string>& inputs, std::vector<GameInpu
   found.clear();
   for (const std::string& input : inputs) {
     if (!IsDirectory(input)) {
-      found.push_back({input, KindOfFile(input)});
+      found.push_back(OpenInput(input));
       continue;
     }
-    const std::vector<GameInput> inFolder = GameFilesIn(input);
+    std::vector<GameInput> inFolder = GameFilesIn(input);
     if (inFolder.empty()) {
       PrintError(
           Words("v4conv: {1}: the folder holds none of the game files BK.AFS, BU.BIN, FC.BIN, "
@@ -58,7 +63,7 @@ bool FindGameInputs(const std::vector<std::string>& inputs, std::vector<GameInpu
                 input));
       return false;
     }
-    found.insert(found.end(), inFolder.begin(), inFolder.end());
+    for (GameInput& game : inFolder) found.push_back(std::move(game));
   }
   return true;
 }

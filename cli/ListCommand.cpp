@@ -169,7 +169,7 @@ int RunListCommand(const CliOptions& options) {
       if (inputs.size() > 1) PrintOut((i > 0 ? "\n" : "") + path + ":\n");
       printer.PrintHeadings();
     }
-    RunCliJob(path);
+    RunCliJob(inputs[i]);
     if (CliInterrupted()) {
       CollectPictures(nullptr);
       PrintError(Words("v4conv: interrupted\n"));

@@ -11,7 +11,6 @@
 #include "cli/CliSystem.h"
 #include "cli/ExitStatus.h"
 #include "cli/GameInputs.h"
-#include "core/ConverterState.h"
 #include "core/Words.h"
 #include "output/OutputName.h"
 #include "pack/PackGameFile.h"
@@ -261,7 +260,6 @@ int PackGameFileAt(const CliOptions& options, const std::string& gamePath,
   std::unique_ptr<FileRanges> game;
   kind = KindUnknown;
   if (!OpenGameFile(gamePath, game)) return kExitFailure;
-  ResetConverterState();
   kind = KindOfSize(static_cast<int64_t>(game->Size()));
   AskIfInterrupted interrupt;
   const GameCatalog catalog = CatalogGameFile(*game, PicturesNamed(names, kind), &interrupt);
