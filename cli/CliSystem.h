@@ -99,9 +99,11 @@ bool IsDirectory(const std::string& path);
 // pack and sheet, which never write over the game file they read.
 bool AreSameFile(const std::string& a, const std::string& b);
 
-// The names of the regular files in directory; none when it cannot be read. Called by pack for the
-// directory of edited pictures and by the search of a folder of game files.
-std::set<std::string> RegularFilesIn(const std::string& directory);
+// The names of the regular files in directory, into names. Called by pack for the directory of
+// edited pictures and by the search of a folder of game files. Returns the failure to read the
+// directory (to open it, or to read all of its entries), so that a folder that cannot be read is
+// never taken for one that holds nothing.
+CliError RegularFilesIn(const std::string& directory, std::set<std::string>& names);
 
 // directory and name joined with a separator where directory does not end in one (on Windows '\',
 // or '/' for a directory written with '/' alone); name alone when directory is empty (the current

@@ -4,6 +4,7 @@
 
 #include "cli/CliSystem.h"
 #include "core/Words.h"
+#include "output/OutputName.h"
 
 namespace {
 
@@ -32,10 +33,11 @@ bool SameNameInAnyCase(const std::string& name, const char* gameName) {
 }
 
 // The game files of folder, in the order of the kinds; of one kind, every file of its name in any
-// case that has its size.
-std::vector<GameInput> GameFilesIn(const std::string& folder) {
-  const std::set<std::string> names = RegularFilesIn(folder);
-  std::vector<GameInput> found;
+// case that has its size. Returns the failure to read the folder.
+CliError GameFilesIn(const std::string& folder, std::vector<GameInput>& found) {
+  std::set<std::string> names;
+  const CliError error = RegularFilesIn(folder, names);
+  if (error.Failed()) return error;
   for (int32_t kind = KindBK; kind < kKindCount; ++kind) {
     for (const std::string& name : names) {
       if (!SameNameInAnyCase(name, kGameFileNames[kind])) continue;
@@ -43,7 +45,7 @@ std::vector<GameInput> GameFilesIn(const std::string& folder) {
       if (input.kind == kind) found.push_back(std::move(input));
     }
   }
-  return found;
+  return {};
 }
 
 }  // namespace
@@ -55,7 +57,12 @@ bool FindGameInputs(const std::vector<std::string>& inputs, std::vector<GameInpu
       found.push_back(OpenInput(input));
       continue;
     }
-    std::vector<GameInput> inFolder = GameFilesIn(input);
+    std::vector<GameInput> inFolder;
+    const CliError error = GameFilesIn(input, inFolder);
+    if (error.Failed()) {
+      PrintError(Words("v4conv: cannot read {1}: {2}\n", input, CliErrorText(error)));
+      return false;
+    }
     if (inFolder.empty()) {
       PrintError(
           Words("v4conv: {1}: the folder holds none of the game files BK.AFS, BU.BIN, FC.BIN, "
@@ -74,9 +81,9 @@ bool CheckDistinctOutputs(const std::vector<GameInput>& inputs) {
       if (inputs[i].kind == KindUnknown || inputs[i].kind != inputs[j].kind) continue;
       PrintError(
           Words("v4conv: {1} and {2} are both {3} files, whose pictures would be written under "
-                "the same names ({4}000 ...): convert them into different folders\n",
+                "the same names ({4} ...): convert them into different folders\n",
                 inputs[j].path, inputs[i].path, kGameFileNames[inputs[i].kind],
-                kindPrefixTable[inputs[i].kind]));
+                PictureName(kindPrefixTable[inputs[i].kind], 0)));
       return false;
     }
   }

@@ -33,10 +33,16 @@ std::string Upper(std::string text) {
 // is taken out once a game file uses it.
 using EditNames = std::map<std::string, std::vector<std::string>>;
 
-EditNames EditNamesIn(const std::string& directory) {
-  EditNames names;
-  for (const std::string& name : RegularFilesIn(directory)) names[Upper(name)].push_back(name);
-  return names;
+// Reads the names of the folder of edits into names. Says what is wrong when it cannot be read.
+bool ReadEditNames(const std::string& directory, EditNames& names) {
+  std::set<std::string> files;
+  const CliError error = RegularFilesIn(directory, files);
+  if (error.Failed()) {
+    PrintError(Words("v4conv: cannot read {1}: {2}\n", directory, CliErrorText(error)));
+    return false;
+  }
+  for (const std::string& name : files) names[Upper(name)].push_back(name);
+  return true;
 }
 
 // The numbers of the pictures of a game file of kind that the folder of edits names.
@@ -312,7 +318,8 @@ int PackFolder(const CliOptions& options) {
   }
   std::vector<GameInput> inputs;
   if (!FindGameInputs({folder}, inputs)) return kExitFailure;
-  EditNames names = EditNamesIn(options.fromDirectory);
+  EditNames names;
+  if (!ReadEditNames(options.fromDirectory, names)) return kExitFailure;
   const std::size_t nameStart = JoinPath(folder, "").size();
   bool anyPacked = false;
   bool anyFailure = false;
@@ -344,7 +351,8 @@ int RunPackCommand(const CliOptions& options) {
   if (IsDirectory(options.files[0])) return PackFolder(options);
   const std::string& gamePath = options.files[0];
   if (!CheckPaths(options, gamePath)) return kExitFailure;
-  EditNames names = EditNamesIn(options.fromDirectory);
+  EditNames names;
+  if (!ReadEditNames(options.fromDirectory, names)) return kExitFailure;
   FileKind kind = KindUnknown;
   const int status = PackGameFileAt(options, gamePath, options.outputFile, names, kind);
   if (kind != KindUnknown && !CliInterrupted()) ReportUnusedFiles(names, gamePath, {kind});
