@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
+
+// How GoogleTest shows a problem: its code and fields, and the line that they make.
+void PrintTo(const UsageError& error, std::ostream* out) {
+  *out << "code " << static_cast<int>(error.code) << " ('" << error.text << "', " << error.count
+       << "): " << UsageErrorText(error);
+}
 
 namespace {
 
