@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "cli/CliSystem.h"
+#include "core/QuotedName.h"
 #include "core/Words.h"
 #include "output/OutputName.h"
 
@@ -60,14 +61,14 @@ bool FindGameInputs(const std::vector<std::string>& inputs, std::vector<GameInpu
     std::vector<GameInput> inFolder;
     const CliError error = GameFilesIn(input, inFolder);
     if (error.Failed()) {
-      PrintError(Words("v4conv: cannot read {1}: {2}\n", input, CliErrorText(error)));
+      PrintError(Words("v4conv: cannot read {1}: {2}\n", QuotedName(input), CliErrorText(error)));
       return false;
     }
     if (inFolder.empty()) {
       PrintError(
           Words("v4conv: {1}: the folder holds none of the game files BK.AFS, BU.BIN, FC.BIN, "
                 "PR.BIN and TB.BIN (of their exact sizes)\n",
-                input));
+                QuotedNameWhereNeeded(input)));
       return false;
     }
     for (GameInput& game : inFolder) found.push_back(std::move(game));
@@ -82,8 +83,8 @@ bool CheckDistinctOutputs(const std::vector<GameInput>& inputs) {
       PrintError(
           Words("v4conv: {1} and {2} are both {3} files, whose pictures would be written under "
                 "the same names ({4} ...): convert them into different folders\n",
-                inputs[j].path, inputs[i].path, kGameFileNames[inputs[i].kind],
-                PictureName(kindPrefixTable[inputs[i].kind], 0)));
+                QuotedName(inputs[j].path), QuotedName(inputs[i].path),
+                kGameFileNames[inputs[i].kind], PictureName(kindPrefixTable[inputs[i].kind], 0)));
       return false;
     }
   }

@@ -13,6 +13,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/GameInputs.h"
 #include "core/ConverterState.h"
+#include "core/QuotedName.h"
 #include "core/Words.h"
 #include "output/OutputName.h"
 #include "output/WritePng.h"
@@ -166,7 +167,7 @@ int RunListCommand(const CliOptions& options) {
     printer.StartFile(path);
     if (!options.json) {
       // As ls does for several folders: each table under the name of its file.
-      if (inputs.size() > 1) PrintOut((i > 0 ? "\n" : "") + path + ":\n");
+      if (inputs.size() > 1) PrintOut((i > 0 ? "\n" : "") + QuotedNameWhereNeeded(path) + ":\n");
       printer.PrintHeadings();
     }
     RunCliJob(inputs[i]);

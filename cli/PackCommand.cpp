@@ -11,6 +11,7 @@
 #include "cli/CliSystem.h"
 #include "cli/ExitStatus.h"
 #include "cli/GameInputs.h"
+#include "core/QuotedName.h"
 #include "core/Words.h"
 #include "output/OutputName.h"
 #include "pack/PackGameFile.h"
@@ -38,7 +39,7 @@ bool ReadEditNames(const std::string& directory, EditNames& names) {
   std::set<std::string> files;
   const CliError error = RegularFilesIn(directory, files);
   if (error.Failed()) {
-    PrintError(Words("v4conv: cannot read {1}: {2}\n", directory, CliErrorText(error)));
+    PrintError(Words("v4conv: cannot read {1}: {2}\n", QuotedName(directory), CliErrorText(error)));
     return false;
   }
   for (const std::string& name : files) names[Upper(name)].push_back(name);
@@ -59,13 +60,14 @@ std::set<int32_t> PicturesNamed(const EditNames& names, FileKind kind) {
 // Checks the directory of edits and that the new file is not the game file. Says what is wrong.
 bool CheckPaths(const CliOptions& options, const std::string& gamePath) {
   if (!IsDirectory(options.fromDirectory)) {
-    PrintError(Words("v4conv: {1} is not a directory of edited pictures\n", options.fromDirectory));
+    PrintError(Words("v4conv: {1} is not a directory of edited pictures\n",
+                     QuotedName(options.fromDirectory)));
     return false;
   }
   if (!options.dryRun && AreSameFile(gamePath, options.outputFile)) {
     PrintError(
         Words("v4conv: {1} is the game file itself, which pack never changes: name a new file\n",
-              options.outputFile));
+              QuotedName(options.outputFile)));
     return false;
   }
   return true;
@@ -76,14 +78,14 @@ bool CheckPaths(const CliOptions& options, const std::string& gamePath) {
 bool OpenGameFile(const std::string& path, std::unique_ptr<FileRanges>& game) {
   const CliError error = OpenFileRanges(path, game);
   if (error.Failed()) {
-    PrintError(Words("v4conv: cannot read {1}: {2}\n", path, CliErrorText(error)));
+    PrintError(Words("v4conv: cannot read {1}: {2}\n", QuotedName(path), CliErrorText(error)));
     return false;
   }
   if (KindOfSize(static_cast<int64_t>(game->Size())) == KindUnknown) {
     PrintError(
         Words("v4conv: {1}: not a known game file: its size, {2} bytes, is that of none "
               "of BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
-              path, game->Size()));
+              QuotedNameWhereNeeded(path), game->Size()));
     return false;
   }
   return true;
@@ -95,8 +97,9 @@ bool ReportDamagedPictures(const GameCatalog& catalog, const std::string& path) 
   for (const CatalogPicture& picture : catalog.pictures) {
     if (picture.fault == Fault::None) continue;
     damaged = true;
-    PrintError(Words("v4conv: {1}: picture {2} ({3}) skipped: {4}; it is kept as it was\n", path,
-                     picture.index, PictureName(kindPrefixTable[catalog.kind], picture.index),
+    PrintError(Words("v4conv: {1}: picture {2} ({3}) skipped: {4}; it is kept as it was\n",
+                     QuotedNameWhereNeeded(path), picture.index,
+                     PictureName(kindPrefixTable[catalog.kind], picture.index),
                      FaultText(picture.fault)));
   }
   return damaged;
@@ -122,7 +125,9 @@ std::vector<GivenPicture> CollectEdits(const GameCatalog& catalog, const std::st
     if (files.empty()) continue;
     GivenPicture edit{static_cast<int32_t>(p), files[0], {}};
     if (files.size() > 1) {
-      edit.fileName = JoinWords(files, Translated("{1} and {2}"));
+      std::vector<std::string> quoted;
+      for (const std::string& file : files) quoted.push_back(QuotedNameWhereNeeded(file));
+      edit.fileName = JoinWords(quoted, Translated("{1} and {2}"));
       edit.refusal = {.code = RefusalCode::BothForms, .directory = directory};
     } else {
       std::vector<uint8_t> bytes;
@@ -140,16 +145,25 @@ std::vector<GivenPicture> CollectEdits(const GameCatalog& catalog, const std::st
 }
 
 // Lists the files of the folder of edits whose names begin as those of the pictures of kinds do
-// ("BK_"), but that no game file used: a name mistyped, or a picture that the game file lacks.
-void ReportUnusedFiles(const EditNames& names, const std::string& games,
+// ("BK_"), but that no game file used, and takes them out of names: a name mistyped, or a picture
+// that the game file lacks. Called before the outcome of the game file of a kind, which alone
+// uses its names.
+void ReportUnusedFiles(EditNames& names, const std::string& games,
                        const std::set<FileKind>& kinds) {
-  for (const auto& [upper, files] : names) {
+  for (auto entry = names.begin(); entry != names.end();) {
     bool named = false;
-    for (const FileKind kind : kinds) named = named || upper.rfind(kindPrefixTable[kind], 0) == 0;
-    if (!named) continue;
-    for (const std::string& file : files) {
-      PrintOut(Words("{1}: not used: {2} has no picture of that name\n", file, games));
+    for (const FileKind kind : kinds) {
+      named = named || entry->first.rfind(kindPrefixTable[kind], 0) == 0;
     }
+    if (!named) {
+      ++entry;
+      continue;
+    }
+    for (const std::string& file : entry->second) {
+      PrintOut(Words("{1}: not used: {2} has no picture of that name\n",
+                     QuotedNameWhereNeeded(file), QuotedName(games)));
+    }
+    entry = names.erase(entry);
   }
 }
 
@@ -159,17 +173,25 @@ struct Tally {
   int refused = 0;
 };
 
-// One line for each picture that changes or is refused (with verbose, for every picture), and the
-// problems of the check, all on standard output with the verdict that follows them.
+// One line for each picture that changes or is refused, or had pixels mapped to the nearest colour
+// (with verbose, for every picture), and the problems of the check, all on standard output before
+// the outcome that follows them.
 Tally PrintReports(const PackOutcome& outcome, FileKind kind, const CliOptions& options) {
   Tally tally;
   for (const PictureReport& report : outcome.reports) {
-    const std::string& name = report.fileName;
+    // A picture given by two files has their names, each quoted, joined (CollectEdits).
+    const std::string name = report.refusal.code == RefusalCode::BothForms
+                                 ? report.fileName
+                                 : QuotedNameWhereNeeded(report.fileName);
     const std::string detail = ReportDetail(report, kind);
     switch (report.verdict) {
       case PackVerdict::Unchanged:
         ++tally.unchanged;
-        if (options.verbose) PrintOut(Words("{1}: unchanged: {2}\n", name, detail));
+        // --nearest says how many pixels it mapped, also where they map back to the picture as it
+        // was (an edit saved with a few colours off, all of them mapped home).
+        if (options.verbose || (report.mappedPixels > 0 && !options.quiet)) {
+          PrintOut(Words("{1}: unchanged: {2}\n", name, detail));
+        }
         break;
       case PackVerdict::Rebuilt:
         ++tally.rebuilt;
@@ -199,50 +221,60 @@ int Finish(const GameFileSource& game, const PackOutcome& outcome, const CliOpti
            bool damaged) {
   const int success = damaged ? kExitFailure : kExitSuccess;
   const char* pair = Translated("{1}, {2}");
+  const std::string gameName = QuotedNameWhereNeeded(gamePath);
   const std::string unchanged = Words("{1} unchanged", tally.unchanged);
   if (outcome.refused) {
-    const std::string counts = JoinWords({Words("{1} pictures refused", tally.refused),
-                                          Words("{1} rebuilt", tally.rebuilt), unchanged},
-                                         pair);
+    const std::string counts = JoinWords(
+        {CountWords(tally.refused, "{1} picture refused", "{1} pictures refused", tally.refused),
+         Words("{1} rebuilt", tally.rebuilt), unchanged},
+        pair);
     if (outcome.problems.empty()) {
-      PrintOut(Words("{1}: nothing written: {2}\n", gamePath, counts));
+      PrintOut(Words("{1}: nothing written: {2}\n", gameName, counts));
     } else {
-      PrintOut(Words("{1}: nothing written: {2}, and the rebuilt file would be wrong\n", gamePath,
+      PrintOut(Words("{1}: nothing written: {2}, and the rebuilt file would be wrong\n", gameName,
                      counts));
     }
     return kExitFailure;
   }
   if (tally.rebuilt == 0) {
-    PrintOut(
-        Words("{1}: nothing to pack: its {2} edited pictures are unchanged; nothing "
-              "written\n",
-              gamePath, tally.unchanged));
+    PrintOut(CountWords(tally.unchanged,
+                        "{1}: nothing to pack: its {2} edited picture is unchanged; nothing "
+                        "written\n",
+                        "{1}: nothing to pack: its {2} edited pictures are unchanged; nothing "
+                        "written\n",
+                        gameName, tally.unchanged));
     return damaged ? kExitFailure : kExitNothingToPack;
   }
   if (options.dryRun) {
     if (!options.quiet) {
       const std::string counts =
-          JoinWords({Words("{1} pictures would be rebuilt", tally.rebuilt), unchanged}, pair);
-      PrintOut(Words("{1}: dry run: {2}; nothing written\n", gamePath, counts));
+          JoinWords({CountWords(tally.rebuilt, "{1} picture would be rebuilt",
+                                "{1} pictures would be rebuilt", tally.rebuilt),
+                     unchanged},
+                    pair);
+      PrintOut(Words("{1}: dry run: {2}; nothing written\n", gameName, counts));
     }
     return success;
   }
   const CliError error = WriteWholeFile(outputPath, ChangedGameFile(game, outcome.changes));
   if (error.Failed()) {
-    PrintError(Words("v4conv: cannot write {1}: {2}\n", outputPath, CliErrorText(error)));
+    PrintError(
+        Words("v4conv: cannot write {1}: {2}\n", QuotedName(outputPath), CliErrorText(error)));
     return kExitFailure;
   }
   if (!options.quiet) {
-    const std::string counts =
-        JoinWords({Words("{1} pictures rebuilt", tally.rebuilt), unchanged}, pair);
-    PrintOut(Words("wrote {1}: {2}\n", outputPath, counts));
+    const std::string counts = JoinWords(
+        {CountWords(tally.rebuilt, "{1} picture rebuilt", "{1} pictures rebuilt", tally.rebuilt),
+         unchanged},
+        pair);
+    PrintOut(Words("wrote {1}: {2}\n", QuotedName(outputPath), counts));
   }
   return success;
 }
 
 // The game file could not be read where its size said it had bytes: nothing of it can be trusted.
 int ReadFailed(const std::string& path) {
-  PrintError(Words("v4conv: cannot read {1}: {2}\n", path,
+  PrintError(Words("v4conv: cannot read {1}: {2}\n", QuotedName(path),
                    CliErrorText(OwnFailure(CliReason::ReadCutShort))));
   return kExitFailure;
 }
@@ -259,14 +291,13 @@ int Interrupted() {
 }
 
 // Packs the edits of names for the game file at gamePath into outputPath, taking the files it
-// uses out of names. Returns the exit status; kind is the game file's, KindUnknown when it could
-// not be read.
+// uses out of names, and the files named for its kind that it does not use. Returns the exit
+// status.
 int PackGameFileAt(const CliOptions& options, const std::string& gamePath,
-                   const std::string& outputPath, EditNames& names, FileKind& kind) {
+                   const std::string& outputPath, EditNames& names) {
   std::unique_ptr<FileRanges> game;
-  kind = KindUnknown;
   if (!OpenGameFile(gamePath, game)) return kExitFailure;
-  kind = KindOfSize(static_cast<int64_t>(game->Size()));
+  const FileKind kind = KindOfSize(static_cast<int64_t>(game->Size()));
   AskIfInterrupted interrupt;
   const GameCatalog catalog = CatalogGameFile(*game, PicturesNamed(names, kind), &interrupt);
   if (catalog.cancelled || CliInterrupted()) return Interrupted();
@@ -275,8 +306,9 @@ int PackGameFileAt(const CliOptions& options, const std::string& gamePath,
 
   std::vector<GivenPicture> given = CollectEdits(catalog, options.fromDirectory, names);
   if (given.empty()) {
+    ReportUnusedFiles(names, gamePath, {kind});
     PrintOut(Words("{1}: nothing to pack: {2} holds no edited picture of it; nothing written\n",
-                   gamePath, options.fromDirectory));
+                   QuotedNameWhereNeeded(gamePath), QuotedName(options.fromDirectory)));
     return damaged ? kExitFailure : kExitNothingToPack;
   }
   for (GivenPicture& edit : given) {
@@ -286,6 +318,7 @@ int PackGameFileAt(const CliOptions& options, const std::string& gamePath,
   if (CliInterrupted()) return Interrupted();
   if (game->Failed()) return ReadFailed(gamePath);
   const Tally tally = PrintReports(outcome, catalog.kind, options);
+  ReportUnusedFiles(names, gamePath, {kind});
   return Finish(*game, outcome, options, gamePath, outputPath, tally, damaged);
 }
 
@@ -299,21 +332,22 @@ bool HasEditsOf(const EditNames& names, FileKind kind) {
 int PackFolder(const CliOptions& options) {
   const std::string& folder = options.files[0];
   if (!IsDirectory(options.fromDirectory)) {
-    PrintError(Words("v4conv: {1} is not a directory of edited pictures\n", options.fromDirectory));
+    PrintError(Words("v4conv: {1} is not a directory of edited pictures\n",
+                     QuotedName(options.fromDirectory)));
     return kExitFailure;
   }
   if (!options.dryRun && !IsDirectory(options.outputFile)) {
     PrintError(
         Words("v4conv: {1} is not a folder: with a folder of game files, -o names the folder to "
               "write the new ones into\n",
-              options.outputFile));
+              QuotedName(options.outputFile)));
     return kExitFailure;
   }
   if (!options.dryRun && AreSameFile(folder, options.outputFile)) {
     PrintError(
         Words("v4conv: {1} is the folder of the game files, which pack never changes: name "
               "another folder\n",
-              options.outputFile));
+              QuotedName(options.outputFile)));
     return kExitFailure;
   }
   std::vector<GameInput> inputs;
@@ -326,8 +360,7 @@ int PackFolder(const CliOptions& options) {
   for (const GameInput& input : inputs) {
     if (!HasEditsOf(names, input.kind)) continue;
     const std::string output = JoinPath(options.outputFile, input.path.substr(nameStart));
-    FileKind kind = KindUnknown;
-    const int status = PackGameFileAt(options, input.path, output, names, kind);
+    const int status = PackGameFileAt(options, input.path, output, names);
     if (CliInterrupted()) return status;
     anyPacked = anyPacked || status == kExitSuccess;
     anyFailure = anyFailure || status == kExitFailure;
@@ -338,7 +371,7 @@ int PackFolder(const CliOptions& options) {
     PrintOut(
         Words("{1}: nothing to pack: no edited picture in {2} changes a game file of it; nothing "
               "written\n",
-              folder, options.fromDirectory));
+              QuotedNameWhereNeeded(folder), QuotedName(options.fromDirectory)));
     return kExitNothingToPack;
   }
   return kExitSuccess;
@@ -353,8 +386,5 @@ int RunPackCommand(const CliOptions& options) {
   if (!CheckPaths(options, gamePath)) return kExitFailure;
   EditNames names;
   if (!ReadEditNames(options.fromDirectory, names)) return kExitFailure;
-  FileKind kind = KindUnknown;
-  const int status = PackGameFileAt(options, gamePath, options.outputFile, names, kind);
-  if (kind != KindUnknown && !CliInterrupted()) ReportUnusedFiles(names, gamePath, {kind});
-  return status;
+  return PackGameFileAt(options, gamePath, options.outputFile, names);
 }

@@ -1,5 +1,6 @@
 #include "cli/UsageError.h"
 
+#include "core/QuotedName.h"
 #include "core/Words.h"
 
 std::string UsageErrorText(const UsageError& e) {
@@ -44,7 +45,8 @@ std::string UsageErrorText(const UsageError& e) {
     case UsageErrorCode::SheetWithoutOutput:
       return Words("sheet needs -o SHEET.png, the file to write (or - for standard output)");
     case UsageErrorCode::SheetNotPng:
-      return Words("the sheet is a PNG file: its name must end in .png, not '{1}'", e.text);
+      return Words("the sheet is a PNG file: its name must end in .png, not {1}",
+                   QuotedName(e.text));
   }
   return {};
 }

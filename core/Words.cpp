@@ -1,6 +1,7 @@
 #include "core/Words.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -66,4 +67,22 @@ std::string GroupedDigits(uint64_t number) {
     grouped += digits[i];
   }
   return grouped;
+}
+
+std::string SizeWords(uint64_t bytes) {
+  if (bytes < 1000) return CountWords(bytes, "{1} byte", "{1} bytes", bytes);
+  double value = static_cast<double>(bytes) / 1000;
+  int unit = 0;  // kB, MB, GB
+  // Past 999.95 of a unit, "%.1f" would write 1000.0: the next unit then.
+  while (value >= 999.95 && unit < 2) {
+    value /= 1000;
+    ++unit;
+  }
+  char number[32];
+  std::snprintf(number, sizeof number, "%.1f", value);
+  switch (unit) {
+    case 0: return Words("{1} kB", number);
+    case 1: return Words("{1} MB", number);
+    default: return Words("{1} GB", number);
+  }
 }

@@ -78,6 +78,10 @@ std::string CountWords(uint64_t count, const char* singular, const char* plural,
 // in bytes: 579584 is "579,584", in every language.
 std::string GroupedDigits(uint64_t number);
 
+// A size for a person to read, in the user's language: in bytes below a thousand ("999 bytes"),
+// else in kB, MB or GB, powers of 1000 as file managers show them, with one decimal ("121.1 MB").
+std::string SizeWords(uint64_t bytes);
+
 // items as one list, each joined to the list before it by pair, a translated template of {1} (the
 // list so far) and {2} (the next item), such as "{1}, {2}". Empty for no items.
 std::string JoinWords(const std::vector<std::string>& items, const char* pair);

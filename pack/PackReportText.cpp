@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/ConverterState.h"
+#include "core/QuotedName.h"
 #include "core/Words.h"
 #include "output/OutputName.h"
 #include "pack/PackReport.h"
@@ -169,7 +170,7 @@ std::string RefusalText(const Refusal& r, FileKind kind) {
     case RefusalCode::EditNotReadable:
       return Words("it cannot be read: {1}", SystemErrorText(r.systemError));
     case RefusalCode::BothForms:
-      return Words("both are in {1}: keep the one to put back", r.directory);
+      return Words("both are in {1}: keep the one to put back", QuotedName(r.directory));
     case RefusalCode::GivenTwice: return Words("the same picture is given twice");
     case RefusalCode::OriginalDamaged:
       return Words("the picture in the game file cannot be decoded ({1}), so it cannot be rebuilt",

@@ -235,7 +235,7 @@ class Listing(unittest.TestCase):
                         self.assertEqual(result.returncode, 2)
                         self.assertEqual(result.stdout, "")
                         self.assertEqual(result.stderr,
-                                         f"v4conv: cannot read {locked}: Permission denied\n")
+                                         f"v4conv: cannot read '{locked}': Permission denied\n")
             finally:
                 os.chmod(locked, 0o755)
 
@@ -277,7 +277,7 @@ class PictureWithoutPixels(unittest.TestCase):
                              ["v4conv: %s: picture 4 (PR_004) has no PNG form: it has no pixels "
                               "(512 x 0)" % game])
             self.assertRegex(result.stderr.splitlines()[-1],
-                             r"^v4conv: done: 8 pictures, 1 game files, 7 files written, \d+ bytes, ")
+                             r"^v4conv: done: 8 pictures, 1 game file, 7 files written, [\d.]+ kB, ")
             self.assertEqual(sorted(os.listdir(out)),
                              ["PR_00%d.png" % k for k in (0, 1, 3, 5, 6, 7, 8)])
 
@@ -502,6 +502,38 @@ class CommandLine(unittest.TestCase):
             self.assertIn(missing, result.stderr)
             self.assertEqual(len(os.listdir(out)), 22, "the job after them still runs")
 
+    def test_the_summary_counts_what_was_done_and_what_failed(self):
+        """The line at the end counts in the singular where there is one, counts only the inputs
+        that are game files as game files, names every failure, and says "finished with errors"
+        wherever the exit status is 2."""
+        with tempfile.TemporaryDirectory() as directory:
+            damaged = pr_bin(directory, [(0, b"\xff" * 8)])
+            odd = os.path.join(directory, "odd.bin")
+            with open(odd, "wb") as f:
+                f.write(bytes(1000))
+            out = os.path.join(directory, "out")
+            os.mkdir(out)
+            size = r"[\d.]+ [kMG]B"
+            cases = [
+                (["convert", "-o", out, sample("TB.BIN")], 0,
+                 r"done: 22 pictures, 1 game file, 22 files written, %s, \d+\.\d\d s" % size),
+                (["convert", "-o", out, sample("BU.BIN"), "/nonexistent"], 2,
+                 r"finished with errors: 76 pictures, 1 game file, 76 files written, %s, "
+                 r"1 input failed, \d+\.\d\d s" % size),
+                (["convert", "-o", out, damaged, odd, "/nonexistent"], 2,
+                 r"finished with errors: 7 pictures, 1 game file, 7 files written, %s, "
+                 r"1 picture skipped, 2 inputs failed, \d+\.\d\d s" % size),
+                (["convert", "--view", sample("TB.BIN"), sample("PR.BIN")], 0,
+                 r"checked: 30 pictures, 2 game files, \d+\.\d\d s"),
+                (["convert", "--view", odd], 2,
+                 r"finished with errors: 0 pictures, 0 game files, 1 input failed, \d+\.\d\d s"),
+            ]
+            for arguments, status, summary in cases:
+                with self.subTest(arguments):
+                    result = run(*arguments)
+                    self.assertEqual(result.returncode, status, result.stderr)
+                    self.assertRegex(result.stderr.splitlines()[-1], "^v4conv: %s$" % summary)
+
     def test_view_writes_nothing(self):
         with tempfile.TemporaryDirectory() as directory:
             result = run("convert", "--view", "-o", directory, sample("TB.BIN"), sample("PR.BIN"))
@@ -582,8 +614,8 @@ class CommandLine(unittest.TestCase):
             written = result.stdout.splitlines()
             self.assertEqual(len(written), 21)
             self.assertNotIn(os.path.join(directory, "TB_005.BMP"), written)
-            self.assertRegex(result.stderr, r"^v4conv: done: 22 pictures, 1 game files, 21 files "
-                                            r"written, \d+ bytes, 1 existing files kept, ")
+            self.assertRegex(result.stderr, r"^v4conv: done: 22 pictures, 1 game file, 21 files "
+                                            r"written, [\d.]+ MB, 1 existing file kept, ")
             self.assertEqual(run("convert", "-q", "-o", directory, sample("TB.BIN")).stderr, "")
             with open(kept, "rb") as f:
                 self.assertNotEqual(f.read(), b"mine", "without -n, a read-only file is replaced")
@@ -639,13 +671,46 @@ class Terminal(unittest.TestCase):
                     # One line in all: the bar drawn over itself, then the summary, which stays.
                     self.assertEqual(shown.count("\n"), 1)
                     self.assertRegex(summary,
-                                     r"^(\x1b\[K)?v4conv: done: \d+ pictures, 1 game files")
+                                     r"^(\x1b\[K)?v4conv: done: \d+ pictures, 1 game file, ")
                     drawn = [part.replace("\x1b[K", "") for part in bars.split("\r")]
                     self.assertTrue(any("100%" in part for part in drawn), drawn[-3:])
                     self.assertTrue(any(re.search(r" [1-9]\d* pictures", part) for part in drawn))
                     for part in drawn:
                         wide = sum(1 for c in part if ord(c) >= 0x3000)
                         self.assertLess(len(part) + wide, columns, part)
+
+    def test_the_bar_counts_pictures_keeps_its_width_and_cuts_a_long_name(self):
+        """Where the walk counts the pictures ahead (BK.AFS, TB.BIN), the bar says how many of them
+        are done, not how far into the file it has read; it keeps its width while the counts grow
+        a digit, is drawn again only when it changes, and cuts a name too long for it with "...",
+        keeping its end."""
+        with tempfile.TemporaryDirectory() as directory:
+            long_name = "a-copy-of-the-game-file-kept-for-later-TB.BIN"
+            shutil.copyfile(sample("TB.BIN"), os.path.join(directory, long_name))
+            for game, total, columns in (("BK.AFS", 200, 70), (long_name, 22, 50)):
+                path = sample(game) if game == "BK.AFS" else os.path.join(directory, long_name)
+                with self.subTest(game):
+                    status, shown = self.run_in_terminal(columns, "dumb", "convert", "-o",
+                                                         directory, path)
+                    self.assertEqual(status, 0, shown)
+                    drawn = [part for part in shown.split("\r") if part.strip()][:-1]
+                    self.assertTrue(drawn)
+                    bar = re.compile(r"^\[[#.]+\] +(\d+)% (\d+) pictures? +(\S+)$")
+                    for part in drawn:
+                        match = bar.match(part)
+                        self.assertTrue(match, part)
+                        percent, pictures = int(match[1]), int(match[2])
+                        self.assertEqual(percent, pictures * 100 // total, part)
+                        self.assertEqual(len(part), len(drawn[0]), part)
+                        self.assertLess(len(part), columns, part)
+                    self.assertEqual(bar.match(drawn[-1])[1], "100")
+                    self.assertTrue(all(a != b for a, b in zip(drawn, drawn[1:])))
+                    name = bar.match(drawn[0])[3]
+                    if game == "BK.AFS":
+                        self.assertEqual(name, "BK.AFS")
+                    else:
+                        self.assertRegex(name, r"^a-copy\S*\.\.\.\S*-TB\.BIN$")
+                        self.assertLess(len(name), len(long_name))
 
     def signals_caught(self, pid):
         with open("/proc/%d/status" % pid) as status:

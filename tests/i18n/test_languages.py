@@ -61,7 +61,7 @@ def run(environment, arguments, cwd=None):
 
 def without_times(text):
     """The summary's seconds differ from one run to the next."""
-    return re.sub(r"\b\d+\.\d\d\b", "T", text)
+    return re.sub(r"(?<![\d.])\d+\.\d\d(?![\d.])", "T", text)
 
 
 class Languages(unittest.TestCase):
@@ -261,6 +261,21 @@ class Languages(unittest.TestCase):
                     else:
                         self.assertEqual(cell_start, start, line_of(cell))
 
+    def test_the_summary_of_the_sample_set_fits_eighty_columns(self):
+        """The line at the end of a conversion of the whole sample set, in either language, within
+        80 columns; in Japanese every number is joined to its counter word, so that no wrapping
+        can part them."""
+        out = os.path.join(self.scratch, "summary")
+        os.makedirs(out, exist_ok=True)
+        for environment in (ENGLISH, IN_JAPANESE):
+            with self.subTest(environment=environment):
+                status, _, said = run(environment, ["convert", "-o", out, SAMPLES])
+                self.assertEqual(status, 0, said)
+                summary = said.splitlines()[-1]
+                self.assertLessEqual(columns(summary), 80, summary)
+        self.assertRegex(summary, r"^v4conv: 完了: 画像\d+枚、ゲームファイル5個、")
+        self.assertNotRegex(summary, r"\d [^\x00-\x7f]|[^\x00-\x7f] \d")
+
     def test_the_progress_bar_speaks_japanese_at_a_terminal(self):
         out = os.path.join(self.scratch, "terminal")
         os.makedirs(out, exist_ok=True)
@@ -284,10 +299,10 @@ class Languages(unittest.TestCase):
         self.assertEqual(process.wait(timeout=60), 0)
         drawn = [part.strip() for part in shown.decode("utf-8").split("\r") if part.strip()]
         summary = drawn.pop()
-        self.assertRegex(summary, r"^v4conv: 完了しました: 画像 \d+ 枚、")
+        self.assertRegex(summary, r"^v4conv: 完了: 画像\d+枚、")
         self.assertTrue(drawn)
         for part in drawn:
-            self.assertRegex(part, r"^(\[[#.]+\] )?\s*\d+% 画像 \d+ 枚 FC\.BIN$")
+            self.assertRegex(part, r"^(\[[#.]+\] )?\s*\d+% 画像\d+枚 +FC\.BIN$")
             self.assertLess(columns(part), 60, part)
 
 

@@ -72,7 +72,7 @@ TEST(PackReportText, AFileThatCannotBeHadIsSaidInTheReadersOrTheSystemsWords) {
                         KindTB),
             "it is not a readable PNG file: the file ends before its last row");
   EXPECT_EQ(RefusalText({.code = RefusalCode::BothForms, .directory = "edits"}, KindTB),
-            "both are in edits: keep the one to put back");
+            "both are in 'edits': keep the one to put back");
   // The system's failure is said in the words of the program that met it.
   UseSystemErrorWords(
       [](const SystemError& error) { return "the system's code " + std::to_string(error.code); });

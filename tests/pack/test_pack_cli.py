@@ -380,7 +380,7 @@ class CommandLine(unittest.TestCase):
         result = run("pack", self.game, "--from", self.edits, "-o", self.packed)
         self.assertEqual(result.returncode, 3, result.stderr)
         self.assertEqual(result.stdout.splitlines(), [
-            "%s: nothing to pack: its 1 edited pictures are unchanged; nothing written"
+            "%s: nothing to pack: its 1 edited picture is unchanged; nothing written"
             % self.game])
         self.assert_nothing_written()
 
@@ -398,8 +398,8 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(result.stderr, "")
         self.assertEqual(result.stdout.splitlines(), [
             "tb_002.PNG: rebuilt: pixels stored anew, in place",
-            "wrote %s: 1 pictures rebuilt, 2 unchanged" % self.packed,
-            "TB_0ZZ.png: not used: %s has no picture of that name" % self.game])
+            "TB_0ZZ.png: not used: '%s' has no picture of that name" % self.game,
+            "wrote '%s': 1 picture rebuilt, 2 unchanged" % self.packed])
         verbose = run("pack", "-v", self.game, "--from", self.edits, "--dry-run")
         self.assertEqual(len([l for l in verbose.stdout.splitlines() if "unchanged:" in l]), 2)
 
@@ -415,7 +415,7 @@ class CommandLine(unittest.TestCase):
         result = run("pack", games, "--from", self.edits, "-o", new)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertEqual(os.listdir(new), ["tb.bin"])  # PR.BIN has no edits
-        self.assertIn("wrote %s: 1 pictures rebuilt" % os.path.join(new, "tb.bin"), result.stdout)
+        self.assertIn("wrote '%s': 1 picture rebuilt" % os.path.join(new, "tb.bin"), result.stdout)
         result = run("pack", games, "--from", self.edits, "-o", games)
         self.assertEqual(result.returncode, 2)
         self.assertIn("which pack never changes", result.stderr)
@@ -429,7 +429,7 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(result.returncode, 2)
         self.assertIn("TB_004.png: refused: it is 100 x 100 pixels, but the picture is 120 x 1024", result.stdout)
         self.assertNotIn("TB_005.png", result.stdout)
-        self.assertIn("nothing written: 1 pictures refused, 0 rebuilt, 1 unchanged", result.stdout)
+        self.assertIn("nothing written: 1 picture refused, 0 rebuilt, 1 unchanged", result.stdout)
         self.assertFalse(os.path.exists(self.packed))
         self.assertEqual([n for n in os.listdir(self.work) if n.startswith(".")], [])
 
