@@ -460,6 +460,18 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertIn("TB_004.png: rebuilt: 80 pixels mapped to the nearest colour of the palette",
                       result.stdout)
+        # Colours a step off their own, all mapped home: the picture is unchanged, and the count of
+        # pixels mapped is said without -v.
+        with Image.open(self.converted("TB_004.png")) as im:
+            rgba = im.convert("RGBA")
+        for x in range(10):
+            r, g, b, alpha = rgba.getpixel((x, 0))
+            rgba.putpixel((x, 0), (r ^ 1, g, b, alpha))
+        rgba.save(os.path.join(self.edits, "TB_004.png"))
+        result = run("pack", self.game, "--from", self.edits, "-o", self.packed, "--nearest")
+        self.assertEqual(result.returncode, 3, result.stdout + result.stderr)
+        self.assertRegex(result.stdout, r"(?m)^TB_004\.png: unchanged: its original bytes are kept; "
+                                        r"\d+ pixels? mapped to the nearest colour of the palette$")
 
     def test_dry_run_says_what_would_change_and_writes_nothing(self):
         with Image.open(self.converted("TB_002.png")) as im:
