@@ -6,11 +6,12 @@
 #include <string>
 #include <string_view>
 
-// The character that starts at text[at], and how many bytes it takes. Bytes that start no valid
-// sequence (a continuation byte alone, a sequence cut short, an overlong form, a surrogate, a value
-// past U+10FFFF) are one invalid byte, of length 1, so that a reader goes on at the next.
+// The character that starts at text[at], and how many bytes it takes. Where the bytes there are no
+// valid sequence (a continuation byte alone, a sequence cut short, an overlong form, a surrogate,
+// a value past U+10FFFF), the result is invalid and takes the longest start of a sequence found
+// there, at least one byte: the piece that Unicode replaces with one U+FFFD.
 struct Utf8Character {
-  char32_t value;      // the character; for an invalid byte, the byte itself
+  char32_t value;      // the character; for an invalid piece, its first byte
   std::size_t length;  // bytes, 1 to 4
   bool valid;
 };

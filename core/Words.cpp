@@ -7,21 +7,26 @@
 namespace {
 
 const WordCatalog* catalog = nullptr;  // the program's, or null for English
+thread_local bool english = false;     // an EnglishWords lives on this thread
 
 }  // namespace
 
 void UseWordCatalog(const WordCatalog* words) { catalog = words; }
 
-const char* Translated(const char* english) {
+const char* Translated(const char* text) {
   // An empty text is no message: gettext would give the catalog's header for it.
-  if (catalog == nullptr || *english == '\0') return english;
-  return catalog->Find(english);
+  if (catalog == nullptr || english || *text == '\0') return text;
+  return catalog->Find(text);
 }
 
 const char* TranslatedCount(uint64_t count, const char* singular, const char* plural) {
-  if (catalog == nullptr) return count == 1 ? singular : plural;
+  if (catalog == nullptr || english) return count == 1 ? singular : plural;
   return catalog->FindCount(singular, plural, count);
 }
+
+EnglishWords::EnglishWords() : outer_(english) { english = true; }
+
+EnglishWords::~EnglishWords() { english = outer_; }
 
 std::string Fill(const char* text, std::initializer_list<WordArgument> arguments) {
   const std::string_view pattern(text);

@@ -36,6 +36,19 @@ void UseWordCatalog(const WordCatalog* catalog);
 // english in the user's language.
 const char* Translated(const char* english);
 
+// Makes every message of this thread English while it lives, whatever the catalog: for words that
+// programs read (list --json's reasons), which must not change with the user's language.
+class EnglishWords {
+ public:
+  EnglishWords();
+  ~EnglishWords();
+  EnglishWords(const EnglishWords&) = delete;
+  EnglishWords& operator=(const EnglishWords&) = delete;
+
+ private:
+  bool outer_;  // whether the thread's messages were English before
+};
+
 // The form of a message for count, in the user's language: in English singular for 1, plural for
 // any other count.
 const char* TranslatedCount(uint64_t count, const char* singular, const char* plural);

@@ -194,6 +194,35 @@ class Listing(unittest.TestCase):
             self.assertIn(entry["png_bit_depth"], (4, 8))
             self.assertIsInstance(entry["alpha"], bool)
 
+    def test_json_lines_parse_whatever_bytes_the_name_holds(self):
+        """A name that is no UTF-8 (0xFF, a name cut inside a character) is written with U+FFFD in
+        "file" and its bytes in hexadecimal in "file_bytes", so that every line is JSON; a skipped
+        picture says why in English with a code beside it."""
+        with tempfile.TemporaryDirectory() as directory:
+            folder = os.path.join(os.fsencode(directory), b"games\xff\xe3\x82")
+            os.mkdir(folder)
+            with open(sample("PR.BIN"), "rb") as f:
+                data = bytearray(f.read())
+            data[0:8] = b"\xff" * 8  # the chunk offsets of picture 0 broken
+            path = os.path.join(folder, b"PR.BIN")
+            with open(path, "wb") as f:
+                f.write(data)
+            result = subprocess.run([os.fsencode(V4CONV), b"list", b"--json", path],
+                                    capture_output=True)
+            self.assertEqual(result.returncode, 2)
+            objects = [json.loads(line) for line in result.stdout.decode("utf-8").splitlines()]
+            self.assertEqual(len(objects), 8)
+            for entry in objects:
+                self.assertEqual(entry["file"], path.decode("utf-8", errors="replace"))
+                self.assertIn("\ufffd", entry["file"])
+                self.assertEqual(bytes.fromhex(entry["file_bytes"]), path)
+            self.assertEqual((objects[0]["skipped"], objects[0]["why"], objects[0]["why_code"]),
+                             (True, "a chunk offset lies outside the bytes read",
+                              "chunk_offset_outside"))
+            self.assertEqual({(e["why"], e["why_code"]) for e in objects[1:]}, {(None, None)})
+            self.assertEqual(json.loads(run("list", "--json", sample("TB.BIN")).stdout
+                                        .splitlines()[0])["file_bytes"], None)
+
     def test_a_folder_is_its_game_files_in_any_case(self):
         with tempfile.TemporaryDirectory() as directory:
             for name, target in (("pr.bin", "PR.BIN"), ("Tb.Bin", "TB.BIN"), ("BU.BIN", "PR.BIN")):
