@@ -1,5 +1,6 @@
 #include "cli/GameInputs.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "cli/CliSystem.h"
@@ -34,7 +35,9 @@ bool SameNameInAnyCase(const std::string& name, const char* gameName) {
 }
 
 // The game files of folder, in the order of the kinds; of one kind, every file of its name in any
-// case that has its size. Returns the failure to read the folder.
+// case that has its size. A file of such a name that cannot be opened is one of them too, for its
+// job to report; one of another size is said to be passed over. Returns the failure to read the
+// folder.
 CliError GameFilesIn(const std::string& folder, std::vector<GameInput>& found) {
   std::set<std::string> names;
   const CliError error = RegularFilesIn(folder, names);
@@ -43,7 +46,14 @@ CliError GameFilesIn(const std::string& folder, std::vector<GameInput>& found) {
     for (const std::string& name : names) {
       if (!SameNameInAnyCase(name, kGameFileNames[kind])) continue;
       GameInput input = OpenInput(JoinPath(folder, name));
-      if (input.kind == kind) found.push_back(std::move(input));
+      if (input.kind == kind || input.openError.Failed()) {
+        found.push_back(std::move(input));
+        continue;
+      }
+      PrintError(Words("v4conv: {1}: not of {2}'s size ({3} bytes, not {4}), passed over\n",
+                       QuotedNameWhereNeeded(input.path), kGameFileNames[kind],
+                       GroupedDigits(static_cast<uint64_t>(std::max<int64_t>(input.size, 0))),
+                       GroupedDigits(static_cast<uint64_t>(kindSizeTable[kind]))));
     }
   }
   return {};

@@ -358,6 +358,12 @@ int PackFolder(const CliOptions& options) {
   bool anyPacked = false;
   bool anyFailure = false;
   for (const GameInput& input : inputs) {
+    if (input.openError.Failed()) {
+      PrintError(Words("v4conv: cannot open {1}: {2}\n", QuotedName(input.path),
+                       CliErrorText(input.openError)));
+      anyFailure = true;
+      continue;
+    }
     if (!HasEditsOf(names, input.kind)) continue;
     const std::string output = JoinPath(options.outputFile, input.path.substr(nameStart));
     const int status = PackGameFileAt(options, input.path, output, names);

@@ -232,8 +232,11 @@ class Listing(unittest.TestCase):
             result = run("list", "--json", directory)
             self.assertEqual(result.returncode, 0, result.stderr)
             files = {json.loads(line)["file"] for line in result.stdout.splitlines()}
-            # BU.BIN of PR.BIN's size is no BU.BIN: passed over like the notes.
+            # BU.BIN of PR.BIN's size is no BU.BIN: passed over like the notes, but said to be.
             self.assertEqual(files, {os.path.join(directory, n) for n in ("pr.bin", "Tb.Bin")})
+            self.assertEqual(result.stderr,
+                             "v4conv: %s: not of BU.BIN's size (579,584 bytes, not 3,624,960), "
+                             "passed over\n" % os.path.join(directory, "BU.BIN"))
             os.mkdir(os.path.join(directory, "empty"))
             result = run("list", os.path.join(directory, "empty"))
             self.assertEqual(result.returncode, 2)
@@ -265,6 +268,17 @@ class Listing(unittest.TestCase):
                         self.assertEqual(result.stdout, "")
                         self.assertEqual(result.stderr,
                                          f"v4conv: cannot read '{locked}': Permission denied\n")
+                # A game file in a folder that can be read, which cannot be opened itself: it is
+                # told, the other game files are taken, and the run ends with status 2.
+                os.chmod(locked, 0o755)
+                shutil.copyfile(sample("PR.BIN"), os.path.join(locked, "pr.bin"))
+                os.chmod(os.path.join(locked, "pr.bin"), 0)
+                result = subprocess.run(as_user + [V4CONV, "list", "--json", locked],
+                                        capture_output=True, text=True)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stderr, "v4conv: cannot open '%s': Permission denied\n"
+                                 % os.path.join(locked, "pr.bin"))
+                self.assertEqual(len(result.stdout.splitlines()), 22)
             finally:
                 os.chmod(locked, 0o755)
 

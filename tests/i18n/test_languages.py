@@ -98,6 +98,11 @@ class Languages(unittest.TestCase):
             notes.write("no game file")
         f["EMPTY"] = os.path.join(root, "empty")
         os.mkdir(f["EMPTY"])
+        # A folder with TB.BIN and a BU.BIN of PR.BIN's size, which is said to be passed over.
+        f["WRONGSIZE"] = os.path.join(root, "wrong size")
+        os.mkdir(f["WRONGSIZE"])
+        shutil.copyfile(sample("TB.BIN"), os.path.join(f["WRONGSIZE"], "TB.BIN"))
+        shutil.copyfile(sample("PR.BIN"), os.path.join(f["WRONGSIZE"], "BU.BIN"))
         # A game file named as a sheet is, which sheet must not write over.
         f["SHEETGAME"] = os.path.join(root, "TB.png")
         shutil.copyfile(sample("TB.BIN"), f["SHEETGAME"])
@@ -158,6 +163,7 @@ class Languages(unittest.TestCase):
             (2, ["list", "--json", "@DAMAGED"]),
             (2, ["convert", "--view", "@NOTES", "@TB"]),
             (2, ["list", "@EMPTY"]),
+            (0, ["convert", "--view", "@WRONGSIZE"]),
             (2, ["convert", "-o", "@NOTES", "@TB"]),
             (2, ["sheet", "@GAMEDIR", "-o", "@OUT/x.png"]),
             (2, ["sheet", "@SHEETGAME", "-o", "@SHEETGAME"]),
