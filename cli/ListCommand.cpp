@@ -111,20 +111,20 @@ class ListPrinter final : public PictureCollector {
         pngForm ? PictureName(picture.prefix, picture.index, PictureFileForm::Png) : "-";
     const int pngBits = picture.colorCount == 16 ? 4 : 8;
     if (json_) {
-      PrintOut(JsonLine({{"file", file_},
-                         {"file_bytes", fileBytes_},
-                         {"name", JsonString(bmp)},
-                         {"index", std::to_string(picture.index)},
-                         {"width", std::to_string(picture.width)},
-                         {"height", std::to_string(picture.height)},
-                         {"bmp_bits", std::to_string(picture.bmpBitCount)},
-                         {"blended", TrueFalse(picture.translucent)},
-                         {"png_name", pngForm ? JsonString(png) : "null"},
-                         {"png_bit_depth", pngForm ? std::to_string(pngBits) : "null"},
-                         {"alpha", pngForm ? TrueFalse(picture.pngTranslucent) : "null"},
-                         {"skipped", "false"},
-                         {"why", "null"},
-                         {"why_code", "null"}}));
+      PrintData(JsonLine({{"file", file_},
+                          {"file_bytes", fileBytes_},
+                          {"name", JsonString(bmp)},
+                          {"index", std::to_string(picture.index)},
+                          {"width", std::to_string(picture.width)},
+                          {"height", std::to_string(picture.height)},
+                          {"bmp_bits", std::to_string(picture.bmpBitCount)},
+                          {"blended", TrueFalse(picture.translucent)},
+                          {"png_name", pngForm ? JsonString(png) : "null"},
+                          {"png_bit_depth", pngForm ? std::to_string(pngBits) : "null"},
+                          {"alpha", pngForm ? TrueFalse(picture.pngTranslucent) : "null"},
+                          {"skipped", "false"},
+                          {"why", "null"},
+                          {"why_code", "null"}}));
       return;
     }
     PrintOut(Row({bmp, std::to_string(picture.width), std::to_string(picture.height),
@@ -142,20 +142,20 @@ class ListPrinter final : public PictureCollector {
       const EnglishWords english;
       why = FaultText(fault);
     }
-    PrintOut(JsonLine({{"file", file_},
-                       {"file_bytes", fileBytes_},
-                       {"name", JsonString(PictureName(prefix, index, PictureFileForm::Bmp))},
-                       {"index", std::to_string(index)},
-                       {"width", "null"},
-                       {"height", "null"},
-                       {"bmp_bits", "null"},
-                       {"blended", "null"},
-                       {"png_name", "null"},
-                       {"png_bit_depth", "null"},
-                       {"alpha", "null"},
-                       {"skipped", "true"},
-                       {"why", JsonString(why)},
-                       {"why_code", JsonString(FaultCode(fault))}}));
+    PrintData(JsonLine({{"file", file_},
+                        {"file_bytes", fileBytes_},
+                        {"name", JsonString(PictureName(prefix, index, PictureFileForm::Bmp))},
+                        {"index", std::to_string(index)},
+                        {"width", "null"},
+                        {"height", "null"},
+                        {"bmp_bits", "null"},
+                        {"blended", "null"},
+                        {"png_name", "null"},
+                        {"png_bit_depth", "null"},
+                        {"alpha", "null"},
+                        {"skipped", "true"},
+                        {"why", JsonString(why)},
+                        {"why_code", JsonString(FaultCode(fault))}}));
   }
 
  private:

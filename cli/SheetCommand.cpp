@@ -71,10 +71,17 @@ int RunSheetCommand(const CliOptions& options) {
         Words("v4conv: the sheet is not available in this build (it was built without libpng)\n"));
     return kExitFailure;
   }
+  const bool toStandardOutput = options.outputFile == "-";
+  // As gzip does: the bytes of a PNG file would only garble the terminal.
+  if (toStandardOutput && StandardOutputIsTerminal()) {
+    PrintError(
+        Words("v4conv: the sheet is not written to a terminal: redirect standard output to a "
+              "file or a program, or name a file with -o\n"));
+    return kExitUsage;
+  }
   GameInput game;
   if (!FindTheGameFile(options.files[0], game)) return kExitFailure;
   const std::string input = game.path;
-  const bool toStandardOutput = options.outputFile == "-";
   // The sheet replaces whatever SHEET.png names: never the game file it is drawn from.
   if (!toStandardOutput && AreSameFile(input, options.outputFile)) {
     PrintError(Words("v4conv: {1} is the game file itself: name a new file for the sheet\n",

@@ -39,6 +39,8 @@ std::string UsageErrorText(const UsageError& e) {
       return Words("pack needs --from DIR, the folder of edits");
     case UsageErrorCode::PackWithoutOutput:
       return Words("pack needs -o NEWFILE, the file to write (or --dry-run)");
+    case UsageErrorCode::PackToStandardOutput:
+      return Words("pack writes a game file, never to standard output: name it with -o NEWFILE");
     case UsageErrorCode::SheetWithoutGameFile: return Words("sheet needs the game file to draw");
     case UsageErrorCode::SheetTakesOneGameFile:
       return Words("sheet takes one game file, not {1}", e.count);

@@ -506,6 +506,23 @@ class CommandLine(unittest.TestCase):
                         self.assertTrue(result.stdout.startswith("Usage: v4conv "))
                         self.assertEqual(result.stderr, "")
 
+    def test_the_version_as_gnu_tools_give_theirs(self):
+        """The version, then the copyright line of LICENSE (an MIT licence) and the licence in
+        brief."""
+        with open(os.path.join(os.path.dirname(__file__), "..", "..", "LICENSE"),
+                  encoding="utf-8") as licence:
+            copyright_line = next(line.rstrip("\n") for line in licence
+                                  if line.startswith("Copyright"))
+        result = run("--version")
+        self.assertEqual(result.returncode, 0)
+        lines = result.stdout.splitlines()
+        self.assertRegex(lines[0], r"^v4conv \d+\.\d+$")  # its second word is the version
+        self.assertEqual(lines[1], copyright_line)
+        self.assertEqual(lines[2:], ["License MIT: <https://opensource.org/license/mit>.",
+                                     "This is free software: you are free to change and "
+                                     "redistribute it.",
+                                     "There is NO WARRANTY, to the extent permitted by law."])
+
     def test_standard_output_that_cannot_be_written_is_a_failure(self):
         for arguments in (["--help"], ["list", sample("TB.BIN")],
                           ["list", "--json", sample("PR.BIN")]):
@@ -754,6 +771,32 @@ class Terminal(unittest.TestCase):
                     else:
                         self.assertRegex(name, r"^a-copy\S*\.\.\.\S*-TB\.BIN$")
                         self.assertLess(len(name), len(long_name))
+
+    def test_a_sheet_is_not_written_to_a_terminal(self):
+        """As gzip does: sheet -o - with standard output on a terminal writes nothing there and
+        says why, with exit status 1; into a pipe it writes the PNG."""
+        master, slave = os.openpty()
+        process = subprocess.Popen([V4CONV, "sheet", sample("TB.BIN"), "-o", "-"],
+                                   stdin=subprocess.DEVNULL, stdout=slave, stderr=subprocess.PIPE)
+        os.close(slave)
+        _, stderr = process.communicate(timeout=60)
+        shown = b""
+        while True:
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            shown += chunk
+        os.close(master)
+        self.assertEqual(process.returncode, 1)
+        self.assertEqual(shown, b"")
+        self.assertEqual(stderr.decode(), "v4conv: the sheet is not written to a terminal: redirect "
+                         "standard output to a file or a program, or name a file with -o\n")
+        piped = subprocess.run([V4CONV, "sheet", sample("TB.BIN"), "-o", "-"], capture_output=True)
+        self.assertEqual(piped.returncode, 0)
+        self.assertTrue(piped.stdout.startswith(b"\x89PNG\r\n\x1a\n"))
 
     def signals_caught(self, pid):
         with open("/proc/%d/status" % pid) as status:
