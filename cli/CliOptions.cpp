@@ -13,7 +13,7 @@
 namespace {
 
 // The options that have no short form get codes past every character.
-enum LongOnlyOption : int { kView = 256, kJson, kFrom, kDryRun, kNearest, kPalette };
+enum LongOnlyOption : int { kView = 256, kJson, kFrom, kDryRun, kNearest, kPalette, kRetile };
 
 // The options of one command. The short options begin with "-" (every file is handed over in its
 // place, so that options may follow files whatever POSIXLY_CORRECT says) and ":" (a missing value
@@ -35,15 +35,12 @@ const option kConvertOptions[] = {{"output", required_argument, nullptr, 'o'},
 const option kListOptions[] = {{"json", no_argument, nullptr, kJson},
                                {"help", no_argument, nullptr, 'h'},
                                {nullptr, 0, nullptr, 0}};
-const option kPackOptions[] = {{"from", required_argument, nullptr, kFrom},
-                               {"output", required_argument, nullptr, 'o'},
-                               {"dry-run", no_argument, nullptr, kDryRun},
-                               {"nearest", no_argument, nullptr, kNearest},
-                               {"palette", no_argument, nullptr, kPalette},
-                               {"quiet", no_argument, nullptr, 'q'},
-                               {"verbose", no_argument, nullptr, 'v'},
-                               {"help", no_argument, nullptr, 'h'},
-                               {nullptr, 0, nullptr, 0}};
+const option kPackOptions[] = {
+    {"from", required_argument, nullptr, kFrom}, {"output", required_argument, nullptr, 'o'},
+    {"dry-run", no_argument, nullptr, kDryRun},  {"nearest", no_argument, nullptr, kNearest},
+    {"palette", no_argument, nullptr, kPalette}, {"retile", no_argument, nullptr, kRetile},
+    {"quiet", no_argument, nullptr, 'q'},        {"verbose", no_argument, nullptr, 'v'},
+    {"help", no_argument, nullptr, 'h'},         {nullptr, 0, nullptr, 0}};
 const option kSheetOptions[] = {{"output", required_argument, nullptr, 'o'},
                                 {"help", no_argument, nullptr, 'h'},
                                 {nullptr, 0, nullptr, 0}};
@@ -184,6 +181,7 @@ std::string ParseCommand(const std::vector<std::string>& arguments, std::size_t 
       case kDryRun: options.dryRun = true; break;
       case kNearest: options.mapToNearest = true; break;
       case kPalette: options.replacePalette = true; break;
+      case kRetile: options.retile = true; break;
       default: return Words("invalid option -- '{1}'", std::string(1, static_cast<char>(code)));
     }
   }

@@ -287,7 +287,9 @@ int PackGameFileAt(const CliOptions& options, const std::string& gamePath,
     return damaged ? kExitFailure : kExitNothingToPack;
   }
   for (GivenPicture& edit : given) {
-    edit.options = {.mapToNearest = options.mapToNearest, .replacePalette = options.replacePalette};
+    edit.options = {.mapToNearest = options.mapToNearest,
+                    .replacePalette = options.replacePalette,
+                    .retile = options.retile};
   }
   const PackOutcome outcome = PackGameFile(*game, catalog, std::move(given));
   if (CliInterrupted()) return Interrupted();

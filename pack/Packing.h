@@ -20,6 +20,8 @@ struct Packing {
   std::vector<EditJudgement> judgements;      // parallel to reports
   std::vector<int32_t> reportOf;              // for each catalog picture, its report or -1
   std::map<int32_t, Palette> storedPalettes;  // by palette site: the colours stored there
+  std::vector<std::size_t> toRetile;  // reports of sprites that --retile gives new tiles, since
+                                      // their own cannot show the edit (RetileSprites)
 
   Packing(const GameFileSource& game, const GameCatalog& gameCatalog)
       : original(game),

@@ -23,12 +23,15 @@ struct EditJudgement {
   Palette palette{};             // its palette from now on; its first colorCount entries count
   std::size_t mappedPixels = 0;  // pixels given the nearest colour of the palette
   bool tableReplaces = false;    // --palette: the file's table is to replace the palette
+  bool mayRetile = false;        // --retile: a sprite whose tiles cannot show it gets new ones
 };
 
 // What the user asked of the edits.
 struct JudgeOptions {
   bool mapToNearest = false;    // --nearest: colours the palette lacks take the nearest entry
   bool replacePalette = false;  // --palette: an indexed file's table replaces the picture's palette
+  bool retile = false;          // --retile: a sprite whose own tiles cannot show the edit is given
+                                // new ones
 };
 
 // Compares an edited picture with the picture it is to replace. Refused: the game file's picture is
