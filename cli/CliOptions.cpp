@@ -35,12 +35,16 @@ const option kConvertOptions[] = {{"output", required_argument, nullptr, 'o'},
 const option kListOptions[] = {{"json", no_argument, nullptr, kJson},
                                {"help", no_argument, nullptr, 'h'},
                                {nullptr, 0, nullptr, 0}};
-const option kPackOptions[] = {
-    {"from", required_argument, nullptr, kFrom}, {"output", required_argument, nullptr, 'o'},
-    {"dry-run", no_argument, nullptr, kDryRun},  {"nearest", no_argument, nullptr, kNearest},
-    {"palette", no_argument, nullptr, kPalette}, {"retile", no_argument, nullptr, kRetile},
-    {"quiet", no_argument, nullptr, 'q'},        {"verbose", no_argument, nullptr, 'v'},
-    {"help", no_argument, nullptr, 'h'},         {nullptr, 0, nullptr, 0}};
+const option kPackOptions[] = {{"from", required_argument, nullptr, kFrom},
+                               {"output", required_argument, nullptr, 'o'},
+                               {"dry-run", no_argument, nullptr, kDryRun},
+                               {"nearest", no_argument, nullptr, kNearest},
+                               {"palette", no_argument, nullptr, kPalette},
+                               {"retile", no_argument, nullptr, kRetile},  // new sprite tiles
+                               {"quiet", no_argument, nullptr, 'q'},
+                               {"verbose", no_argument, nullptr, 'v'},
+                               {"help", no_argument, nullptr, 'h'},
+                               {nullptr, 0, nullptr, 0}};
 const option kSheetOptions[] = {{"output", required_argument, nullptr, 'o'},
                                 {"help", no_argument, nullptr, 'h'},
                                 {nullptr, 0, nullptr, 0}};
