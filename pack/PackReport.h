@@ -45,8 +45,8 @@ enum class RefusalCode {
                            // tiles (0: no size fits the sheet's stride and the picture) and size;
                            // needed: its sheet's bytes where they are over room, the converter's
                            // buffer for a sheet, else 0
-  PlainPictureShort,  // --retile: the sheet stores only stored bytes of the needed bytes of the
-                      // plain picture, whose rows the new tiles must follow
+  PlainPictureShort,       // --retile: the sheet stores only stored bytes of the needed bytes of
+                           // the plain picture, whose rows the new tiles must follow
 };
 
 // A sprite given a new tiling by --retile, where its own tiles could not show the edit, beside the

@@ -72,11 +72,12 @@ struct GameCatalog {
   std::vector<CatalogPicture> pictures;  // in the order and with the numbers of the converter
   std::vector<CatalogPackage> packages;
   std::vector<PaletteSite> palettes;
-  std::vector<TileSize> tileSizes;  // BU.BIN, FC.BIN: the tile size of every sprite layout that the
-                                    // walk read, each size once, in file order
-  std::set<int32_t> pixelsKept;     // the numbers of the pictures whose colour indexes are kept...
-  bool everyPixelKept = false;      // ...or every picture's
-  bool cancelled = false;           // the walk was stopped by cancel
+  std::set<int32_t> pixelsKept;  // the numbers of the pictures whose colour indexes are kept...
+  bool everyPixelKept = false;   // ...or every picture's
+  bool cancelled = false;        // the walk was stopped by cancel
+  // BU.BIN, FC.BIN: the tile size of every sprite layout that the walk read, each size once, in
+  // file order.
+  std::vector<TileSize> tileSizes;
 
   bool KeepsPixelsOf(int32_t index) const;  // whether picture number index keeps its pixels
 };
