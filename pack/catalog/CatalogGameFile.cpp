@@ -70,8 +70,10 @@ class CatalogSink final : public PictureSink {
     return static_cast<int32_t>(palettes.size() - 1);
   }
 
+  // A sprite layout's tile size, unless it has none (a record of no tiles may leave it 0).
   void AddTileSize(const uint8_t* layout) {
     const TileSize size{ReadLe16(layout + kLayoutTileWidth), ReadLe16(layout + kLayoutTileHeight)};
+    if (size.width == 0 || size.height == 0) return;
     for (const TileSize& known : catalog_.tileSizes) {
       if (known.width == size.width && known.height == size.height) return;
     }

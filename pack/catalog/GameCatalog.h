@@ -76,7 +76,7 @@ struct GameCatalog {
   bool everyPixelKept = false;   // ...or every picture's
   bool cancelled = false;        // the walk was stopped by cancel
   // BU.BIN, FC.BIN: the tile size of every sprite layout that the walk read, each size once, in
-  // file order.
+  // file order; none of width or height 0.
   std::vector<TileSize> tileSizes;
 
   bool KeepsPixelsOf(int32_t index) const;  // whether picture number index keeps its pixels
