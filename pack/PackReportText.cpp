@@ -168,7 +168,8 @@ std::string NoUnusedSpaceText(const Refusal& r) {
 
 // A refusal that a new tiling would lift, and the option that gives one.
 std::string NewTilesHint(const std::string& refusal) {
-  return Words("{1}: pack with --retile to give the sprite new tiles that show the edit", refusal);
+  return Clauses(refusal,
+                 Words("pack with --retile to give the sprite new tiles that show the edit"));
 }
 
 std::string NoTilingText(const Refusal& r) {

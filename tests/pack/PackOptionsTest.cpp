@@ -16,12 +16,15 @@ TEST(PackOptions, ReadsTheGameFileTheDirectoryAndTheNewFile) {
   EXPECT_TRUE(options.outputDirectory.empty());
   EXPECT_FALSE(options.dryRun);
   EXPECT_FALSE(options.mapToNearest);
+  EXPECT_FALSE(options.retile);
 
   ASSERT_EQ(
-      ParseCliArguments({"pack", "--dry-run", "--from", "edits", "TB.BIN", "--nearest"}, options),
+      ParseCliArguments({"pack", "--dry-run", "--from", "edits", "TB.BIN", "--nearest", "--retile"},
+                        options),
       "");
   EXPECT_TRUE(options.dryRun);
   EXPECT_TRUE(options.mapToNearest);
+  EXPECT_TRUE(options.retile);
   EXPECT_TRUE(options.outputFile.empty());
 }
 
@@ -40,6 +43,9 @@ TEST(PackOptions, SaysWhatIsMissingOrWrong) {
       {{"pack", "A", "--from", "edits", "--format", "png"}, "unrecognized option '--format'"},
       {{"convert", "--dry-run", "A"}, "unrecognized option '--dry-run'"},
       {{"convert", "--nearest", "A"}, "unrecognized option '--nearest'"},
+      {{"convert", "--retile", "A"}, "unrecognized option '--retile'"},
+      {{"pack", "A", "--from", "edits", "--dry-run", "--retile=16"},
+       "option '--retile' doesn't allow an argument"},
   };
   for (const Case& c : cases) {
     CliOptions options;

@@ -54,10 +54,10 @@ TEST(PackReportText, RefusalsSayWhatIsWrongWithTheirFigures) {
        KindFC,
        "pixels (12, 0) and (0, 1) are stored in one byte of the sprite sheet, so they must have "
        "the same colour; 3 such pairs in all differ, (13, 0) with (1, 1) and (14, 0) with (2, 1) "
-       "among them: pack with --retile to give the sprite new tiles that show the edit"},
+       "among them; pack with --retile to give the sprite new tiles that show the edit"},
       {{.code = RefusalCode::PixelUncovered, .x = 100, .y = 7, .value = 0, .count = 1},
        KindBU,
-       "pixel (100, 7) is covered by no tile of the sprite, so it must stay colour 0: pack with "
+       "pixel (100, 7) is covered by no tile of the sprite, so it must stay colour 0; pack with "
        "--retile to give the sprite new tiles that show the edit"},
       {{.code = RefusalCode::NoRoomInPlace,
         .needed = 5000,
