@@ -8,21 +8,8 @@
 #include "pack/place/ChunkContainer.h"
 #include "pack/retile/RetileSprite.h"
 #include "pack/store/LayOutChunks.h"
-#include "pack/store/PutPictureIntoStream.h"
 
 namespace {
-
-// The reports of the pictures of a package whose pixels change: the sprite and its plain picture.
-std::vector<std::size_t> PixelChanges(const Packing& packing, int32_t package) {
-  std::vector<std::size_t> changes;
-  for (std::size_t r = 0; r < packing.reports.size(); ++r) {
-    if (packing.Changes(r) && packing.judgements[r].pixelsChanged &&
-        packing.Picture(r).package == package) {
-      changes.push_back(r);
-    }
-  }
-  return changes;
-}
 
 // The sheet as one chunk, right after a directory of one entry: quickly (EncodeLzss), or in the
 // fewest bytes the format allows (MergeChunks).
@@ -55,21 +42,15 @@ void RefuseRecord(Packing& packing, std::size_t sprite, const std::vector<std::s
   }
 }
 
-void RetileRecord(Packing& packing, ChunkContainer& container, std::size_t sprite) {
+void RetileRecord(Packing& packing, ChunkContainer& container, const SpriteToRetile& record) {
   const GameCatalog& catalog = packing.catalog;
+  const std::size_t sprite = record.sprite;
+  const std::vector<std::size_t>& reports = record.reports;
   const CatalogPicture& picture = packing.Picture(sprite);
   const CatalogPackage& package = catalog.packages[static_cast<std::size_t>(picture.package)];
-  const std::vector<std::size_t> reports = PixelChanges(packing, picture.package);
-  std::vector<uint8_t> stream = DecodedBytes(catalog, package);
-  for (const std::size_t r : reports) {
-    if (r == sprite) continue;
-    // The plain picture, which StorePixels put into the stream without a problem before.
-    [[maybe_unused]] const Refusal problem = PutPictureIntoStream(
-        packing.Picture(r), packing.judgements[r].indexes, package.layout, stream);
-    assert(problem.code == RefusalCode::None);
-  }
-  const NewTiling tiling = RetileSprite(packing.judgements[sprite].indexes, picture.width,
-                                        picture.height, package.layout, stream, catalog.tileSizes);
+  const NewTiling tiling =
+      RetileSprite(packing.judgements[sprite].indexes, picture.width, picture.height,
+                   package.layout, record.stream, catalog.tileSizes);
   if (tiling.refusal.code != RefusalCode::None) {
     RefuseRecord(packing, sprite, reports, tiling.refusal);
     return;
@@ -110,5 +91,5 @@ void RetileSprites(Packing& packing) {
   if (packing.toRetile.empty()) return;
   const std::unique_ptr<ChunkContainer> container =
       MakeChunkContainer(packing.file, packing.catalog);
-  for (const std::size_t sprite : packing.toRetile) RetileRecord(packing, *container, sprite);
+  for (const SpriteToRetile& record : packing.toRetile) RetileRecord(packing, *container, record);
 }

@@ -163,7 +163,7 @@ void StorePixels(Packing& packing) {
     }
     if (retile) {
       // The record is stored with the new tiling, once the sprite has one.
-      packing.toRetile.push_back(*retile);
+      packing.toRetile.push_back({*retile, changes, std::move(stream)});
       continue;
     }
     std::optional<Candidate> smallest =

@@ -255,9 +255,10 @@ TEST(RetilePieces, TheCoverTakesTheFewestTilesAnywhereInsideThePicture) {
   const Case cases[] = {
       {"nothing painted", {}, 0},
       {"one pixel", {{17, 11, 1, 1}}, 1},
-      {"a block of a tile's size off every grid line: one tile, where a grid takes four",
-       {{13, 7, 8, 6}},
-       1},
+      {"a block of a tile's size off every grid line", {{13, 7, 8, 6}}, 1},
+      {"two such blocks off each other's grid lines: two tiles, where the best grid takes four",
+       {{2, 3, 8, 6}, {23, 17, 8, 6}},
+       2},
       {"the last pixel of the last row: a tile that ends there", {{39, 29, 1, 1}}, 1},
       {"two islands far apart", {{1, 1, 2, 2}, {35, 25, 1, 1}}, 2},
       {"a line across the picture", {{0, 15, 40, 1}}, 5},
