@@ -16,7 +16,7 @@ void NoteLeftoverChanges(Packing& packing, const std::vector<LeftoverChange>& ch
     int32_t noted = -1;
     for (std::size_t r = 0; r < packing.reports.size(); ++r) {
       const CatalogPicture& picture = packing.Picture(r);
-      if (!packing.Changes(r) || !packing.judgements[r].pixelsChanged) continue;
+      if (!packing.IsRebuilt(r) || !packing.judgements[r].pixelsChanged) continue;
       if (picture.index >= change.picture) continue;
       if (noted < 0 || packing.Picture(static_cast<std::size_t>(noted)).index < picture.index) {
         noted = static_cast<int32_t>(r);
@@ -34,7 +34,7 @@ std::vector<CheckProblem> Check(Packing& packing) {
   const GameCatalog& catalog = packing.catalog;
   std::vector<PromisedPicture> promised = AsTheyWere(catalog);
   for (std::size_t r = 0; r < packing.reports.size(); ++r) {
-    if (!packing.Changes(r)) continue;
+    if (!packing.IsRebuilt(r)) continue;
     const EditJudgement& judgement = packing.judgements[r];
     const auto p = static_cast<std::size_t>(packing.reports[r].picture);
     promised[p].rebuilt = true;

@@ -4,27 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "pack/EditJudgement.h"
 #include "pack/PackReport.h"
 #include "pack/catalog/GameCatalog.h"
 #include "pack/edits/EditedPicture.h"
-
-enum class EditVerdict {
-  Unchanged,  // the file gives back the picture as it is: its original bytes are kept
-  Changed,    // its colour indexes, its palette or both are to be rebuilt
-  Refused,    // it cannot be put back; refusal says why
-};
-
-struct EditJudgement {
-  EditVerdict verdict = EditVerdict::Refused;
-  Refusal refusal;  // Refused: why
-  bool pixelsChanged = false;
-  bool paletteChanged = false;
-  std::vector<uint8_t> indexes;  // the picture's colour indexes from now on, one per pixel
-  Palette palette{};             // its palette from now on; its first colorCount entries count
-  std::size_t mappedPixels = 0;  // pixels given the nearest colour of the palette
-  bool tableReplaces = false;    // --palette: the file's table is to replace the palette
-  bool mayRetile = false;        // --retile: a sprite whose tiles cannot show it gets new ones
-};
 
 // What the user asked of the edits.
 struct JudgeOptions {

@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/Bytes.h"
 #include "core/ConverterState.h"
 #include "decode/SpriteLayout.h"
 #include "pack/retile/ArrangeInBands.h"
 #include "pack/retile/CoverWithTiles.h"
 
 namespace {
-
-void PutLe16(std::vector<uint8_t>& bytes, std::size_t at, uint32_t value) {
-  bytes[at] = static_cast<uint8_t>(value);
-  bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-}
 
 // How far into the sheet the layout's tiles reach, read by the assembly's own walk; at least to the
 // end of the plain picture.
@@ -46,13 +42,14 @@ struct Trial {
 std::vector<uint8_t> LayoutWith(std::span<const uint8_t> layout, const TileSize& size,
                                 const std::vector<ArrangedTile>& tiles) {
   std::vector<uint8_t> header(layout.begin(), layout.end());
-  PutLe16(header, kLayoutTileCount, static_cast<uint32_t>(tiles.size()));
-  PutLe16(header, kLayoutTileWidth, size.width);
-  PutLe16(header, kLayoutTileHeight, size.height);
+  WriteLe16(header.data() + kLayoutTileCount, static_cast<uint32_t>(tiles.size()));
+  WriteLe16(header.data() + kLayoutTileWidth, size.width);
+  WriteLe16(header.data() + kLayoutTileHeight, size.height);
   for (std::size_t k = 0; k < tiles.size(); ++k) {
     // The fraction bits, which the walk drops, are 0.
-    PutLe16(header, kLayoutPlacements + 4 * k, static_cast<uint32_t>(tiles[k].spot.x) << 4);
-    PutLe16(header, kLayoutPlacements + 4 * k + 2, static_cast<uint32_t>(tiles[k].spot.y) << 3);
+    uint8_t* placement = header.data() + kLayoutPlacements + 4 * k;
+    WriteLe16(placement, static_cast<uint32_t>(tiles[k].spot.x) << 4);
+    WriteLe16(placement + 2, static_cast<uint32_t>(tiles[k].spot.y) << 3);
   }
   return header;
 }
