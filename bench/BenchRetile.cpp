@@ -1,6 +1,7 @@
 // pack --retile on the sample set's retouches (retouches/: sprites painted past their tiles):
-// the new tiling of every retouch of a file on its own (RetileSprite: the cover, the order in the
-// bands, the sheet), and the first retouch of each file packed whole in memory as v4conv pack
+// the new tilings of every retouch of a file on its own (RetileSprite: the cover, the order in the
+// bands, the sheet, for each tile size of the file that can tile it), and the first retouch of each
+// file packed whole in memory as v4conv pack
 // --retile packs it (the walk of the game file, the tiling, the encoding, the placing, and the
 // check by the converter's walk). The counters give what the new tilings cost: their tiles and
 // sheet rows against the old ones', and the sheets' bytes.
@@ -75,13 +76,14 @@ void RetileEach(benchmark::State& state, const std::string& file) {
     for (const Job& job : jobs) {
       const CatalogPackage& package =
           catalog.packages[static_cast<std::size_t>(job.picture->package)];
-      const NewTiling tiling =
+      const NewTilings found =
           RetileSprite(job.retouch->picture.indexes, job.picture->width, job.picture->height,
                        package.layout, job.stream, catalog.tileSizes);
-      if (tiling.refusal.code != RefusalCode::None) {
+      if (found.refusal.code != RefusalCode::None) {
         state.SkipWithError((job.retouch->name + " was not re-tiled").c_str());
         return;
       }
+      const NewTiling& tiling = found.tilings.front();  // the one taken where its data fit
       tiles += static_cast<double>(tiling.retiling.tiles);
       wasTiles += static_cast<double>(tiling.retiling.wasTiles);
       rows += static_cast<double>(tiling.retiling.sheetRows);

@@ -57,8 +57,8 @@ struct Retiling {
   std::size_t wasTiles = 0;      // ...and before
   uint32_t tileWidth = 0;        // pixels: the size of every tile now...
   uint32_t tileHeight = 0;       // rows
-  uint32_t wasTileWidth = 0;     // ...and before; another only where the record's own size cannot
-  uint32_t wasTileHeight = 0;    // tile the edit, and another record's of the file can
+  uint32_t wasTileWidth = 0;     // ...and before; another only where the record's own size gives
+  uint32_t wasTileHeight = 0;    // no tiling that fits, and another record's of the file does
   std::size_t sheetRows = 0;     // rows of the sheet that its plain picture and tiles take, now...
   std::size_t wasSheetRows = 0;  // ...and before
   std::size_t room = 0;          // bytes of chunk data that the record has room for

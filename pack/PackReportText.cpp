@@ -203,9 +203,9 @@ std::string NoTilingText(const Refusal& r) {
 std::string RetilingText(const Retiling& t) {
   if (t.tileWidth != t.wasTileWidth || t.tileHeight != t.wasTileHeight) {
     return Words(
-        "re-tiled with the tile size of other records of the file, since its own {1} x {2} cannot "
-        "tile it: {3} tiles of {4} x {5} (was {6}) in {7} sheet rows (was {8}), with room for {9} "
-        "bytes of chunk data",
+        "re-tiled with the tile size of other records of the file, as its own {1} x {2} gives no "
+        "tiling that fits: {3} tiles of {4} x {5} (was {6}) in {7} sheet rows (was {8}), with room "
+        "for {9} bytes of chunk data",
         t.wasTileWidth, t.wasTileHeight, t.tiles, t.tileWidth, t.tileHeight, t.wasTiles,
         t.sheetRows, t.wasSheetRows, t.room);
   }

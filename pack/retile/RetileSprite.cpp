@@ -1,7 +1,6 @@
 #include "pack/retile/RetileSprite.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "core/Bytes.h"
 #include "core/ConverterState.h"
@@ -108,66 +107,71 @@ Refusal NoTiling(const std::vector<Trial>& trials) {
 
 }  // namespace
 
-NewTiling RetileSprite(std::span<const uint8_t> indexes, int32_t width, int32_t height,
-                       std::span<const uint8_t> layout, std::span<const uint8_t> stream,
-                       const std::vector<TileSize>& tileSizes) {
-  NewTiling tiling;
+NewTilings RetileSprite(std::span<const uint8_t> indexes, int32_t width, int32_t height,
+                        std::span<const uint8_t> layout, std::span<const uint8_t> stream,
+                        const std::vector<TileSize>& tileSizes) {
+  NewTilings result;
   const SpriteLayoutFields fields = ReadSpriteLayout(layout.data());
   const std::size_t plainBytes = static_cast<std::size_t>(fields.plainRows) * fields.stride;
   if (stream.size() < plainBytes) {
     // The converter shows the rest of the plain picture from what an earlier picture left; the
     // new tiles, which follow the plain picture in the sheet, would store it instead.
-    tiling.refusal = {
+    result.refusal = {
         .code = RefusalCode::PlainPictureShort, .stored = stream.size(), .needed = plainBytes};
-    return tiling;
+    return result;
   }
   const TileSize own{static_cast<uint32_t>(fields.tileWidth),
                      static_cast<uint32_t>(fields.tileHeight)};
   std::vector<Trial> trials{TryTileSize(indexes, width, height, layout, own, fields.stride)};
-  std::optional<std::size_t> taken;
-  if (Fits(trials[0])) taken = 0;
-  for (std::size_t s = 0; !taken && s < tileSizes.size(); ++s) {
-    if (tileSizes[s].width == own.width && tileSizes[s].height == own.height) continue;
-    trials.push_back(TryTileSize(indexes, width, height, layout, tileSizes[s], fields.stride));
+  for (const TileSize& size : tileSizes) {
+    if (size.width == own.width && size.height == own.height) continue;
+    trials.push_back(TryTileSize(indexes, width, height, layout, size, fields.stride));
   }
-  for (std::size_t t = 1; !taken && t < trials.size(); ++t) {
-    if (Fits(trials[t]) && (!taken || trials[t].sheetBytes < trials[*taken].sheetBytes)) taken = t;
+  std::vector<const Trial*> taken;
+  for (const Trial& trial : trials) {
+    if (Fits(trial)) taken.push_back(&trial);
   }
-  if (!taken) {
-    tiling.refusal = NoTiling(trials);
-    return tiling;
+  if (taken.empty()) {
+    result.refusal = NoTiling(trials);
+    return result;
   }
-  const Trial& trial = trials[*taken];
+  const bool ownFirst = taken.front() == &trials.front();
+  std::stable_sort(taken.begin() + (ownFirst ? 1 : 0), taken.end(),
+                   [](const Trial* a, const Trial* b) { return a->sheetBytes < b->sheetBytes; });
 
-  // The sheet: the plain picture as it is to be, then each tile's pixels where the walk reads them.
-  // A filler's own bytes stay 0; the bytes it shares are the tiles' beside it.
-  tiling.sheet.assign(trial.sheetBytes, 0);
-  std::copy(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(plainBytes),
-            tiling.sheet.begin());
-  TileBands bands(trial.layout.data());
-  PlacedTile placed{};
-  for (const ArrangedTile& tile : trial.tiles) {
-    bands.Next(placed);
-    if (tile.filler) continue;
-    for (uint32_t r = 0; r < trial.size.height; ++r) {
-      const uint8_t* row = indexes.data() +
-                           static_cast<std::size_t>(tile.spot.y + static_cast<int32_t>(r)) *
-                               static_cast<std::size_t>(width) +
-                           static_cast<std::size_t>(tile.spot.x);
-      std::copy(
-          row, row + trial.size.width,
-          tiling.sheet.begin() + static_cast<std::ptrdiff_t>(placed.source + r * fields.stride));
+  const std::size_t wasSheetRows = Rows(SheetEnd(layout.data()), fields.stride);
+  for (const Trial* trial : taken) {
+    NewTiling& tiling = result.tilings.emplace_back();
+    // The sheet: the plain picture as it is to be, then each tile's pixels where the walk reads
+    // them. A filler's own bytes stay 0; the bytes it shares are the tiles' beside it.
+    tiling.sheet.assign(trial->sheetBytes, 0);
+    std::copy(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(plainBytes),
+              tiling.sheet.begin());
+    TileBands bands(trial->layout.data());
+    PlacedTile placed{};
+    for (const ArrangedTile& tile : trial->tiles) {
+      bands.Next(placed);
+      if (tile.filler) continue;
+      for (uint32_t r = 0; r < trial->size.height; ++r) {
+        const uint8_t* row = indexes.data() +
+                             static_cast<std::size_t>(tile.spot.y + static_cast<int32_t>(r)) *
+                                 static_cast<std::size_t>(width) +
+                             static_cast<std::size_t>(tile.spot.x);
+        std::copy(
+            row, row + trial->size.width,
+            tiling.sheet.begin() + static_cast<std::ptrdiff_t>(placed.source + r * fields.stride));
+      }
     }
+    tiling.layout = trial->layout;
+    tiling.retiling = {.retiled = true,
+                       .tiles = trial->tiles.size(),
+                       .wasTiles = fields.tileCount,
+                       .tileWidth = trial->size.width,
+                       .tileHeight = trial->size.height,
+                       .wasTileWidth = own.width,
+                       .wasTileHeight = own.height,
+                       .sheetRows = Rows(trial->sheetBytes, fields.stride),
+                       .wasSheetRows = wasSheetRows};
   }
-  tiling.layout = trial.layout;
-  tiling.retiling = {.retiled = true,
-                     .tiles = trial.tiles.size(),
-                     .wasTiles = fields.tileCount,
-                     .tileWidth = trial.size.width,
-                     .tileHeight = trial.size.height,
-                     .wasTileWidth = own.width,
-                     .wasTileHeight = own.height,
-                     .sheetRows = Rows(trial.sheetBytes, fields.stride),
-                     .wasSheetRows = Rows(SheetEnd(layout.data()), fields.stride)};
-  return tiling;
+  return result;
 }

@@ -1,6 +1,8 @@
 #include "pack/retile/RetileSprites.h"
 
+#include <algorithm>
 #include <cassert>
+#include <optional>
 
 #include "decode/SpriteLayout.h"
 #include "encode/EncodeLzss.h"
@@ -42,47 +44,80 @@ void RefuseRecord(Packing& packing, std::size_t sprite, const std::vector<std::s
   }
 }
 
+// One way to store the record: a tiling and its sheet as one chunk.
+struct Encoded {
+  const NewTiling* tiling;
+  ChunkData data;
+  bool smallest;
+};
+
 void RetileRecord(Packing& packing, ChunkContainer& container, const SpriteToRetile& record) {
   const GameCatalog& catalog = packing.catalog;
   const std::size_t sprite = record.sprite;
   const std::vector<std::size_t>& reports = record.reports;
   const CatalogPicture& picture = packing.Picture(sprite);
   const CatalogPackage& package = catalog.packages[static_cast<std::size_t>(picture.package)];
-  const NewTiling tiling =
+  const NewTilings found =
       RetileSprite(packing.judgements[sprite].indexes, picture.width, picture.height,
                    package.layout, record.stream, catalog.tileSizes);
-  if (tiling.refusal.code != RefusalCode::None) {
-    RefuseRecord(packing, sprite, reports, tiling.refusal);
+  if (found.refusal.code != RefusalCode::None) {
+    RefuseRecord(packing, sprite, reports, found.refusal);
     return;
   }
 
+  // The tilings in turn, the record's own tile size first and then the others by the bytes of
+  // their quick encoding, each quickly and then in the fewest bytes, until one fits. The fewest
+  // bytes are sought only where they may make up the difference (on the sample set they save
+  // about 1%, at most 6% of a chunk), and for the first two, which a refusal names the nearer of.
   const std::size_t roomEnd = container.RoomEnd(package);
-  StoredPixels stored{.place = PixelPlace::InPlace,
-                      .compressed = 1,
-                      .chunkCount = 1,
-                      .wasDataBytes = package.dataEnd - package.dataStart,
-                      .merged = package.chunks.size() > 1 ? package.chunks.size() : 0};
-  Retiling retiling = tiling.retiling;
-  ChunkData data;
-  for (const bool smallest : {false, true}) {
-    data = OneChunk(tiling.sheet, package, smallest);
-    stored.smallest = smallest;
-    retiling.room = roomEnd - data.dataStart;
-    if (data.dataStart + data.bytes.size() <= roomEnd) break;
+  std::optional<Encoded> chosen;
+  std::optional<Encoded> nearest;  // the fewest bytes found, while none fits
+  const auto consider = [&](const Encoded& quick, bool seekFewest) {
+    const std::size_t room = roomEnd - quick.data.dataStart;
+    if (quick.data.bytes.size() <= room) {
+      chosen = quick;
+      return;
+    }
+    if (!seekFewest && quick.data.bytes.size() > room + room / 16) return;
+    Encoded fewest{quick.tiling, OneChunk(quick.tiling->sheet, package, true), true};
+    if (fewest.data.bytes.size() <= room) {
+      chosen = std::move(fewest);
+    } else if (!nearest || fewest.data.bytes.size() < nearest->data.bytes.size()) {
+      nearest = std::move(fewest);
+    }
+  };
+  const std::vector<NewTiling>& tilings = found.tilings;
+  consider({&tilings.front(), OneChunk(tilings.front().sheet, package, false), false}, true);
+  std::vector<Encoded> others;
+  for (std::size_t t = 1; !chosen && t < tilings.size(); ++t) {
+    others.push_back({&tilings[t], OneChunk(tilings[t].sheet, package, false), false});
   }
-  if (data.dataStart + data.bytes.size() > roomEnd) {
+  std::stable_sort(others.begin(), others.end(), [](const Encoded& a, const Encoded& b) {
+    return a.data.bytes.size() < b.data.bytes.size();
+  });
+  for (std::size_t t = 0; !chosen && t < others.size(); ++t) consider(others[t], t == 0);
+  if (!chosen) {
     // A record keeps its place and length: the container refuses, saying by how much it is over.
-    Refusal refusal = container.PutElsewhere(package, data).refusal;
-    refusal.retiling = retiling;
+    Refusal refusal = container.PutElsewhere(package, nearest->data).refusal;
+    refusal.retiling = nearest->tiling->retiling;
+    refusal.retiling.room = refusal.room;
     RefuseRecord(packing, sprite, reports, refusal);
     return;
   }
-  [[maybe_unused]] const Placed placed = container.PutInPlace(package, data);
+  [[maybe_unused]] const Placed placed = container.PutInPlace(package, chosen->data);
   assert(placed.refusal.code == RefusalCode::None);
+  const NewTiling& tiling = *chosen->tiling;
   WriteLayout(packing, package, tiling.layout, tiling.retiling.tiles);
-  stored.dataBytes = data.bytes.size();
+  const StoredPixels stored{.place = PixelPlace::InPlace,
+                            .compressed = 1,
+                            .chunkCount = 1,
+                            .smallest = chosen->smallest,
+                            .dataBytes = chosen->data.bytes.size(),
+                            .wasDataBytes = package.dataEnd - package.dataStart,
+                            .merged = package.chunks.size() > 1 ? package.chunks.size() : 0};
   for (const std::size_t r : reports) packing.reports[r].stored = stored;
-  packing.reports[sprite].retiling = retiling;
+  packing.reports[sprite].retiling = tiling.retiling;
+  packing.reports[sprite].retiling.room = roomEnd - chosen->data.dataStart;
 }
 
 }  // namespace

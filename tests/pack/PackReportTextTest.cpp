@@ -147,8 +147,8 @@ TEST(PackReportText, ARetiledSpriteSaysWhatItsNewTilingIs) {
   report.retiling.wasTileWidth = 4;
   report.retiling.wasTileHeight = 3;
   const std::string otherSize = ReportDetail(report, KindFC);
-  EXPECT_EQ(otherSize.rfind("re-tiled with the tile size of other records of the file, since its "
-                            "own 4 x 3 cannot tile it: 40 tiles of 16 x 16 (was 30)",
+  EXPECT_EQ(otherSize.rfind("re-tiled with the tile size of other records of the file, as its own "
+                            "4 x 3 gives no tiling that fits: 40 tiles of 16 x 16 (was 30)",
                             0),
             0u)
       << otherSize;

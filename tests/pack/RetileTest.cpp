@@ -180,6 +180,37 @@ TEST(Retile, ATilingThatNoTileSizeOfTheFileCanHoldIsRefused) {
   EXPECT_EQ(refusal.retiling.tileWidth, 4u);
 }
 
+// A record of tiles of 24 x 16 in a stride of 96, one of them placed, in 4096 bytes: room for 2034
+// bytes of chunk data.
+Bytes BigTiledRecord() {
+  return SpriteRecord(SpriteLayoutHeader({24, 16, 96, 1, {{0, 0}}}), CountingPixels(2 * 96 * 16, 3),
+                      4096);
+}
+
+// Dots 30 pixels apart, too far for two to share a tile of 24 x 16, each then a tile mostly of
+// colour 0: their sheet holds ten times the bytes that tiles of 4 x 3 need.
+TEST(Retile, AnotherRecordsTileSizeIsTakenWhereOnlyItsTilingFitsTheRoom) {
+  const Bytes game = FcFile({BigTiledRecord(), TiledRecord(kRecordLength)});
+  EditedPicture edit = Original(game, "FC_000.BMP");
+  for (int32_t y = 40; y < 190; y += 30) {
+    for (int32_t x = 10; x < 220; x += 30)
+      edit.indexes[static_cast<std::size_t>(y * kWidth + x)] = 9;
+  }
+  const PackOutcome outcome = Pack(game, Edit("FC_000.BMP", edit), {.retile = true});
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "FC_000.BMP");
+  const Retiling& retiling = ReportOf(outcome, "FC_000.BMP").retiling;
+  EXPECT_EQ(std::make_pair(retiling.tileWidth, retiling.tileHeight), std::make_pair(4u, 3u));
+  EXPECT_EQ(std::make_pair(retiling.wasTileWidth, retiling.wasTileHeight),
+            std::make_pair(24u, 16u));
+  EXPECT_TRUE(ReadReferenceSprites(outcome.packed, kWidth, kHeight).at(0).sprite == edit.indexes);
+  // Its own tiles alone would not fit.
+  const PackOutcome alone =
+      Pack(FcFile({BigTiledRecord()}), Edit("FC_000.BMP", edit), {.retile = true});
+  const Refusal& refusal = ReportOf(alone, "FC_000.BMP").refusal;
+  EXPECT_EQ(refusal.code, RefusalCode::NoRoomInPlace) << Said(alone, "FC_000.BMP");
+  EXPECT_EQ(refusal.retiling.tileWidth, 24u);
+}
+
 // Paints the first count pixels, in row order, of a block 64 pixels wide at (x0, y0) with noise.
 EditedPicture WithNoise(const EditedPicture& picture, int32_t x0, int32_t y0, int32_t count,
                         uint32_t seed) {
