@@ -13,6 +13,7 @@
 
 #include "bench/BenchSamples.h"
 #include "extract/FileKind.h"
+#include "output/OutputName.h"
 #include "pack/PackGameFile.h"
 #include "pack/edits/ReadEditedPicture.h"
 #include "pack/retile/RetileSprite.h"
@@ -35,7 +36,7 @@ std::vector<Retouch> RetouchesOf(const std::string& file) {
     std::ifstream in(entry.path(), std::ios::binary);
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                std::istreambuf_iterator<char>()};
-    EditedPicture picture = ReadEditedPicture(name, bytes).picture;
+    EditedPicture picture = ReadEditedPicture(PictureFileForm::Bmp, bytes).picture;
     retouches.push_back({name, std::move(bytes), std::move(picture)});
   }
   std::sort(retouches.begin(), retouches.end(),
@@ -46,7 +47,9 @@ std::vector<Retouch> RetouchesOf(const std::string& file) {
 // The catalog's picture that name names.
 const CatalogPicture* PictureNamed(const GameCatalog& catalog, const std::string& name) {
   for (const CatalogPicture& picture : catalog.pictures) {
-    if (PictureStem(catalog.kind, picture.index) + ".BMP" == name) return &picture;
+    if (PictureName(kindPrefixTable[catalog.kind], picture.index, PictureFileForm::Bmp) == name) {
+      return &picture;
+    }
   }
   return nullptr;
 }
@@ -112,8 +115,10 @@ void PackOneRetouch(benchmark::State& state, const std::string& file) {
   for (auto _ : state) {
     const GameCatalog catalog = CatalogGameFile(source, {number});
     std::vector<GivenPicture> given;
-    given.push_back(
-        {number, retouch.name, ReadEditedPicture(retouch.name, retouch.file), {.retile = true}});
+    given.push_back({number,
+                     retouch.name,
+                     ReadEditedPicture(PictureFileForm::Bmp, retouch.file),
+                     {.retile = true}});
     const PackOutcome outcome = PackGameFile(source, catalog, std::move(given));
     if (outcome.refused) {
       state.SkipWithError((retouch.name + " was refused").c_str());

@@ -11,8 +11,8 @@
 #include "cli/CliSystem.h"
 #include "cli/ExitStatus.h"
 #include "cli/GameInputs.h"
-#include "core/ConverterState.h"
 #include "core/Words.h"
+#include "output/OutputName.h"
 #include "pack/PackGameFile.h"
 #include "pack/catalog/ChangedGameFile.h"
 #include "pack/catalog/GameCatalog.h"
@@ -33,30 +33,25 @@ std::string Upper(std::string text) {
 // is taken out once a game file uses it.
 using EditNames = std::map<std::string, std::vector<std::string>>;
 
-EditNames EditNamesIn(const std::string& directory) {
-  EditNames names;
-  for (const std::string& name : RegularFilesIn(directory)) names[Upper(name)].push_back(name);
-  return names;
-}
-
-// The picture number that a name in capitals gives for the kind's prefix ("BK_01F.PNG": 0x1F), or
-// -1 when it is not the name of a picture of the kind.
-int32_t PictureNumberOf(const std::string& upper, FileKind kind) {
-  const std::string prefix = kindPrefixTable[kind];
-  if (upper.size() != prefix.size() + 7 || upper.compare(0, prefix.size(), prefix) != 0) return -1;
-  const std::string extension = upper.substr(prefix.size() + 3);
-  if (extension != ".BMP" && extension != ".PNG") return -1;
-  const std::string digits = upper.substr(prefix.size(), 3);
-  if (digits.find_first_not_of("0123456789ABCDEF") != std::string::npos) return -1;
-  return static_cast<int32_t>(std::stoi(digits, nullptr, 16));
+// Reads the names of the folder of edits into names. Says what is wrong when it cannot be read.
+bool ReadEditNames(const std::string& directory, EditNames& names) {
+  std::set<std::string> files;
+  const CliError error = RegularFilesIn(directory, files);
+  if (error.Failed()) {
+    PrintError(Words("v4conv: cannot read {1}: {2}\n", directory, CliErrorText(error)));
+    return false;
+  }
+  for (const std::string& name : files) names[Upper(name)].push_back(name);
+  return true;
 }
 
 // The numbers of the pictures of a game file of kind that the folder of edits names.
 std::set<int32_t> PicturesNamed(const EditNames& names, FileKind kind) {
   std::set<int32_t> numbers;
   for (const auto& [upper, files] : names) {
-    const int32_t number = PictureNumberOf(upper, kind);
-    if (number >= 0) numbers.insert(number);
+    if (const auto named = ReadPictureName(upper, kindPrefixTable[kind])) {
+      numbers.insert(named->index);
+    }
   }
   return numbers;
 }
@@ -101,7 +96,7 @@ bool ReportDamagedPictures(const GameCatalog& catalog, const std::string& path) 
     if (picture.fault == Fault::None) continue;
     damaged = true;
     PrintError(Words("v4conv: {1}: picture {2} ({3}) skipped: {4}; it is kept as it was\n", path,
-                     picture.index, PictureStem(catalog.kind, picture.index),
+                     picture.index, PictureName(kindPrefixTable[catalog.kind], picture.index),
                      FaultText(picture.fault)));
   }
   return damaged;
@@ -114,30 +109,29 @@ std::vector<GivenPicture> CollectEdits(const GameCatalog& catalog, const std::st
                                        EditNames& names) {
   std::vector<GivenPicture> given;
   for (std::size_t p = 0; p < catalog.pictures.size(); ++p) {
-    const std::string stem = PictureStem(catalog.kind, catalog.pictures[p].index);
     std::vector<std::string> files;
-    bool png = false;
-    for (const char* extension : {".BMP", ".PNG"}) {
-      const auto found = names.find(stem + extension);
+    PictureFileForm form = PictureFileForm::Bmp;
+    for (const PictureFileForm named : {PictureFileForm::Bmp, PictureFileForm::Png}) {
+      const auto found = names.find(
+          Upper(PictureName(kindPrefixTable[catalog.kind], catalog.pictures[p].index, named)));
       if (found == names.end()) continue;
       files.insert(files.end(), found->second.begin(), found->second.end());
-      png = std::string(extension) == ".PNG";
+      form = named;
       names.erase(found);
     }
     if (files.empty()) continue;
     GivenPicture edit{static_cast<int32_t>(p), files[0], {}};
     if (files.size() > 1) {
       edit.fileName = JoinWords(files, Translated("{1} and {2}"));
-      edit.refusal = {.code = RefusalCode::BothForms, .detail = directory};
+      edit.refusal = {.code = RefusalCode::BothForms, .directory = directory};
     } else {
       std::vector<uint8_t> bytes;
       const std::string path = JoinPath(directory, files[0]);
       const CliError error = ReadWholeFile(path, kLargestPictureFile, bytes);
       if (error.Failed()) {
-        edit.refusal = {.code = RefusalCode::EditNotReadable, .detail = CliErrorText(error)};
+        edit.refusal = {.code = RefusalCode::EditNotReadable, .systemError = AsSystemError(error)};
       } else {
-        // The reader knows the forms by the names convert gives them.
-        edit.file = ReadEditedPicture(stem + (png ? ".png" : ".BMP"), bytes);
+        edit.file = ReadEditedPicture(form, bytes);
       }
     }
     given.push_back(std::move(edit));
@@ -272,7 +266,6 @@ int PackGameFileAt(const CliOptions& options, const std::string& gamePath,
   std::unique_ptr<FileRanges> game;
   kind = KindUnknown;
   if (!OpenGameFile(gamePath, game)) return kExitFailure;
-  ResetConverterState();
   kind = KindOfSize(static_cast<int64_t>(game->Size()));
   AskIfInterrupted interrupt;
   const GameCatalog catalog = CatalogGameFile(*game, PicturesNamed(names, kind), &interrupt);
@@ -327,7 +320,8 @@ int PackFolder(const CliOptions& options) {
   }
   std::vector<GameInput> inputs;
   if (!FindGameInputs({folder}, inputs)) return kExitFailure;
-  EditNames names = EditNamesIn(options.fromDirectory);
+  EditNames names;
+  if (!ReadEditNames(options.fromDirectory, names)) return kExitFailure;
   const std::size_t nameStart = JoinPath(folder, "").size();
   bool anyPacked = false;
   bool anyFailure = false;
@@ -359,7 +353,8 @@ int RunPackCommand(const CliOptions& options) {
   if (IsDirectory(options.files[0])) return PackFolder(options);
   const std::string& gamePath = options.files[0];
   if (!CheckPaths(options, gamePath)) return kExitFailure;
-  EditNames names = EditNamesIn(options.fromDirectory);
+  EditNames names;
+  if (!ReadEditNames(options.fromDirectory, names)) return kExitFailure;
   FileKind kind = KindUnknown;
   const int status = PackGameFileAt(options, gamePath, options.outputFile, names, kind);
   if (kind != KindUnknown && !CliInterrupted()) ReportUnusedFiles(names, gamePath, {kind});

@@ -67,7 +67,9 @@ std::size_t HostInputRead(void* destination, std::size_t count) {
   return delivered;
 }
 
-int HostOutputCreate(const char* path) {
+// The desktop program says only that a file cannot be written (HostOutputFailed), not why: its
+// output calls tell the core no reason.
+int HostOutputCreate(const char* path, SystemError&) {
   outputPath = Utf8ToWide(path);
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
     temporaryPath = TemporaryName(outputPath, attempt);
@@ -80,7 +82,7 @@ int HostOutputCreate(const char* path) {
   return -1;
 }
 
-int HostOutputWrite(const void* bytes, std::size_t count) {
+int HostOutputWrite(const void* bytes, std::size_t count, SystemError&) {
   const auto* next = static_cast<const char*>(bytes);
   while (count > 0) {
     DWORD written = 0;
@@ -93,7 +95,7 @@ int HostOutputWrite(const void* bytes, std::size_t count) {
   return 0;
 }
 
-int HostOutputClose(int keep) {
+int HostOutputClose(int keep, SystemError&) {
   const bool closed = CloseHandle(outputFile) != 0;
   outputFile = INVALID_HANDLE_VALUE;
   // The whole file replaces the old one in one step; a file that is not kept, whose last bytes may
@@ -118,7 +120,7 @@ void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
   AddSkippedPicture(shellState.skipped, prefix, index, fault);
 }
 
-void HostOutputFailed(const char*) {
+void HostOutputFailed(const char*, const SystemError&) {
   if (shellState.exiting) return;
   ShowMessageBox(MainWindow(), kTextCannotWrite, kCaptionFileStatus, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -11,6 +11,7 @@
 
 #include "core/ConverterState.h"
 #include "extract/SpriteFileLayout.h"
+#include "output/OutputName.h"
 #include "output/WritePng.h"
 #include "pack/edits/ReadPng.h"
 #include "tests/pack/PackTestSupport.h"
@@ -113,7 +114,8 @@ Edits MakeEdits(const GameCatalog& catalog, const FileSet& converted) {
       const CatalogPicture& other = catalog.pictures[q];
       const bool sibling = q == p || (palette && other.paletteSite == picture.paletteSite);
       if (!sibling || edited[q] || other.width * other.height == 0) continue;
-      const std::string name = PictureStem(catalog.kind, other.index) + ".png";
+      const std::string name =
+          PictureName(kindPrefixTable[catalog.kind], other.index, PictureFileForm::Png);
       EditedPicture edit = ReadPicture(name, converted.at(name));
       if (q == p && pixels) EditPixels(catalog.kind, other, edit, variant);
       if (palette) EditPalette(edit.colours);
@@ -252,7 +254,7 @@ TEST_P(SampleRetouches, SpritesPaintedPastTheirTilesComeBackWithNewTiles) {
   std::size_t found = 0;
   int32_t picture = 0;
   for (const ReferenceSprite& record : records) {
-    const std::string name = PictureStem(kind, picture) + ".BMP";
+    const std::string name = PictureName(kindPrefixTable[kind], picture, PictureFileForm::Bmp);
     picture += record.plain.empty() ? 1 : 2;
     const auto retouch = retouches.find(name);
     if (retouch == retouches.end()) continue;
