@@ -122,6 +122,10 @@ const char* PackUsage() {
       "      --palette        store the colour table of each indexed file as its\n"
       "                       picture's palette, entry for entry, and name the\n"
       "                       pictures that share that table\n"
+      "      --retile         give a BU.BIN or FC.BIN sprite whose tiles cannot show\n"
+      "                       its edit (a pixel that no tile covers, two pixels of\n"
+      "                       one sheet byte) a new tiling and sheet, in the room\n"
+      "                       of its record, and say what it became\n"
       "  -q, --quiet          print only the refusals and problems\n"
       "  -v, --verbose        print a line for every picture, unchanged ones too\n"
       "  -h, --help           print this help and exit\n");

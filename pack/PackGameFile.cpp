@@ -3,6 +3,7 @@
 #include "pack/Packing.h"
 #include "pack/check/VerifyPacked.h"
 #include "pack/judge/JudgeGivenPictures.h"
+#include "pack/retile/RetileSprites.h"
 #include "pack/store/StorePalettes.h"
 #include "pack/store/StorePixels.h"
 
@@ -66,6 +67,7 @@ PackOutcome PackGameFile(const GameFileSource& file, const GameCatalog& catalog,
   JudgeGivenPictures(packing, std::move(given));
   StorePalettes(packing);
   StorePixels(packing);
+  RetileSprites(packing);
 
   PackOutcome outcome;
   outcome.refused = AnyRefused(packing.reports);

@@ -574,17 +574,21 @@ class CommandLine(unittest.TestCase):
             out = os.path.join(directory, "out")
             os.mkdir(out)
             size = r"[\d.]+ [kMG]B"
+            pictures = {name: sum(row["file"] == name for row in MANIFEST) for name in GAME_FILES}
             cases = [
                 (["convert", "-o", out, sample("TB.BIN")], 0,
-                 r"done: 22 pictures, 1 game file, 22 files written, %s, \d+\.\d\d s" % size),
+                 r"done: %d pictures, 1 game file, %d files written, %s, \d+\.\d\d s"
+                 % (pictures["TB.BIN"], pictures["TB.BIN"], size)),
                 (["convert", "-o", out, sample("BU.BIN"), "/nonexistent"], 2,
-                 r"finished with errors: 76 pictures, 1 game file, 76 files written, %s, "
-                 r"1 input failed, \d+\.\d\d s" % size),
+                 r"finished with errors: %d pictures, 1 game file, %d files written, %s, "
+                 r"1 input failed, \d+\.\d\d s" % (pictures["BU.BIN"], pictures["BU.BIN"], size)),
                 (["convert", "-o", out, damaged, odd, "/nonexistent"], 2,
-                 r"finished with errors: 7 pictures, 1 game file, 7 files written, %s, "
-                 r"1 picture skipped, 2 inputs failed, \d+\.\d\d s" % size),
+                 r"finished with errors: %d pictures, 1 game file, %d files written, %s, "
+                 r"1 picture skipped, 2 inputs failed, \d+\.\d\d s"
+                 % (pictures["PR.BIN"] - 1, pictures["PR.BIN"] - 1, size)),
                 (["convert", "--view", sample("TB.BIN"), sample("PR.BIN")], 0,
-                 r"checked: 30 pictures, 2 game files, \d+\.\d\d s"),
+                 r"checked: %d pictures, 2 game files, \d+\.\d\d s"
+                 % (pictures["TB.BIN"] + pictures["PR.BIN"])),
                 (["convert", "--view", odd], 2,
                  r"finished with errors: 0 pictures, 0 game files, 1 input failed, \d+\.\d\d s"),
             ]
