@@ -22,13 +22,13 @@ struct CliSession {
   HostSettings settings;
   bool barShown = false;  // a bar is on the terminal's last line and must be cleared
   std::string inputPath;
-  std::string outputDirectory;     // what messages put before an output name: DIR/, or empty
-  SystemFile inputFile = kNoFile;  // the job's input, which its GameInput owns
-  int64_t inputSize = 0;           // bytes, as the input had when it was opened; -1 if unknown
-  uint64_t inputPosition = 0;      // where the next read starts: reads are positioned, not seeked
-  uint64_t furthestRead = 0;       // how far into the input the job has read: the progress of
-                                   // BU.BIN and FC.BIN, whose pictures are not counted ahead
-  FileKind inputKind = KindUnknown;
+  std::string outputDirectory;       // what messages put before an output name: DIR/, or empty
+  SystemFile inputFile = kNoFile;    // the job's input, which its GameInput owns
+  int64_t inputSize = 0;             // bytes, as the input had when it was opened; -1 if unknown
+  uint64_t inputPosition = 0;        // where the next read starts: reads are positioned, not seeked
+  uint64_t furthestRead = 0;         // how far into the input the job has read: the progress of
+                                     // BU.BIN and FC.BIN, whose pictures are not counted ahead
+  FileKind inputKind = KindUnknown;  // by its size: whether pictures or bytes are the progress
   int32_t stepsDone = 0;     // pictures the job has shown or skipped: the progress of the others
   int32_t stepTotal = 0;     // the pictures of the input, as its walk counts them; 0 unknown
   int jobPictures = 0;       // pictures the job has shown
@@ -90,6 +90,9 @@ int ReportLateFailures() {
   }
   return static_cast<int>(failures.size());
 }
+
+// The picture of index is done, shown or skipped: a step of the walk's count.
+void PictureDone(int32_t index) { session.stepsDone = std::max(session.stepsDone, index + 1); }
 
 // The counts of the bar: how far the job is, in percent, and the pictures it has shown.
 std::string BarCounts(int percent, int pictures) {
@@ -281,13 +284,6 @@ void HostReportProgress(int32_t index, int32_t total) {
   session.stepTotal = total;
   DrawProgressBar();
 }
-
-namespace {
-
-// The picture of index is done, shown or skipped.
-void PictureDone(int32_t index) { session.stepsDone = std::max(session.stepsDone, index + 1); }
-
-}  // namespace
 
 void HostShowPicture(const PictureFacts& picture) {
   ++session.tally.pictures;
