@@ -13,7 +13,7 @@
 namespace {
 
 // The options that have no short form get codes past every character.
-enum LongOnlyOption : int { kView = 256, kJson, kFrom, kDryRun, kNearest, kPalette };
+enum LongOnlyOption : int { kView = 256, kJson, kFrom, kDryRun, kNearest, kPalette, kShow, kAll };
 
 // The options of one command. The short options begin with "-" (every file is handed over in its
 // place, so that options may follow files whatever POSIXLY_CORRECT says) and ":" (a missing value
@@ -35,18 +35,20 @@ const option kConvertOptions[] = {{"output", required_argument, nullptr, 'o'},
 const option kListOptions[] = {{"json", no_argument, nullptr, kJson},
                                {"help", no_argument, nullptr, 'h'},
                                {nullptr, 0, nullptr, 0}};
-const option kPackOptions[] = {{"from", required_argument, nullptr, kFrom},
-                               {"output", required_argument, nullptr, 'o'},
-                               {"dry-run", no_argument, nullptr, kDryRun},
-                               {"nearest", no_argument, nullptr, kNearest},
-                               {"palette", no_argument, nullptr, kPalette},
-                               {"quiet", no_argument, nullptr, 'q'},
-                               {"verbose", no_argument, nullptr, 'v'},
-                               {"help", no_argument, nullptr, 'h'},
-                               {nullptr, 0, nullptr, 0}};
+const option kPackOptions[] = {
+    {"from", required_argument, nullptr, kFrom}, {"output", required_argument, nullptr, 'o'},
+    {"dry-run", no_argument, nullptr, kDryRun},  {"nearest", no_argument, nullptr, kNearest},
+    {"palette", no_argument, nullptr, kPalette}, {"show", required_argument, nullptr, kShow},
+    {"quiet", no_argument, nullptr, 'q'},        {"verbose", no_argument, nullptr, 'v'},
+    {"help", no_argument, nullptr, 'h'},         {nullptr, 0, nullptr, 0}};
 const option kSheetOptions[] = {{"output", required_argument, nullptr, 'o'},
                                 {"help", no_argument, nullptr, 'h'},
                                 {nullptr, 0, nullptr, 0}};
+const option kMaskOptions[] = {{"output", required_argument, nullptr, 'o'},
+                               {"all", no_argument, nullptr, kAll},
+                               {"quiet", no_argument, nullptr, 'q'},
+                               {"help", no_argument, nullptr, 'h'},
+                               {nullptr, 0, nullptr, 0}};
 const option kToolOptions[] = {{"help", no_argument, nullptr, 'h'},
                                {"version", no_argument, nullptr, 'V'},
                                {nullptr, 0, nullptr, 0}};
@@ -57,6 +59,7 @@ CommandOptions OptionsOf(CliCommand command) {
     case CliCommand::List: return {"-:h", kListOptions};
     case CliCommand::Pack: return {"-:o:qvh", kPackOptions};
     case CliCommand::Sheet: return {"-:o:h", kSheetOptions};
+    case CliCommand::Mask: return {"-:o:qh", kMaskOptions};
     case CliCommand::Help:
     case CliCommand::Version: break;
   }
@@ -154,8 +157,9 @@ std::string ParseCommand(const std::vector<std::string>& arguments, std::size_t 
         return {};
       case 'o':
         if (value.empty()) return Words("option -o (--output) needs a name");
-        (options.command == CliCommand::Convert ? options.outputDirectory : options.outputFile) =
-            value;
+        (options.command == CliCommand::Convert || options.command == CliCommand::Mask
+             ? options.outputDirectory
+             : options.outputFile) = value;
         break;
       case 'f':
         if (Lowered(value) == "bmp") {
@@ -184,6 +188,11 @@ std::string ParseCommand(const std::vector<std::string>& arguments, std::size_t 
       case kDryRun: options.dryRun = true; break;
       case kNearest: options.mapToNearest = true; break;
       case kPalette: options.replacePalette = true; break;
+      case kShow:
+        if (value.empty()) return Words("option --show needs a folder");
+        options.showDirectory = value;
+        break;
+      case kAll: options.everyMask = true; break;
       default: return Words("invalid option -- '{1}'", std::string(1, static_cast<char>(code)));
     }
   }
@@ -222,6 +231,12 @@ std::string CheckCommand(const CliOptions& options) {
       }
       return {};
     }
+    case CliCommand::Mask:
+      if (count == 0) return Words("no input file given");
+      if (options.outputDirectory.empty()) {
+        return Words("mask needs -o DIR, the folder to write the masks into");
+      }
+      return {};
     case CliCommand::Help:
     case CliCommand::Version: break;
   }
@@ -230,8 +245,8 @@ std::string CheckCommand(const CliOptions& options) {
 
 // The command named word, or Help when word names none.
 CliCommand CommandNamed(const std::string& word) {
-  for (CliCommand command :
-       {CliCommand::Convert, CliCommand::List, CliCommand::Pack, CliCommand::Sheet}) {
+  for (CliCommand command : {CliCommand::Convert, CliCommand::List, CliCommand::Pack,
+                             CliCommand::Sheet, CliCommand::Mask}) {
     if (word == CommandName(command)) return command;
   }
   return CliCommand::Help;
@@ -245,6 +260,7 @@ const char* CommandName(CliCommand command) {
     case CliCommand::List: return "list";
     case CliCommand::Pack: return "pack";
     case CliCommand::Sheet: return "sheet";
+    case CliCommand::Mask: return "mask";
     case CliCommand::Help:
     case CliCommand::Version: break;
   }

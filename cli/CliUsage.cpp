@@ -20,6 +20,7 @@ const char* ToolUsage() {
       "  list      print a table of the pictures of each FILE, or JSON for scripts\n"
       "  pack      put edited pictures back into a new game file\n"
       "  sheet     draw every picture of a FILE as a thumbnail on one PNG sheet\n"
+      "  mask      write a layer for each picture that shows what an edit may change\n"
       "  help      print the help of a command, as 'v4conv COMMAND --help' does\n"
       "\n"
       "A FILE may be a folder: the game files in it (not in its subfolders) are taken,\n"
@@ -116,6 +117,31 @@ const char* PackUsage() {
       "  -h, --help           print this help and exit\n");
 }
 
+const char* MaskUsage() {
+  return Translated(
+      "Usage: v4conv mask FILE... -o DIR [--all] [-q]\n"
+      "Writes the mask of each picture of each FILE into DIR as NAME.mask.png (NAME\n"
+      "as convert names the picture: BK_003.mask.png), of the picture's size, to lie\n"
+      "over it as a layer in an editor: fully transparent where a pixel may be edited\n"
+      "freely, and opaque, in a colour of its own, for each kind of pixel that may\n"
+      "not be:\n"
+      "\n"
+      "  magenta #FF00FF  no tile of the sprite covers it, so it stays colour 0\n"
+      "  cyan    #00FFFF  it comes from one byte of the sprite's sheet with another\n"
+      "                   pixel, so the two keep one colour\n"
+      "  red     #FF0000  it lies past the bytes that the game file stores for the\n"
+      "                   picture: it shows what an earlier picture left there and\n"
+      "                   changes only with that picture\n"
+      "\n"
+      "A picture whose every pixel is free gets no mask unless --all asks. One line\n"
+      "on standard output for each picture counts its pixels of each kind.\n"
+      "\n"
+      "  -o, --output=DIR  the folder to write into, which must exist\n"
+      "      --all         write a mask for every picture, free ones too\n"
+      "  -q, --quiet       print no line for each picture\n"
+      "  -h, --help        print this help and exit\n");
+}
+
 const char* SheetUsage() {
   return Translated(
       "Usage: v4conv sheet FILE -o SHEET.png\n"
@@ -134,6 +160,7 @@ const char* UsageText(CliCommand topic) {
     case CliCommand::List: return ListUsage();
     case CliCommand::Pack: return PackUsage();
     case CliCommand::Sheet: return SheetUsage();
+    case CliCommand::Mask: return MaskUsage();
     case CliCommand::Help:
     case CliCommand::Version: break;
   }

@@ -2,6 +2,7 @@
 
 #include "cli/CliSystem.h"
 #include "core/Words.h"
+#include "extract/FileKind.h"
 
 bool SetOutputDirectory(const std::string& directory) {
   const CliError error = SetCliOutputDirectory(directory);
@@ -19,4 +20,20 @@ bool SetOutputDirectory(const std::string& directory) {
       break;
   }
   return false;
+}
+
+bool OpenGameFile(const std::string& path, std::unique_ptr<FileRanges>& game) {
+  const CliError error = OpenFileRanges(path, game);
+  if (error.Failed()) {
+    PrintError(Words("v4conv: cannot read {1}: {2}\n", path, CliErrorText(error)));
+    return false;
+  }
+  if (KindOfSize(static_cast<int64_t>(game->Size())) == KindUnknown) {
+    PrintError(
+        Words("v4conv: {1}: not a known game file: its size, {2} bytes, is that of none "
+              "of BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
+              path, game->Size()));
+    return false;
+  }
+  return true;
 }

@@ -9,6 +9,7 @@
 
 #include "cli/CliHost.h"
 #include "cli/CliSystem.h"
+#include "cli/CommandSteps.h"
 #include "cli/ExitStatus.h"
 #include "cli/GameInputs.h"
 #include "core/ConverterState.h"
@@ -71,24 +72,6 @@ bool CheckPaths(const CliOptions& options, const std::string& gamePath) {
     PrintError(
         Words("v4conv: {1} is the game file itself, which pack never changes: name a new file\n",
               options.outputFile));
-    return false;
-  }
-  return true;
-}
-
-// Opens the game file to be read a range at a time, when it is of a known size. Says what is
-// wrong.
-bool OpenGameFile(const std::string& path, std::unique_ptr<FileRanges>& game) {
-  const CliError error = OpenFileRanges(path, game);
-  if (error.Failed()) {
-    PrintError(Words("v4conv: cannot read {1}: {2}\n", path, CliErrorText(error)));
-    return false;
-  }
-  if (KindOfSize(static_cast<int64_t>(game->Size())) == KindUnknown) {
-    PrintError(
-        Words("v4conv: {1}: not a known game file: its size, {2} bytes, is that of none "
-              "of BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
-              path, game->Size()));
     return false;
   }
   return true;

@@ -126,9 +126,9 @@ class CatalogSink final : public PictureSink {
       }
       package.decoded.assign(walked.decoded.begin() + static_cast<std::ptrdiff_t>(kept),
                              walked.decoded.end());
-      if (walked.layout != nullptr)
-        package.layout.assign(walked.layout, walked.layout + kLayoutSize);
     }
+    // Every sprite's layout, a kilobyte a record: it tells which of its pixels an edit can change.
+    if (walked.layout != nullptr) package.layout.assign(walked.layout, walked.layout + kLayoutSize);
     packages.push_back(std::move(package));
     return static_cast<int32_t>(packages.size() - 1);
   }

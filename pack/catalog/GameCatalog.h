@@ -38,7 +38,7 @@ struct CatalogPackage {
                                   // a one-picture package whose output begins with its picture's
                                   // pixels (pixelsFirst), only the bytes past them (DecodedBytes)
   int32_t pixelsFirst = -1;       // that picture, an index in GameCatalog::pictures; else -1
-  std::vector<uint8_t> layout;    // a sprite record's layout header, kept with decoded
+  std::vector<uint8_t> layout;    // a sprite record's layout header, always kept
 };
 
 struct CatalogPicture {

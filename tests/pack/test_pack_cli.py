@@ -349,6 +349,128 @@ class ImageMagickForms(unittest.TestCase):
         self.assertNotEqual(got, original, "the retouch changed nothing")
 
 
+# The colours of the masks, by what each says of a pixel.
+MASK_COLOURS = {(255, 0, 255, 255): "covered by no tile", (0, 255, 255, 255): "sharing a sheet byte",
+                (255, 0, 0, 255): "past the stored bytes"}
+
+
+def mask_counts(path):
+    """How many pixels of a mask file are free (transparent) and of each colour of MASK_COLOURS."""
+    with Image.open(path) as im:
+        counts = {}
+        for colour in im.convert("RGBA").getdata():
+            key = "free" if colour[3] == 0 else MASK_COLOURS.get(colour, colour)
+            counts[key] = counts.get(key, 0) + 1
+        return im.size, counts
+
+
+class Masks(unittest.TestCase):
+    """v4conv mask on the sample set: a mask for each picture with pixels an edit may not change,
+    of the picture's size, whose colours count what its line says; and pack refuses exactly the
+    pixels that the mask marks."""
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.work)
+
+    def test_a_mask_for_each_picture_that_has_locked_pixels(self):
+        masks, source = os.path.join(self.work, "masks"), os.path.join(self.work, "source")
+        os.mkdir(masks)
+        os.mkdir(source)
+        games = os.path.join(self.work, "games")
+        os.mkdir(games)
+        for name in GAME_FILES:
+            os.symlink(sample(name), os.path.join(games, name))
+        result = run("mask", games, "-o", masks)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, "")
+        for name in GAME_FILES:
+            convert_png(sample(name), source)
+        lines = result.stdout.splitlines()
+        self.assertEqual(len(lines), len(os.listdir(source)))
+        written = []
+        for line in lines:
+            name, counts = line.split(": ", 1)
+            if name.endswith(".mask.png"):
+                written.append(name)
+                size, found = mask_counts(os.path.join(masks, name))
+                with Image.open(os.path.join(source, name.replace(".mask.png", ".png"))) as im:
+                    self.assertEqual(size, im.size, name)
+                said = {}
+                for part in counts.split(", "):
+                    number, words = part.split(" ", 1)
+                    said[words.replace("pixels ", "")] = int(number)
+                self.assertEqual({k: v for k, v in said.items() if v}, found, name)
+            else:
+                self.assertRegex(counts, r"^all \d+ pixels free: no mask written$")
+        self.assertEqual(sorted(written), sorted(os.listdir(masks)))
+        # Every sprite has pixels that no tile covers; the other files have none locked.
+        self.assertEqual({n[:3] for n in written}, {"BU_", "FC_"})
+        self.assertTrue(any("sharing a sheet byte" in mask_counts(os.path.join(masks, n))[1]
+                            for n in written))
+
+        every = os.path.join(self.work, "every")
+        os.mkdir(every)
+        result = run("mask", "-q", "--all", "-o", every, sample("TB.BIN"))
+        self.assertEqual((result.returncode, result.stdout), (0, ""), result.stderr)
+        self.assertEqual(len(os.listdir(every)), 22)
+        self.assertEqual(mask_counts(os.path.join(every, "TB_015.mask.png")),
+                         ((120, 576), {"free": 120 * 576}))
+
+    def test_pack_refuses_the_pixels_that_the_mask_marks_and_takes_the_others(self):
+        masks, source = os.path.join(self.work, "masks"), os.path.join(self.work, "source")
+        for d in (masks, source):
+            os.mkdir(d)
+        self.assertEqual(run("mask", "-o", masks, sample("BU.BIN")).returncode, 0)
+        convert_png(sample("BU.BIN"), source)
+        # A sprite with pixels of every kind a sprite has.
+        chosen = None
+        for name in sorted(os.listdir(masks)):
+            if "sharing a sheet byte" in mask_counts(os.path.join(masks, name))[1]:
+                chosen = name[:6]
+                break
+        self.assertIsNotNone(chosen, "no sprite of the sample set shares sheet bytes")
+        with Image.open(os.path.join(masks, chosen + ".mask.png")) as im:
+            mask = im.convert("RGBA")
+        first = {}
+        for y in range(mask.size[1]):
+            for x in range(mask.size[0]):
+                colour = mask.getpixel((x, y))
+                key = "free" if colour[3] == 0 else MASK_COLOURS[colour]
+                first.setdefault(key, (x, y))
+        for kind, (x, y) in sorted(first.items()):
+            with self.subTest(kind=kind):
+                edits = os.path.join(self.work, "edits-" + kind.replace(" ", "-"))
+                os.mkdir(edits)
+                with Image.open(os.path.join(source, chosen + ".png")) as im:
+                    im.load()
+                    im.putpixel((x, y), (im.getpixel((x, y)) + 1) % 256 or 1)
+                    im.save(os.path.join(edits, chosen + ".png"),
+                            **({} if "transparency" not in im.info else
+                               {"transparency": im.info["transparency"]}))
+                result = run("pack", sample("BU.BIN"), "--from", edits, "--dry-run")
+                line = result.stdout.splitlines()[0]
+                if kind == "free":
+                    self.assertEqual(result.returncode, 0, result.stdout)
+                    self.assertIn(chosen + ".png: would be rebuilt", line)
+                else:
+                    self.assertEqual(result.returncode, 2, result.stdout)
+                    self.assertIn(chosen + ".png: refused: pixel", line)
+                    self.assertIn("(%d, %d)" % (x, y), line)
+                    self.assertIn("no tile" if kind.startswith("covered") else "one byte", line)
+
+    def test_usage_and_failures(self):
+        result = run("mask", sample("TB.BIN"))
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("mask needs -o DIR", result.stderr)
+        result = run("mask", "-o", os.path.join(self.work, "none"), sample("TB.BIN"))
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("does not exist", result.stderr)
+        self.assertEqual(os.listdir(self.work), [])
+
+
 class CommandLine(unittest.TestCase):
     """What the command writes, and what it leaves alone."""
 
