@@ -88,9 +88,19 @@ bool IsDirectory(const std::string& path);
 // pack and sheet, which never write over the game file they read.
 bool AreSameFile(const std::string& a, const std::string& b);
 
-// The names of the regular files in directory; none when it cannot be read. Called by pack for the
-// directory of edited pictures and by the search of a folder of game files.
+// The names of the regular files in directory; none when it cannot be read. Called by the search of
+// a folder of game files.
 std::set<std::string> RegularFilesIn(const std::string& directory);
+
+// The names of everything in directory, regular files or not (folders, links that lead nowhere,
+// FIFOs), but "." and ".."; none when it cannot be read. Called by pack for the directory of edited
+// pictures, which names every entry named like a picture.
+std::set<std::string> NamesIn(const std::string& directory);
+
+// The folder that path names its file in: path up to its last separator ('/', or on Windows ''
+// or '/', or the ':' of a drive); empty, the current directory, for a name alone. Called by pack to
+// find a missing folder of its output before it judges anything.
+std::string FolderOf(const std::string& path);
 
 // directory and name joined with a separator where directory does not end in one (on Windows '\',
 // or '/' for a directory written with '/' alone); name alone when directory is empty (the current

@@ -136,6 +136,31 @@ std::set<std::string> RegularFilesIn(const std::string& directory) {
   return names;
 }
 
+std::set<std::string> NamesIn(const std::string& directory) {
+  std::set<std::string> names;
+  WIN32_FIND_DATAW entry;
+  const HANDLE listing =
+      FindFirstFileExW(SystemPath(JoinPath(directory, "*")).c_str(), FindExInfoBasic, &entry,
+                       FindExSearchNameMatch, nullptr, 0);
+  if (listing == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = WideToUtf8(entry.cFileName);
+    if (name != "." && name != "..") names.insert(name);
+  } while (FindNextFileW(listing, &entry));
+  FindClose(listing);
+  return names;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  if (separator == std::string::npos) return {};
+  // "C:name" is in the current directory of drive C; "\name" and "C:\name" are in a root.
+  if (path[separator] == ':' || separator == 0 || (separator == 2 && path[1] == ':')) {
+    return path.substr(0, separator + 1);
+  }
+  return path.substr(0, separator);
+}
+
 std::string JoinPath(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
   // "C:" is the current directory of drive C, where a separator would name its root instead.

@@ -23,12 +23,18 @@ struct EditJudgement {
   Palette palette{};             // its palette from now on; its first colorCount entries count
   std::size_t mappedPixels = 0;  // pixels given the nearest colour of the palette
   bool tableReplaces = false;    // --palette: the file's table is to replace the palette
+  std::vector<uint8_t> outsidePalette;  // ColourOutsidePalette: for each pixel 1 where its colour
+                                        // is none of the palette's, else 0, and indexes holds
+                                        // the indexes of the others
+  std::vector<uint8_t> editColours;     // JudgeOptions::show: the edit's own colours, blue,
+                                        // green, red and alpha a pixel (EditColours)
 };
 
 // What the user asked of the edits.
 struct JudgeOptions {
   bool mapToNearest = false;    // --nearest: colours the palette lacks take the nearest entry
   bool replacePalette = false;  // --palette: an indexed file's table replaces the picture's palette
+  bool show = false;            // --show: keep the edit's own colours, for its changes picture
 };
 
 // Compares an edited picture with the picture it is to replace. Refused: the game file's picture is
