@@ -15,8 +15,7 @@ void DecodeTables(benchmark::State& state) {
   int64_t tableBytes = 0;
   for (const SampleChunkList& list : BenchSampleSet().lists) {
     tables.push_back({list.palette, list.paletteFormat});
-    tableBytes +=
-        list.paletteFormat == kPaletteLinear16 ? kPaletteLinear16Bytes : kPaletteSwizzled256Bytes;
+    tableBytes += PaletteSourceBytes(list.paletteFormat);
   }
   Palette palette{};
   for (auto _ : state) {

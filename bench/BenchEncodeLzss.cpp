@@ -8,6 +8,7 @@
 #include "bench/BenchSamples.h"
 #include "core/Bytes.h"
 #include "decode/DecodeLzss.h"
+#include "decode/LzssFormat.h"
 #include "encode/EncodeLzss.h"
 #include "encode/EncodeLzssSmallest.h"
 
@@ -21,7 +22,7 @@ using Chunks = std::vector<std::vector<uint8_t>>;
 void DecodeList(const SampleChunkList& list, Chunks& decoded) {
   for (const SampleChunk& chunk : list.chunks) {
     const std::size_t size = static_cast<std::size_t>(std::max(0, int32_t(ReadLe32(chunk.bytes))));
-    std::vector<uint8_t> bytes(size + 17);
+    std::vector<uint8_t> bytes(size + kLzssMaxOverrun);
     DecodeLzss(chunk.bytes, chunk.available, bytes.data(), bytes.size());
     bytes.resize(size);
     decoded.push_back(std::move(bytes));

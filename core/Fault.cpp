@@ -1,16 +1,26 @@
 #include "core/Fault.h"
 
+#include "core/ConverterState.h"
 #include "core/Words.h"
+#include "decode/SpriteLayout.h"
+#include "extract/BkAfsLayout.h"
+#include "extract/SpriteFileLayout.h"
+#include "output/OutputName.h"
 
-const char* FaultText(Fault fault) {
+// The words of RecordDirectoryTooLarge give the largest chunk count as written: the catalog's
+// Japanese says "511 or more", a number that no placeholder of the English could give it.
+static_assert(kRecordMaxChunks == 510, "the words of Fault::RecordDirectoryTooLarge name 510");
+
+std::string FaultText(Fault fault) {
   switch (fault) {
     case Fault::None: return Translated("no fault");
     case Fault::Cancelled: return Translated("the job was cancelled");
     case Fault::EntryBeyondTable:
-      return Translated(
-          "the archive lists more entries than its table of contents holds (at most 511)");
+      return Words("the archive lists more entries than its table of contents holds (at most {1})",
+                   kBkTableCapacity);
     case Fault::EntryTooLarge:
-      return Translated("the entry is larger than the 579,584-byte read buffer");
+      return Words("the entry is larger than the {1}-byte read buffer",
+                   GroupedDigits(kRawBufferSize));
     case Fault::EntryPastEnd: return Translated("the entry reaches past the end of the file");
     case Fault::PackageTooShort:
       return Translated("the package is too short to hold its colour table and chunk directory");
@@ -19,14 +29,17 @@ const char* FaultText(Fault fault) {
     case Fault::ChunkOffsetOutside: return Translated("a chunk offset lies outside the bytes read");
     case Fault::ChunkPastInput: return Translated("a compressed chunk runs past the bytes read");
     case Fault::PixelBufferFull:
-      return Translated("the decoded pixels do not fit the 579,584-byte pixel buffer");
+      return Words("the decoded pixels do not fit the {1}-byte pixel buffer",
+                   GroupedDigits(kPixelBufferSize));
     case Fault::RecordDirectoryTooLarge:
-      return Translated(
-          "the chunk directory does not fit the record's first 4096 bytes (more than 510 "
-          "chunks)");
+      return Words(
+          "the chunk directory does not fit the record's first {1} bytes (more than 510 chunks)",
+          kRecordHead);
     case Fault::RecordTooLarge:
-      return Translated("the record is larger than the 579,584-byte read buffer");
-    case Fault::TooManyTiles: return Translated("the sprite layout lists more than 244 tiles");
+      return Words("the record is larger than the {1}-byte read buffer",
+                   GroupedDigits(kRawBufferSize));
+    case Fault::TooManyTiles:
+      return Words("the sprite layout lists more than {1} tiles", kMaxTileCount);
     case Fault::TileOutsidePicture: return Translated("a tile reaches past the end of the picture");
     case Fault::TileOutsideSheet:
       return Translated("a tile lies past the end of the decoded sheet");
@@ -34,7 +47,8 @@ const char* FaultText(Fault fault) {
       return Translated("the plain picture is larger than the pixel buffer");
     case Fault::ShortRead:
       return Translated("the file delivered fewer bytes than the picture needs");
-    case Fault::OutputPathTooLong: return Translated("the output path does not fit 191 characters");
+    case Fault::OutputPathTooLong:
+      return Words("the output path does not fit {1} characters", kOutputPathSize - 1);
     case Fault::OutOfMemory:
       return Translated("there is not enough memory to blend the translucent picture");
     case Fault::PngUnavailable: return Translated("this build of the program cannot write PNG");

@@ -2,6 +2,8 @@
 // host, which tells the user; the core itself never shows anything.
 #pragma once
 
+#include <string>
+
 enum class Fault {
   None = 0,
   Cancelled,                // the user stopped the job; never shown as a skip
@@ -26,5 +28,5 @@ enum class Fault {
 };
 
 // A sentence that says what went wrong, for the host to show after the picture's name, in the
-// user's language (core/Words.h).
-const char* FaultText(Fault fault);
+// user's language (core/Words.h). The limits it names are those of the buffers and layouts.
+std::string FaultText(Fault fault);

@@ -74,6 +74,10 @@ std::string CountWords(uint64_t count, const char* singular, const char* plural,
   return Fill(TranslatedCount(count, singular, plural), {WordArgument(arguments)...});
 }
 
+// number in decimal with a comma between each group of three digits, as the messages write a size
+// in bytes: 579584 is "579,584", in every language.
+std::string GroupedDigits(uint64_t number);
+
 // items as one list, each joined to the list before it by pair, a translated template of {1} (the
 // list so far) and {2} (the next item), such as "{1}, {2}". Empty for no items.
 std::string JoinWords(const std::vector<std::string>& items, const char* pair);

@@ -4,17 +4,14 @@
 #include <cstring>
 
 #include "core/Bytes.h"
+#include "decode/LzssFormat.h"
 
 namespace {
 
-constexpr std::size_t kRingSize = 0x1000;
-constexpr std::size_t kRingStart = 0xFEE;
-constexpr std::size_t kMaxLength = 18;
-
 // A group of eight items reads at most a flag byte and eight two-byte references, and writes at
 // most eight longest references.
-constexpr std::size_t kGroupInputBytes = 1 + 8 * 2;
-constexpr std::size_t kGroupOutputBytes = 8 * kMaxLength;
+constexpr std::size_t kGroupInputBytes = 1 + kLzssGroupItems * 2;
+constexpr std::size_t kGroupOutputBytes = kLzssGroupItems * kLzssMaxMatch;
 
 inline uint64_t Load64(const uint8_t* p) {
   uint64_t value;
@@ -83,9 +80,8 @@ inline void FillShort(uint8_t* destination, uint8_t value, std::size_t length) {
 // How far back from the write position ring position `position` lies, 1 to 4096: the ring is never
 // materialised, since it always holds the chunk's last 4096 output bytes preceded by zeros.
 inline std::size_t DistanceBack(std::size_t written, std::size_t position) {
-  const std::size_t writePosition = (kRingStart + written) & (kRingSize - 1);
-  const std::size_t distance = (writePosition - position) & (kRingSize - 1);
-  return distance == 0 ? kRingSize : distance;  // 0: the byte written a whole ring ago
+  const std::size_t distance = (LzssRingPosition(written) - position) & (kLzssRingSize - 1);
+  return distance == 0 ? kLzssRingSize : distance;  // 0: the byte written a whole ring ago
 }
 
 // Copies one reference of length bytes that starts `distance` bytes back from the write position.
@@ -115,12 +111,12 @@ inline void CopyReference(uint8_t* out, std::size_t written, std::size_t distanc
 
 LzssResult DecodeLzss(const uint8_t* chunk, std::size_t chunkBytes, uint8_t* out,
                       std::size_t outRoom) {
-  if (chunkBytes < 4) return {{0, Fault::ChunkPastInput}, chunkBytes};
+  if (chunkBytes < kLzssHeaderBytes) return {{0, Fault::ChunkPastInput}, chunkBytes};
   const auto decodedSize = static_cast<int32_t>(ReadLe32(chunk));
-  if (decodedSize <= 0) return {{0, Fault::None}, 4};
+  if (decodedSize <= 0) return {{0, Fault::None}, kLzssHeaderBytes};
   const auto size = static_cast<std::size_t>(decodedSize);
 
-  std::size_t in = 4;
+  std::size_t in = kLzssHeaderBytes;
   std::size_t written = 0;
   unsigned flags = 0;
   while (written < size) {
@@ -135,7 +131,7 @@ LzssResult DecodeLzss(const uint8_t* chunk, std::size_t chunkBytes, uint8_t* out
           written += 8;
           continue;
         }
-        unsigned items = 8;  // flags of the group not yet used, from bit 0 of group on
+        unsigned items = kLzssGroupItems;  // flags of the group not yet used, from bit 0 on
         while (items > 0 && written < size) {
           if (group & 1) {
             // Literals in a row, as many as the flags give, up to the end of the chunk: one move.
@@ -151,8 +147,8 @@ LzssResult DecodeLzss(const uint8_t* chunk, std::size_t chunkBytes, uint8_t* out
           const std::size_t b1 = chunk[in];
           const std::size_t b2 = chunk[in + 1];
           in += 2;
-          const std::size_t length = (b2 & 0x0F) + 3;
-          CopyReference(out, written, DistanceBack(written, b1 | (b2 & 0xF0) << 4), length);
+          const std::size_t length = LzssReferenceLength(b2);
+          CopyReference(out, written, DistanceBack(written, LzssReferencePosition(b1, b2)), length);
           written += length;
           --items;
           group >>= 1;
@@ -172,11 +168,11 @@ LzssResult DecodeLzss(const uint8_t* chunk, std::size_t chunkBytes, uint8_t* out
       const std::size_t b1 = chunk[in];
       const std::size_t b2 = chunk[in + 1];
       in += 2;
-      const std::size_t length = (b2 & 0x0F) + 3;
+      const std::size_t length = LzssReferenceLength(b2);
       if (outRoom - written < length) {
         return {{static_cast<int32_t>(written), Fault::PixelBufferFull}, in};
       }
-      CopyReference(out, written, DistanceBack(written, b1 | (b2 & 0xF0) << 4), length);
+      CopyReference(out, written, DistanceBack(written, LzssReferencePosition(b1, b2)), length);
       written += length;
     }
     flags >>= 1;

@@ -5,10 +5,10 @@
 
 #include "decode/DecodeResult.h"
 
-// Expands one LZSS chunk: a 4-byte little-endian decodedSize, then groups of a flag byte and eight
-// items (bit 1: a literal byte; bit 0: two bytes naming an absolute position p in a 4096-byte ring
-// and a length n of 3 to 18). The ring starts zero-filled with its write position at 0xFEE, so a
-// reference may read zeros or repeat the bytes it has just produced.
+// Expands one LZSS chunk (decode/LzssFormat.h): a 4-byte little-endian decodedSize, then groups of
+// a flag byte and eight items (bit 1: a literal byte; bit 0: two bytes naming an absolute position
+// p in a 4096-byte ring and a length n of 3 to 18). The ring starts zero-filled with its write
+// position at 0xFEE, so a reference may read zeros or repeat the bytes it has just produced.
 //
 // chunk, chunkBytes: the chunk and how many of its bytes were read; no byte past them is read.
 // out, outRoom: the destination and its room; no byte past it is written.

@@ -5,9 +5,7 @@
 #include <span>
 #include <vector>
 
-// The largest input one chunk can carry: decodedSize is read as a signed 32-bit value, and one with
-// bit 31 set stands for an empty chunk.
-constexpr std::size_t kLzssMaxChunkBytes = 0x7FFFFFFF;
+#include "decode/LzssFormat.h"
 
 // Compresses bytes into one complete LZSS chunk, the form the game stores its pixels in and that
 // DecodeLzss expands: a 4-byte little-endian decodedSize (the number of input bytes), then groups

@@ -3,12 +3,13 @@
 #include <cassert>
 #include <stdexcept>
 
+#include "core/Bytes.h"
 #include "encode/LongestLzssMatches.h"
 #include "encode/LzssItemWriter.h"
 
 namespace {
 
-constexpr std::size_t kMinMatch = 3;
+static_assert(kLzssGroupItems == 8, "RestCosts keeps a bit for each item of a group");
 
 // The fewest bytes that code the input from one position on, for each count of items before it
 // modulo 8 (whether the next item opens a flag byte depends on that count alone). One parse from
@@ -38,11 +39,11 @@ std::vector<RestCosts> SmallestCosts(const std::vector<uint8_t>& longest) {
     // Through a literal: 1 byte, then the rest from i + 1 with one item more.
     uint32_t least = cost[i + 1].base + 1;
     uint8_t more = AfterOneItem(cost[i + 1].more);
-    if (longest[i] >= kMinMatch) {
+    if (longest[i] >= kLzssMinMatch) {
       // Through the cheapest reference: for each count, the least rest after any length.
       uint32_t restBase = UINT32_MAX;
       uint8_t restAtBase = 0;  // bit m: some length leaves the rest at restBase after m items
-      for (std::size_t length = kMinMatch; length <= longest[i]; ++length) {
+      for (std::size_t length = kLzssMinMatch; length <= longest[i]; ++length) {
         const RestCosts& rest = cost[i + length];
         if (rest.base < restBase) {
           restBase = rest.base;
@@ -81,8 +82,8 @@ std::vector<uint8_t> SmallestParse(const std::vector<uint8_t>& longest) {
   for (std::size_t i = 0; i < longest.size(); i += items.back(), m = (m + 1) % 8) {
     const uint32_t target = CostAt(cost[i], m) - (m == 0 ? 1 : 0);
     std::size_t length = longest[i];
-    while (length >= kMinMatch && 2 + CostAt(cost[i + length], (m + 1) % 8) != target) --length;
-    if (length < kMinMatch) {
+    while (length >= kLzssMinMatch && 2 + CostAt(cost[i + length], (m + 1) % 8) != target) --length;
+    if (length < kLzssMinMatch) {
       assert(1 + CostAt(cost[i + 1], (m + 1) % 8) == target);
       length = 1;
     }
@@ -98,13 +99,13 @@ std::vector<uint8_t> EncodeLzssSmallest(std::span<const uint8_t> bytes) {
     throw std::length_error("EncodeLzssSmallest: more bytes than one chunk can carry");
   }
   const std::size_t size = bytes.size();
-  std::vector<uint8_t> chunk;
-  for (int shift = 0; shift < 32; shift += 8) chunk.push_back(static_cast<uint8_t>(size >> shift));
+  std::vector<uint8_t> chunk(kLzssHeaderBytes);
+  WriteLe32(chunk.data(), static_cast<uint32_t>(size));
   if (size == 0) return chunk;
 
   const LzssMatches matches = LongestLzssMatches(bytes);
   const std::vector<uint8_t> items = SmallestParse(matches.length);
-  chunk.reserve(4 + size + (size + 7) / 8);
+  chunk.reserve(kLzssHeaderBytes + size + (size + 7) / 8);
   LzssItemWriter writer(chunk);
   std::size_t i = 0;
   for (const uint8_t length : items) {

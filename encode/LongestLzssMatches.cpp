@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "decode/LzssFormat.h"
+
 // The ring is laid out flat, as in EncodeLzss: a text of 4096 zero bytes, standing for the ring
 // positions the chunk has not written yet, then the input. Text position w is ring position
 // (w + 0xFEE) mod 4096, and the sources the decoder offers for the input byte at w are the text
@@ -28,16 +30,12 @@
 
 namespace {
 
-constexpr uint32_t kRingSize = 0x1000;
-constexpr uint32_t kRingStart = 0xFEE;
-constexpr uint32_t kMinMatch = 3;
-constexpr uint32_t kMaxMatch = 18;
 constexpr uint16_t kNone = 0xFFFF;
 
 // Every text position before this one starts with 18 zero bytes, as it does, and is older: none of
 // them is ever the newest source of anything, so the passes start here. Positions are counted
 // from it: pass index k is text position kFirstSource + k.
-constexpr uint32_t kFirstSource = kRingSize - kMaxMatch;
+constexpr uint32_t kFirstSource = kLzssRingSize - kLzssMaxMatch;
 
 // For each pass index, a distance (1 to 4096) back to an earlier pass index with the same 18 bytes,
 // or 0 where none was found: that of the position before when it still holds, else the newest
@@ -59,8 +57,8 @@ std::vector<uint16_t> RepeatDistances(const std::vector<uint8_t>& text, std::siz
     const uint64_t tail = here[16] | uint64_t{here[17]} << 8;
     const uint64_t hash = (head * 0x9E3779B97F4A7C15u ^ middle) * 0xC2B2AE3D27D4EB4Fu ^ tail;
     uint32_t& slot = newest[(hash * 0x9E3779B97F4A7C15u) >> (64 - kHashBits)];
-    if (slot != UINT32_MAX && k - slot <= kRingSize &&
-        std::memcmp(here, &text[kFirstSource + slot], kMaxMatch) == 0) {
+    if (slot != UINT32_MAX && k - slot <= kLzssRingSize &&
+        std::memcmp(here, &text[kFirstSource + slot], kLzssMaxMatch) == 0) {
       distance[k] = static_cast<uint16_t>(k - slot);
     }
     slot = static_cast<uint32_t>(k);
@@ -76,10 +74,10 @@ std::vector<uint16_t> RepeatDistances(const std::vector<uint8_t>& text, std::siz
 class PassClasses {
  public:
   explicit PassClasses(std::size_t positions)
-      : records_(std::min<std::size_t>(positions, kRingSize) + 1),
+      : records_(std::min<std::size_t>(positions, kLzssRingSize) + 1),
         buckets_(std::bit_ceil(2 * records_.size()), kNone),
         shift_(64 - std::countr_zero(buckets_.size())),
-        ring_(kRingSize, kNone) {
+        ring_(kLzssRingSize, kNone) {
     unused_.reserve(records_.size());
     for (std::size_t h = records_.size(); h-- > 0;) unused_.push_back(static_cast<uint16_t>(h));
   }
@@ -113,7 +111,7 @@ class PassClasses {
   // Enters pass index k into the class of the pass index distance (1 to 4096) before it, which has
   // the same bytes; returns the class's handle and its first member.
   Entered Join(std::size_t k, uint32_t distance) {
-    const uint16_t h = ring_[(k - distance) % kRingSize];
+    const uint16_t h = ring_[(k - distance) % kLzssRingSize];
     records_[h].newest = static_cast<uint32_t>(k);
     return {h, distance, records_[h].first};
   }
@@ -121,8 +119,8 @@ class PassClasses {
   // Ends pass index k, entered into the class handle (kNone when it was left out): the position
   // 4096 before it leaves the ring, and its class with it if that was the newest member.
   void Close(std::size_t k, uint16_t handle) {
-    uint16_t& leaving = ring_[k % kRingSize];
-    if (leaving != kNone && k >= kRingSize && records_[leaving].newest == k - kRingSize) {
+    uint16_t& leaving = ring_[k % kLzssRingSize];
+    if (leaving != kNone && k >= kLzssRingSize && records_[leaving].newest == k - kLzssRingSize) {
       Drop(leaving);
     }
     leaving = handle;
@@ -166,23 +164,23 @@ LzssMatches LongestLzssMatches(std::span<const uint8_t> bytes) {
 
   // The text, with 18 bytes after the input so that every position has 18 bytes to compare; a
   // match that runs into them is cut back to the input below.
-  std::vector<uint8_t> text(kRingSize + size + kMaxMatch, 0);
-  std::copy(bytes.begin(), bytes.end(), text.begin() + kRingSize);
-  const std::size_t positions = kRingSize + size - kFirstSource;
-  const std::size_t firstInput = kRingSize - kFirstSource;  // the pass index of input byte 0
+  std::vector<uint8_t> text(kLzssRingSize + size + kLzssMaxMatch, 0);
+  std::copy(bytes.begin(), bytes.end(), text.begin() + kLzssRingSize);
+  const std::size_t positions = kLzssRingSize + size - kFirstSource;
+  const std::size_t firstInput = kLzssRingSize - kFirstSource;  // the pass index of input byte 0
 
   const std::vector<uint16_t> repeat = RepeatDistances(text, positions);
   std::vector<uint32_t> sourceOf(size);  // per input byte: pass index of its longest match
   for (std::size_t k = firstInput; k < positions; ++k) {
     if (repeat[k] != 0) {
-      matches.length[k - firstInput] = kMaxMatch;
+      matches.length[k - firstInput] = kLzssMaxMatch;
       sourceOf[k - firstInput] = static_cast<uint32_t>(k - repeat[k]);
     }
   }
 
   std::vector<uint16_t> handleOf(positions);  // per pass index: its class's handle in the pass
   std::vector<uint8_t> shared(positions, 1);  // per pass index: its class has another member
-  for (uint32_t length = kMinMatch; length <= kMaxMatch; ++length) {
+  for (uint32_t length = kLzssMinMatch; length <= kLzssMaxMatch; ++length) {
     PassClasses classes(positions);
     bool anyMatch = false;
     for (std::size_t k = 0; k < positions; ++k) {
@@ -199,7 +197,7 @@ LzssMatches LongestLzssMatches(std::span<const uint8_t> bytes) {
         classes.Close(k, entered.handle);
         continue;
       }
-      const uint32_t key = length == kMinMatch
+      const uint32_t key = length == kLzssMinMatch
                                ? uint32_t{text[w]} << 16 | uint32_t{text[w + 1]} << 8 | text[w + 2]
                                : uint32_t{handleOf[k]} << 8 | text[w + length - 1];
       const PassClasses::Entered entered = classes.Enter(k, key);
@@ -219,11 +217,10 @@ LzssMatches LongestLzssMatches(std::span<const uint8_t> bytes) {
   for (std::size_t i = 0; i < size; ++i) {
     const std::size_t left = size - i;
     if (matches.length[i] > left) {
-      matches.length[i] = left >= kMinMatch ? static_cast<uint8_t>(left) : 0;
+      matches.length[i] = left >= kLzssMinMatch ? static_cast<uint8_t>(left) : 0;
     }
     if (matches.length[i] != 0) {
-      matches.source[i] =
-          static_cast<uint16_t>((kFirstSource + sourceOf[i] + kRingStart) % kRingSize);
+      matches.source[i] = static_cast<uint16_t>(LzssRingPosition(kFirstSource + sourceOf[i]));
     }
   }
   return matches;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "decode/LzssFormat.h"
+
 // Appends the items of an LZSS stream to a chunk, opening a new flag byte (bit 0 first, 1 for a
 // literal) for every eighth item, and only when an item follows, so that the stream ends with its
 // last item. Shared by the encoders, which differ only in which items they choose.
@@ -20,13 +22,13 @@ class LzssItemWriter {
   // the position, then its high four bits in the high nibble beside the length minus 3.
   void Reference(std::size_t ringPosition, std::size_t length) {
     OpenItem(false);
-    chunk_.push_back(static_cast<uint8_t>(ringPosition & 0xFF));
-    chunk_.push_back(static_cast<uint8_t>((ringPosition >> 4 & 0xF0) | (length - 3)));
+    chunk_.push_back(LzssReferenceFirstByte(ringPosition));
+    chunk_.push_back(LzssReferenceSecondByte(ringPosition, length));
   }
 
  private:
   void OpenItem(bool literal) {
-    if (itemsInGroup_ == 8) {
+    if (itemsInGroup_ == kLzssGroupItems) {
       flagByte_ = chunk_.size();
       chunk_.push_back(0);
       itemsInGroup_ = 0;
@@ -36,6 +38,6 @@ class LzssItemWriter {
   }
 
   std::vector<uint8_t>& chunk_;
-  std::size_t flagByte_ = 0;   // of the group being filled
-  unsigned itemsInGroup_ = 8;  // 8: the next item opens a group
+  std::size_t flagByte_ = 0;                    // of the group being filled
+  std::size_t itemsInGroup_ = kLzssGroupItems;  // a whole group: the next item opens one
 };

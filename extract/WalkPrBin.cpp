@@ -16,7 +16,7 @@ Fault WalkSlot(int32_t k, std::size_t fileRead, const WalkBuffers& buffers, Pict
   const std::size_t paletteStart = PrBlockStart(slot.paletteBlock);
   const bool sixteen = slot.colorCount == 16;
   const uint32_t format = sixteen ? kPaletteLinear16 : kPaletteSwizzled256;
-  const std::size_t paletteBytes = sixteen ? kPaletteLinear16Bytes : kPaletteSwizzled256Bytes;
+  const std::size_t paletteBytes = PaletteSourceBytes(format);
   if (blockStart >= fileRead || paletteStart + paletteBytes > fileRead) return Fault::ShortRead;
 
   const uint8_t* block = buffers.raw + blockStart;

@@ -10,6 +10,7 @@
 
 #include "core/Bytes.h"
 #include "decode/DecodeLzss.h"
+#include "decode/LzssFormat.h"
 #include "fuzz/ExpectedLzss.h"
 #include "fuzz/FuzzCheck.h"
 
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   std::size_t full = 64;
   if (decodedSize > 0) {
-    full = static_cast<std::size_t>(decodedSize) + 17;
+    full = static_cast<std::size_t>(decodedSize) + kLzssMaxOverrun;
     if (full > kRoomCap) full = kRoomCap;
   }
   const std::size_t room = full - (shortfall < full ? shortfall : full);
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       FUZZ_CHECK(count == 0, "an empty chunk gave %zu bytes", count);
     } else {
       FUZZ_CHECK(count >= static_cast<std::size_t>(decodedSize) &&
-                     count <= static_cast<std::size_t>(decodedSize) + 17,
+                     count <= static_cast<std::size_t>(decodedSize) + kLzssMaxOverrun,
                  "count %zu for decodedSize %d", count, decodedSize);
     }
   } else {
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                "a fault after decodedSize was reached");
     // Room for decodedSize + 17 bytes always suffices.
     FUZZ_CHECK(result.fault != Fault::PixelBufferFull ||
-                   room < static_cast<std::size_t>(decodedSize) + 17,
+                   room < static_cast<std::size_t>(decodedSize) + kLzssMaxOverrun,
                "out of room with %zu bytes for decodedSize %d", room, decodedSize);
   }
   return 0;

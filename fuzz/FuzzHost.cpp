@@ -232,8 +232,7 @@ void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
              index, suffix);
   FUZZ_CHECK(fault != Fault::None && fault != Fault::Cancelled, "picture %d skipped with fault %d",
              index, static_cast<int>(fault));
-  FUZZ_CHECK(std::strcmp(FaultText(fault), "unknown fault") != 0, "fault %d has no text",
-             static_cast<int>(fault));
+  FUZZ_CHECK(FaultText(fault) != "unknown fault", "fault %d has no text", static_cast<int>(fault));
   job.pictures.push_back(
       {PictureName(prefix, index), index, false, false, PictureFacts{}, fault, kDigestStart});
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Bytes.h"
 #include "core/ConverterState.h"
 #include "fuzz/PackFuzzGames.h"
 #include "pack/catalog/GameCatalog.h"
@@ -28,10 +29,6 @@ struct SeedPicture {
   std::vector<PaletteEntry> colours;
 };
 
-void PutLe(Bytes& bytes, std::size_t at, uint32_t value, int count) {
-  for (int i = 0; i < count; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 // An 8-bit or 4-bit BMP (by the picture's colour count) as convert writes it, bottom row first,
 // the alpha in the colour table, with the story after the pixel data, where readers look no
 // further.
@@ -45,18 +42,18 @@ Bytes EncodeBmp(const SeedPicture& picture, const std::string& story) {
   Bytes bmp(dataOffset + rowBytes * height, 0);
   bmp[0] = 'B';
   bmp[1] = 'M';
-  PutLe(bmp, 2, static_cast<uint32_t>(bmp.size()), 4);
-  PutLe(bmp, 10, dataOffset, 4);
-  PutLe(bmp, 14, 40, 4);
-  PutLe(bmp, 18, width, 4);
-  PutLe(bmp, 22, height, 4);
-  PutLe(bmp, 26, 1, 2);
-  PutLe(bmp, 28, bits, 2);
-  PutLe(bmp, 46, colours, 4);
+  WriteLe32(bmp.data() + 2, static_cast<uint32_t>(bmp.size()));
+  WriteLe32(bmp.data() + 10, dataOffset);
+  WriteLe32(bmp.data() + 14, 40);
+  WriteLe32(bmp.data() + 18, width);
+  WriteLe32(bmp.data() + 22, height);
+  WriteLe16(bmp.data() + 26, 1);
+  WriteLe16(bmp.data() + 28, bits);
+  WriteLe32(bmp.data() + 46, colours);
   for (uint32_t i = 0; i < colours; ++i) {
     const PaletteEntry& c = picture.colours[i];
-    PutLe(bmp, 54 + 4 * i, uint32_t{c.blue} | c.green << 8 | c.red << 16 | uint32_t{c.alpha} << 24,
-          4);
+    WriteLe32(bmp.data() + 54 + 4 * i,
+              uint32_t{c.blue} | c.green << 8 | c.red << 16 | uint32_t{c.alpha} << 24);
   }
   for (uint32_t row = 0; row < height; ++row) {
     uint8_t* out = bmp.data() + dataOffset + rowBytes * (height - 1 - row);
@@ -81,7 +78,7 @@ Bytes EncodeRleBmp(const SeedPicture& picture, const std::string& story) {
   const bool four = picture.colorCount == 16;
   const uint32_t dataOffset = 54 + 4 * static_cast<uint32_t>(picture.colours.size());
   bmp.resize(dataOffset);
-  PutLe(bmp, 30, four ? 2 : 1, 4);
+  WriteLe32(bmp.data() + 30, four ? 2 : 1);
   const auto width = static_cast<std::size_t>(picture.width);
   for (int32_t row = picture.height - 1; row >= 0; --row) {
     const uint8_t* in = picture.indexes.data() + width * static_cast<std::size_t>(row);
@@ -95,7 +92,7 @@ Bytes EncodeRleBmp(const SeedPicture& picture, const std::string& story) {
     bmp.insert(bmp.end(), {0, 0});
   }
   bmp.insert(bmp.end(), {0, 1});
-  PutLe(bmp, 2, static_cast<uint32_t>(bmp.size()), 4);
+  WriteLe32(bmp.data() + 2, static_cast<uint32_t>(bmp.size()));
   const std::string tail = "\n" + story + "\n";
   bmp.insert(bmp.end(), tail.begin(), tail.end());
   return bmp;

@@ -7,16 +7,16 @@
 #include "core/ConverterState.h"
 #include "core/Host.h"
 #include "output/OutputName.h"
+#include "output/Translucency.h"
 #include "output/WriteBmp.h"
 #include "output/WritePng.h"
 
 namespace {
 
-constexpr uint8_t kOpaqueAlpha = 254;  // 254 and 255 count as opaque
-
-bool AnyAlphaBelow(const Palette& palette, int32_t colorCount, uint8_t limit) {
+// Whether an entry among the picture's colours is not fully opaque: its PNG carries alpha.
+bool AnyAlphaBelowOpaque(const Palette& palette, int32_t colorCount) {
   for (int32_t i = 0; i < colorCount; ++i) {
-    if (palette.entries[i].alpha < limit) return true;
+    if (palette.entries[i].alpha < 255) return true;
   }
   return false;
 }
@@ -98,10 +98,9 @@ void ShowThroughPalette(const uint8_t* pixels, std::size_t width, std::size_t vi
   }
 }
 
-// The blended colour of each palette entry over the background colour:
-// ((255 - a) x background + colour x a) / 255, rounded down. The background is read afresh for each
-// row, so a colour chosen during a job reaches the rows blended after it; the colours are worked
-// out again whenever it has changed.
+// The blended colour of each palette entry over the background colour (BlendChannel). The
+// background is read afresh for each row, so a colour chosen during a job reaches the rows blended
+// after it; the colours are worked out again whenever it has changed.
 class BlendedColours {
  public:
   explicit BlendedColours(std::size_t entries) : entries_(entries) {}
@@ -120,9 +119,8 @@ class BlendedColours {
     for (std::size_t k = 0; k < entries_; ++k) {
       const PaletteEntry& entry = converterState.palette.entries[k];
       const unsigned a = entry.alpha;
-      colours_[k] =
-          Pack(((255 - a) * b + entry.blue * a) / 255, ((255 - a) * g + entry.green * a) / 255,
-               ((255 - a) * r + entry.red * a) / 255);
+      colours_[k] = Pack(BlendChannel(entry.blue, a, b), BlendChannel(entry.green, a, g),
+                         BlendChannel(entry.red, a, r));
     }
     std::memcpy(blendedOver_, now, sizeof now);
     return colours_;
@@ -192,7 +190,7 @@ int EmitImage(uint8_t* pixels, const char* prefix, int32_t index, int32_t colorC
   const std::size_t visibleWidth = width < kDisplayWidth ? width : kDisplayWidth;
   const std::size_t visibleHeight = height < kDisplayHeight ? height : kDisplayHeight;
   const bool sixteen = colorCount == 16;
-  const bool translucent = AnyAlphaBelow(s.palette, colorCount, kOpaqueAlpha);
+  const bool translucent = IsTranslucent(s.palette, colorCount);
   // Only a host with a display surface looks at displayPixels; without one (the command-line tool)
   // composing it would be wasted work. A display shows the blended picture whole and its BMP is
   // written from that; without a display the BMP's rows are blended one by one as they are written.
@@ -231,7 +229,7 @@ int EmitImage(uint8_t* pixels, const char* prefix, int32_t index, int32_t colorC
   const PictureFacts facts{prefix,       index,
                            s.imageWidth, s.imageHeight,
                            colorCount,   translucent ? 24 : (sixteen ? 4 : 8),
-                           translucent,  AnyAlphaBelow(s.palette, colorCount, 255),
+                           translucent,  AnyAlphaBelowOpaque(s.palette, colorCount),
                            pixels};
   HostShowPicture(facts);
   if (viewOnly) return 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/Bytes.h"
 #include "core/ConverterState.h"
 #include "core/Host.h"
 #include "output/OutputFile.h"
@@ -10,10 +11,6 @@
 namespace {
 
 constexpr uint32_t kHeaderSize = 54;  // file header 14 bytes, information header 40
-
-void PutLe(uint8_t* at, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 // Bytes of one row of pixels as stored, before its pad.
 uint32_t RowBytes(uint32_t width, int32_t colorCount) {
@@ -46,14 +43,14 @@ int Write(BmpRowSource& rows, const char* prefix, int32_t index, int32_t colorCo
   const uint32_t dataOffset = kHeaderSize + tableBytes;
 
   uint8_t header[kHeaderSize] = {'B', 'M'};
-  PutLe(header + 2, dataOffset + (rowBytes + padBytes) * height, 4);  // bfSize
-  PutLe(header + 10, dataOffset, 4);                                  // bfOffBits
-  PutLe(header + 14, 40, 4);                                          // biSize
-  PutLe(header + 18, width, 4);                                       // biWidth
-  PutLe(header + 22, height, 4);                                      // biHeight: bottom row first
-  PutLe(header + 26, 1, 2);                                           // biPlanes
-  PutLe(header + 28, bitCount, 2);                                    // biBitCount
-  PutLe(header + 46, static_cast<uint32_t>(colorCount), 4);           // biClrUsed
+  WriteLe32(header + 2, dataOffset + (rowBytes + padBytes) * height);  // bfSize
+  WriteLe32(header + 10, dataOffset);                                  // bfOffBits
+  WriteLe32(header + 14, 40);                                          // biSize
+  WriteLe32(header + 18, width);                                       // biWidth
+  WriteLe32(header + 22, height);                                      // biHeight: bottom row first
+  WriteLe16(header + 26, 1);                                           // biPlanes
+  WriteLe16(header + 28, bitCount);                                    // biBitCount
+  WriteLe32(header + 46, static_cast<uint32_t>(colorCount));           // biClrUsed
 
   // The pad bytes repeat the picture's first bytes, which may lie past its first row when that
   // row is shorter than its pad (a held picture has them).

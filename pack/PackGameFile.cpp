@@ -17,7 +17,7 @@ namespace {
 // whose pixels were.
 void NoteLeftoverChanges(Packing& packing, const std::vector<LeftoverChange>& changes) {
   const auto pixelsRebuilt = [&](std::size_t r) {
-    return packing.Changes(r) && packing.judgements[r].pixelsChanged;
+    return packing.IsRebuilt(r) && packing.judgements[r].pixelsChanged;
   };
   for (const LeftoverChange& change : changes) {
     int32_t noted = -1;
@@ -43,7 +43,7 @@ std::vector<CheckProblem> Check(Packing& packing) {
   const GameCatalog& catalog = packing.catalog;
   std::vector<PromisedPicture> promised = AsTheyWere(catalog);
   for (std::size_t r = 0; r < packing.reports.size(); ++r) {
-    if (!packing.Changes(r)) continue;
+    if (!packing.IsRebuilt(r)) continue;
     const EditJudgement& judgement = packing.judgements[r];
     const auto p = static_cast<std::size_t>(packing.reports[r].picture);
     promised[p].rebuilt = true;
@@ -70,7 +70,7 @@ bool AnyRefused(const std::vector<PictureReport>& reports) {
 
 bool AnyRebuilt(const Packing& packing) {
   for (std::size_t r = 0; r < packing.reports.size(); ++r) {
-    if (packing.Changes(r)) return true;
+    if (packing.IsRebuilt(r)) return true;
   }
   return false;
 }

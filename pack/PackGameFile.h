@@ -9,18 +9,7 @@
 #include "pack/PackReport.h"
 #include "pack/catalog/ChangedGameFile.h"
 #include "pack/catalog/GameCatalog.h"
-#include "pack/edits/EditedPicture.h"
-#include "pack/judge/JudgeEdit.h"
-
-// An edited picture for one picture of the game file.
-struct GivenPicture {
-  int32_t picture;              // index in GameCatalog::pictures
-  std::string fileName;         // its name in the directory of edits, "BK_003.png"
-  EditedPictureFile file = {};  // as ReadEditedPicture read it
-  JudgeOptions options = {};    // --nearest, --palette
-  Refusal refusal = {};         // why the file could not be had at all (both forms given, a read
-                                // that failed); code None when file holds what was read
-};
+#include "pack/judge/GivenPicture.h"
 
 struct PackOutcome {
   std::vector<FileChange> changes;     // the new game file: the game file with these put over it;

@@ -7,10 +7,10 @@
 #include <map>
 #include <vector>
 
+#include "pack/EditJudgement.h"
 #include "pack/PackReport.h"
 #include "pack/catalog/ChangedGameFile.h"
 #include "pack/catalog/GameCatalog.h"
-#include "pack/judge/JudgeEdit.h"
 
 struct Packing {
   const GameFileSource& original;
@@ -31,7 +31,9 @@ struct Packing {
     return catalog.pictures[static_cast<std::size_t>(reports[report].picture)];
   }
   // Whether the picture of report is to be rebuilt (so far).
-  bool Changes(std::size_t report) const { return reports[report].verdict == PackVerdict::Rebuilt; }
+  bool IsRebuilt(std::size_t report) const {
+    return reports[report].verdict == PackVerdict::Rebuilt;
+  }
   // Refuses the picture of report; the first refusal of a picture is the one it keeps.
   void Refuse(std::size_t report, const Refusal& refusal) {
     if (reports[report].verdict == PackVerdict::Refused) return;

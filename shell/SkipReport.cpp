@@ -3,35 +3,62 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/ConverterState.h"
+#include "core/Words.h"
+#include "decode/SpriteLayout.h"
+#include "extract/BkAfsLayout.h"
+#include "extract/SpriteFileLayout.h"
 #include "output/OutputName.h"
 #include "shell/ShellTexts.h"
 
 namespace {
 
-// Why a picture was skipped, in the words the program shows. A fault that only the other programs
-// of the core meet is named in the core's own words.
-const char* FaultReason(Fault fault) {
+// Room for the words of any one fault.
+constexpr std::size_t kReasonSize = 160;
+
+// format with its arguments written into reason, which it returns.
+template <typename... Arguments>
+const char* Formatted(char (&reason)[kReasonSize], const char* format, Arguments... arguments) {
+  std::snprintf(reason, sizeof reason, format, arguments...);
+  return reason;
+}
+
+// Why a picture was skipped, in the words the program shows: a text of its own, or one written into
+// reason with the limits of the buffers and layouts that the fault is of. A fault that only the
+// other programs of the core meet is named in the core's own words.
+const char* FaultReason(Fault fault, char (&reason)[kReasonSize]) {
   switch (fault) {
-    case Fault::EntryBeyondTable: return "アーカイブの項目が目次 (511 項目) に入りきりません";
-    case Fault::EntryTooLarge: return "項目が読み込みバッファ (579,584 バイト) より大きいです";
+    case Fault::EntryBeyondTable:
+      return Formatted(reason, "アーカイブの項目が目次 (%u 項目) に入りきりません",
+                       kBkTableCapacity);
+    case Fault::EntryTooLarge:
+      return Formatted(reason, "項目が読み込みバッファ (%s バイト) より大きいです",
+                       GroupedDigits(kRawBufferSize).c_str());
     case Fault::EntryPastEnd: return "項目がファイルの終わりを越えています";
     case Fault::PackageTooShort: return "パッケージが短すぎて、色表とチャンク一覧が入りません";
     case Fault::DirectoryPastData: return "チャンク一覧が読み込んだデータを越えています";
     case Fault::ChunkOffsetOutside: return "チャンクの位置が読み込んだデータの外にあります";
     case Fault::ChunkPastInput: return "圧縮チャンクが読み込んだデータを越えています";
     case Fault::PixelBufferFull:
-      return "展開した画素が画素バッファ (579,584 バイト) に入りきりません";
+      return Formatted(reason, "展開した画素が画素バッファ (%s バイト) に入りきりません",
+                       GroupedDigits(kPixelBufferSize).c_str());
     case Fault::RecordDirectoryTooLarge:
-      return "チャンク一覧がレコードの先頭 4096 バイトに入りきりません (511 個以上)";
-    case Fault::RecordTooLarge: return "レコードが読み込みバッファ (579,584 バイト) より大きいです";
-    case Fault::TooManyTiles: return "スプライトのタイルが 244 個を超えています";
+      return Formatted(reason, "チャンク一覧がレコードの先頭 %u バイトに入りきりません (%u 個以上)",
+                       static_cast<unsigned>(kRecordHead), kRecordMaxChunks + 1);
+    case Fault::RecordTooLarge:
+      return Formatted(reason, "レコードが読み込みバッファ (%s バイト) より大きいです",
+                       GroupedDigits(kRawBufferSize).c_str());
+    case Fault::TooManyTiles:
+      return Formatted(reason, "スプライトのタイルが %u 個を超えています", kMaxTileCount);
     case Fault::TileOutsidePicture: return "タイルが画像の外にはみ出しています";
     case Fault::TileOutsideSheet: return "タイルが展開したシートの外にあります";
     case Fault::PlainPictureTooLarge: return "画像が画素バッファより大きいです";
     case Fault::ShortRead: return "ファイルから読めたバイトが足りません";
-    case Fault::OutputPathTooLong: return "出力パスが 191 文字を超えます";
+    case Fault::OutputPathTooLong:
+      return Formatted(reason, "出力パスが %u 文字を超えます",
+                       static_cast<unsigned>(kOutputPathSize - 1));
     case Fault::OutOfMemory: return "半透明の画像を合成するメモリが足りません";
-    default: return FaultText(fault);
+    default: return Formatted(reason, "%s", FaultText(fault).c_str());
   }
 }
 
@@ -68,8 +95,9 @@ void FormatSkipSummary(const SkipReport& report, char* text, std::size_t capacit
   Append(text, capacity, used, "%s\n", kTextSkippedHeading);
   const int32_t listed = report.count < kSkipLinesShown ? report.count : kSkipLinesShown;
   for (int32_t i = 0; i < listed; ++i) {
+    char reason[kReasonSize];
     Append(text, capacity, used, "\n%s: %s", report.shown[i].name,
-           FaultReason(report.shown[i].fault));
+           FaultReason(report.shown[i].fault, reason));
   }
   if (report.count > listed) {
     Append(text, capacity, used, "\n");

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "output/Translucency.h"
 #include "tools/Fnv1a.h"
 
 std::string PictureName(const char* prefix, int32_t index) {
@@ -25,9 +26,8 @@ ExpectedPicture DescribePicture(const std::string& file, const std::string& name
     const SourceColour& colour = colours.at(index);
     const unsigned alpha = DecodedAlpha(colour.alpha);
     for (const unsigned channel : {colour.red, colour.green, colour.blue}) {
-      // Over white: ((255 - a) x 255 + c x a) / 255, rounded down; opaque pictures show c itself.
-      rgb.Add(translucent ? static_cast<uint8_t>(((255 - alpha) * 255 + channel * alpha) / 255)
-                          : static_cast<uint8_t>(channel));
+      // Over white; opaque pictures show the colour itself.
+      rgb.Add(translucent ? BlendChannel(channel, alpha, 255) : static_cast<uint8_t>(channel));
     }
   }
   Fnv1a palette;

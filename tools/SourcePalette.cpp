@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "output/Translucency.h"
+
 namespace {
 
 struct Rgb {
@@ -42,7 +44,7 @@ SourceColour Opaque(Rgb rgb) {
 
 bool IsTranslucent(const std::vector<SourceColour>& colours) {
   return std::any_of(colours.begin(), colours.end(),
-                     [](const SourceColour& c) { return DecodedAlpha(c.alpha) < 254; });
+                     [](const SourceColour& c) { return !CountsAsOpaque(DecodedAlpha(c.alpha)); });
 }
 
 PaletteLayout LayoutOfPalette(int32_t colourCount) {

@@ -6,22 +6,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "decode/DecodePalette.h"
 #include "tools/SampleRandom.h"
 
 struct SourceColour {
   uint8_t red;
   uint8_t green;
   uint8_t blue;
-  uint8_t alpha;  // 0x80 and above opaque, below it half the displayed alpha
+  uint8_t alpha;  // as stored: 0x80 and above opaque, below it half the displayed alpha
+                  // (DecodedAlpha)
 };
 
-// The alpha a stored alpha stands for on the 0-255 scale: 0x80 and above give 255, below it doubles
-// (so 0x7F gives 254, which still counts as opaque).
-inline uint8_t DecodedAlpha(uint8_t storedAlpha) {
-  return storedAlpha >= 0x80 ? uint8_t{255} : static_cast<uint8_t>(storedAlpha * 2);
-}
-
-// A picture is blended when any entry of its table, used by a pixel or not, decodes below 254.
+// A picture is blended when any entry of its table, used by a pixel or not, decodes below 254: one
+// that does not count as opaque (output/Translucency.h).
 bool IsTranslucent(const std::vector<SourceColour>& colours);
 
 enum class PaletteStyle {

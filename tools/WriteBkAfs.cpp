@@ -17,16 +17,11 @@
 namespace {
 
 constexpr int32_t kEntryCount = 200;
-constexpr std::size_t kAlignment = 2048;
 
 struct Entry {
   std::vector<uint8_t> package;
   ExpectedPicture picture;
 };
-
-std::size_t AlignUp(std::size_t offset) {
-  return (offset + kAlignment - 1) / kAlignment * kAlignment;
-}
 
 Entry MakeEntry(int32_t k) {
   SampleRandom random(0xB0000 + static_cast<uint64_t>(k));
@@ -97,19 +92,19 @@ SampleFile MakeBkAfs() {
   file.bytes[1] = 'F';
   file.bytes[2] = 'S';
   PutLe32(file.bytes, kBkEntryCountField, kEntryCount);
-  std::size_t next = AlignUp(BkEntryRecord(static_cast<std::size_t>(kEntryCount)));
+  std::size_t next = BkPackageBoundary(BkEntryRecord(static_cast<std::size_t>(kEntryCount)));
   for (int32_t k = 0; k < kEntryCount; ++k) {
     const std::vector<uint8_t>& package = entries[static_cast<std::size_t>(k)].package;
     const bool last = k == kEntryCount - 1;
     const std::size_t offset =
-        last ? (kBkAfsSize - package.size()) / kAlignment * kAlignment : next;
+        last ? (kBkAfsSize - package.size()) / kBkPackageAlignment * kBkPackageAlignment : next;
     Require(offset >= next && offset + package.size() <= kBkAfsSize,
             "BK.AFS: the entries do not fit the archive (entry " + std::to_string(k) + ")");
     std::copy(package.begin(), package.end(), file.bytes.begin() + static_cast<long>(offset));
     const std::size_t record = BkEntryRecord(static_cast<std::size_t>(k));
     PutLe32(file.bytes, record, static_cast<uint32_t>(offset));
     PutLe32(file.bytes, record + kBkEntrySizeField, static_cast<uint32_t>(package.size()));
-    next = AlignUp(offset + package.size());
+    next = BkPackageBoundary(offset + package.size());
     file.pictures.push_back(entries[static_cast<std::size_t>(k)].picture);
   }
   return file;

@@ -100,7 +100,8 @@ class CatalogSink final : public PictureSink {
       package.endEntry = true;
       const std::vector<uint8_t> end = ReadRange(file_, site.directoryEnd, 3);
       const uint64_t length = RecordLength(ReadLe24(end.data()));
-      package.limit = static_cast<std::size_t>(std::min(site.start + length - 2, file_.Size()));
+      package.limit =
+          static_cast<std::size_t>(std::min(site.base + LargestEndOffset(length), file_.Size()));
     } else if (catalog_.kind == KindPR) {
       package.end = package.limit = PrBlockStart(walked.index + 1);
     }

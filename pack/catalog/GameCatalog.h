@@ -19,7 +19,21 @@
 #include "extract/PictureSink.h"
 
 // A chunk list and the package around it, as the walk found it: a BK.AFS entry, a BU.BIN/FC.BIN
-// record or a PR.BIN slot.
+// record or a PR.BIN slot. Its seven offsets lie in this order in the file, as the game lays a
+// package out (a PR.BIN block holds its directory from its start on, so there start is base):
+//
+//   start           base        headEnd      dataStart          dataEnd           limit   end
+//   |               |           |            |                  |                 |       |
+//   +---------------+-----------+------------+------------------+-----------------+-------+
+//   | colour table, | chunk     | bytes      | the chunks, and  | bytes that no   | the   |
+//   | layout header | directory | before the | what lies        | reader reads:   | last  |
+//   |               | (and end  | chunks     | between them     | room for chunk  | 2     |
+//   |               | entry)    |            |                  | data that grow  |       |
+//   +---------------+-----------+------------+------------------+-----------------+-------+
+//
+// limit is end for a BK.AFS entry and a PR.BIN block; a sprite record's end entry cannot reach its
+// last 2 bytes without changing the record's length, so there limit is 2 short of end (where the
+// record ends inside the file). With no chunks, dataStart and dataEnd are both headEnd.
 struct CatalogPackage {
   std::size_t start;      // file offset of the package (of the slot's block in PR.BIN)
   std::size_t end;        // end of the bytes its container gives it: the entry's size, the

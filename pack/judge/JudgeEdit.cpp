@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "decode/DecodePalette.h"
+#include "output/Translucency.h"
+#include "pack/edits/EditColours.h"
 #include "pack/judge/MatchFlattened.h"
 #include "pack/judge/MatchPaletteColours.h"
-#include "pack/show/EditColours.h"
 
 namespace {
 
@@ -74,7 +76,7 @@ EditJudgement JudgeTruecolour(const CatalogPicture& original, const EditedPictur
 
 // Whether the file's table is the picture's palette, entry for entry, as far as the table goes:
 // its colours, and its alpha where it has alpha, 255 standing for the 254 that the game stores as
-// its nearest step below opaque.
+// its nearest step below opaque (kAlmostOpaqueAlpha), which counts as opaque.
 bool TableIsPalette(const CatalogPicture& original, const EditedPicture& edit) {
   const std::size_t count =
       std::min<std::size_t>(edit.colours.size(), static_cast<std::size_t>(original.colorCount));
@@ -85,7 +87,7 @@ bool TableIsPalette(const CatalogPicture& original, const EditedPicture& edit) {
       return false;
     }
     if (edit.alphaGiven && given.alpha != entry.alpha &&
-        !(given.alpha == 255 && entry.alpha == 254)) {
+        !(given.alpha == 255 && CountsAsOpaque(entry.alpha))) {
       return false;
     }
   }
@@ -112,7 +114,7 @@ EditJudgement ReplacePalette(const CatalogPicture& original, EditedPicture& edit
   for (std::size_t i = 0; i < given; ++i) {
     PaletteEntry entry = edit.colours[i];
     if (!edit.alphaGiven) entry.alpha = original.palette.entries[i].alpha;
-    if (entry.alpha != 255 && entry.alpha % 2 != 0) {
+    if (!IsStorableAlpha(entry.alpha)) {
       return Refuse(
           {.code = RefusalCode::OddAlpha, .value = static_cast<uint32_t>(i), .alpha = entry.alpha});
     }

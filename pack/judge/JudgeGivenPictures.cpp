@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "pack/PackGameFile.h"
+#include "pack/judge/JudgeEdit.h"
 
 void JudgeGivenPictures(Packing& packing, std::vector<GivenPicture> given) {
   const GameCatalog& catalog = packing.catalog;

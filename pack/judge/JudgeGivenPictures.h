@@ -3,8 +3,7 @@
 #include <vector>
 
 #include "pack/Packing.h"
-
-struct GivenPicture;
+#include "pack/judge/GivenPicture.h"
 
 // Makes the report of each picture given, in the order given, and judges its edit (JudgeEdit): a
 // picture given twice, a file that could not be read and an edit that cannot be put back are

@@ -2,11 +2,9 @@
 
 #include <vector>
 
-namespace {
+#include "output/Translucency.h"
 
-uint8_t Blend(unsigned colour, unsigned alpha, unsigned background) {
-  return static_cast<uint8_t>(((255 - alpha) * background + colour * alpha) / 255);
-}
+namespace {
 
 // The channel's colour of a palette entry: 0 blue, 1 green, 2 red, the order of a pixel's bytes.
 unsigned Channel(const PaletteEntry& entry, int channel) {
@@ -16,10 +14,7 @@ unsigned Channel(const PaletteEntry& entry, int channel) {
 }  // namespace
 
 bool IsBlendedWhenConverted(const CatalogPicture& picture) {
-  for (int32_t i = 0; i < picture.colorCount; ++i) {
-    if (picture.palette.entries[i].alpha < 254) return true;
-  }
-  return false;
+  return IsTranslucent(picture.palette, picture.colorCount);
 }
 
 bool MatchesFlattened(const CatalogPicture& picture, std::span<const uint8_t> truecolour) {
@@ -40,7 +35,7 @@ bool MatchesFlattened(const CatalogPicture& picture, std::span<const uint8_t> tr
         continue;
       }
       std::erase_if(backgrounds,
-                    [&](unsigned b) { return Blend(colour, entry.alpha, b) != given; });
+                    [&](unsigned b) { return BlendChannel(colour, entry.alpha, b) != given; });
       if (backgrounds.empty()) return false;
     }
   }

@@ -3,6 +3,8 @@
 #include <cassert>
 #include <unordered_map>
 
+#include "decode/DecodePalette.h"
+
 namespace {
 
 // A colour as one number: blue, green, red and, when alpha counts, alpha.
@@ -46,7 +48,7 @@ class PaletteColours {
     if (Takes(original) && EntryKey(entries_[original], alpha) == key) return original;
     if (const auto found = lowest_.find(key); found != lowest_.end()) return found->second;
     if (alpha && pixel[3] == 255) {
-      const uint32_t halved = ColourKey(pixel[0], pixel[1], pixel[2], 254, true);
+      const uint32_t halved = ColourKey(pixel[0], pixel[1], pixel[2], kAlmostOpaqueAlpha, true);
       if (EntryKey(entries_[original], true) == halved) return original;
       if (const auto found = lowest_.find(halved); found != lowest_.end()) return found->second;
     }

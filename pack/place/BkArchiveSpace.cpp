@@ -9,31 +9,25 @@
 
 namespace {
 
-constexpr std::size_t kAlignment = 2048;
-
-std::size_t AlignUp(std::size_t offset) {
-  return (offset + kAlignment - 1) / kAlignment * kAlignment;
-}
-
-// The lowest 2048-aligned start of size zero bytes inside [from, to), or SIZE_MAX.
+// The lowest start on a package boundary of size zero bytes inside [from, to), or SIZE_MAX.
 std::size_t ZeroRunIn(const GameFileSource& file, std::size_t from, std::size_t to,
                       std::size_t size) {
-  std::size_t start = AlignUp(from);
+  std::size_t start = BkPackageBoundary(from);
   while (start + size <= to) {
     const std::size_t blocked = FirstNonZero(file, start, start + size);
     if (blocked == start + size) return start;
-    start = AlignUp(blocked + 1);
+    start = BkPackageBoundary(blocked + 1);
   }
   return SIZE_MAX;
 }
 
-// The longest run of zero bytes inside [from, to) that starts on a 2048-byte boundary.
+// The longest run of zero bytes inside [from, to) that starts on a package boundary.
 std::size_t LongestZeroRunIn(const GameFileSource& file, std::size_t from, std::size_t to) {
   std::size_t longest = 0;
-  for (std::size_t start = AlignUp(from); start < to;) {
+  for (std::size_t start = BkPackageBoundary(from); start < to;) {
     const std::size_t blocked = FirstNonZero(file, start, to);
     longest = std::max(longest, blocked - start);
-    start = AlignUp(blocked + 1);
+    start = BkPackageBoundary(blocked + 1);
   }
   return longest;
 }
@@ -131,9 +125,7 @@ void BkArchiveSpace::Release(int32_t entry, std::size_t start, std::size_t end) 
 
 void BkArchiveSpace::SetEntry(int32_t entry, std::size_t offset, std::size_t size) {
   uint8_t record[kBkEntrySize];
-  for (int b = 0; b < 4; ++b) {
-    record[b] = static_cast<uint8_t>(offset >> (8 * b));
-    record[kBkEntrySizeField + b] = static_cast<uint8_t>(size >> (8 * b));
-  }
+  WriteLe32(record, static_cast<uint32_t>(offset));
+  WriteLe32(record + kBkEntrySizeField, static_cast<uint32_t>(size));
   file_.Write(BkEntryRecord(static_cast<std::size_t>(entry)), record);
 }

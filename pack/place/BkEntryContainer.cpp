@@ -8,6 +8,7 @@
 #include "pack/catalog/GameFileBytes.h"
 #include "pack/place/BkArchiveSpace.h"
 #include "pack/place/ChunkContainer.h"
+#include "pack/place/ChunkListHead.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "extract/FileKind.h"
+#include "pack/ChunkData.h"
 #include "pack/PackReport.h"
 #include "pack/catalog/ChangedGameFile.h"
 #include "pack/catalog/GameCatalog.h"
-#include "pack/store/LayOutChunks.h"
 
 // Where a package's data went, or why it could not go anywhere.
 struct Placed {

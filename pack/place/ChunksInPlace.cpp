@@ -6,6 +6,7 @@
 #include "decode/DecodePalette.h"
 #include "extract/DecodeChunks.h"
 #include "pack/catalog/GameFileBytes.h"
+#include "pack/place/ChunkListHead.h"
 
 std::size_t ChunkRoomEnd(const GameCatalog& catalog, const CatalogPackage& site) {
   std::size_t end = std::max(site.limit, site.dataEnd);
@@ -21,8 +22,7 @@ std::size_t ChunkRoomEnd(const GameCatalog& catalog, const CatalogPackage& site)
     }
   }
   for (const PaletteSite& table : catalog.palettes) {
-    const std::size_t bytes =
-        table.formatCode == kPaletteLinear16 ? kPaletteLinear16Bytes : kPaletteSwizzled256Bytes;
+    const std::size_t bytes = PaletteSourceBytes(table.formatCode);
     takenFrom(static_cast<std::size_t>(table.offset),
               static_cast<std::size_t>(table.offset) + bytes);
   }

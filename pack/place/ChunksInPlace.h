@@ -4,9 +4,9 @@
 
 #include <cstddef>
 
+#include "pack/ChunkData.h"
 #include "pack/catalog/ChangedGameFile.h"
 #include "pack/catalog/GameCatalog.h"
-#include "pack/store/LayOutChunks.h"
 
 // How far new chunk data may reach where the package lies: over every byte of its own extent, up
 // to site.limit, that no other package's directory or chunks and no colour table take.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "decode/DecodePalette.h"
 #include "pack/locks/PixelLocks.h"
 
 namespace {
@@ -11,10 +12,10 @@ bool SameColour(const PaletteEntry& a, const PaletteEntry& b) {
 }
 
 // Whether a colour of the file (blue, green, red, alpha) shows the palette entry: the game stores
-// alpha halved, and 254, its step below opaque, shows as 255.
+// alpha halved, and its step below opaque shows as 255.
 bool ShowsEntry(const uint8_t* colour, const PaletteEntry& entry) {
   return colour[0] == entry.blue && colour[1] == entry.green && colour[2] == entry.red &&
-         (colour[3] == entry.alpha || (colour[3] == 255 && entry.alpha == 254));
+         (colour[3] == entry.alpha || (colour[3] == 255 && entry.alpha == kAlmostOpaqueAlpha));
 }
 
 PixelChange ConflictOf(PixelLock lock) {

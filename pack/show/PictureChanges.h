@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
+#include "pack/EditJudgement.h"
 #include "pack/PackReport.h"
 #include "pack/catalog/GameCatalog.h"
-#include "pack/judge/JudgeEdit.h"
 
 enum class PixelChange : uint8_t {
   Unchanged,

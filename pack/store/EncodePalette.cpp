@@ -2,22 +2,12 @@
 
 #include "decode/DecodePalette.h"
 
-namespace {
-
-constexpr uint8_t kStoredOpaque = 0x80;
-
-uint8_t DecodedAlpha(uint8_t stored) {
-  return stored >= kStoredOpaque ? uint8_t{255} : static_cast<uint8_t>(stored * 2);
-}
-
-}  // namespace
-
 Refusal EncodePalette(const PaletteEntry* target, uint32_t formatCode, uint8_t* stored) {
-  const bool sixteen = (formatCode & 0xF) == 4;
+  const bool sixteen = IsLinear16Palette(formatCode);
   const unsigned count = sixteen ? 16 : 256;
   for (unsigned i = 0; i < count; ++i) {
     const unsigned alpha = target[i].alpha;
-    if (alpha != 255 && alpha % 2 != 0) {
+    if (!IsStorableAlpha(alpha)) {
       return {.code = RefusalCode::OddAlpha, .value = i, .alpha = alpha};
     }
   }

@@ -6,7 +6,6 @@
 
 #include "encode/EncodeLzssSmallest.h"
 #include "extract/DecodeChunks.h"
-#include "pack/catalog/GameFileBytes.h"
 
 namespace {
 
@@ -103,25 +102,4 @@ ChunkData MergeChunks(std::span<const uint8_t> stream, const CatalogPackage& sit
   data.offsets = {headBytes};
   if (!stream.empty()) data.bytes = EncodeLzssSmallest(stream);
   return data;
-}
-
-std::vector<uint8_t> ChunkListHead(const GameFileSource& file, const CatalogPackage& site,
-                                   const ChunkData& data, std::size_t endOffset) {
-  const std::size_t oldEntries = site.chunks.size();
-  const std::size_t entries = data.offsets.size();
-  std::vector<uint8_t> head = ReadRange(file, site.base, data.dataStart - site.base);
-  // The entries as they were, for the byte of each that is not read.
-  const std::vector<uint8_t> old = ReadRange(file, site.base, kDirectoryEntries + 4 * oldEntries);
-  head[0] = static_cast<uint8_t>(entries);
-  head[1] = static_cast<uint8_t>(entries >> 8);
-  for (std::size_t i = 0; i < entries; ++i) {
-    uint8_t* entry = head.data() + kDirectoryEntries + 4 * i;
-    for (int b = 0; b < 3; ++b) entry[b] = static_cast<uint8_t>(data.offsets[i] >> (8 * b));
-    entry[3] = i < oldEntries ? old[kDirectoryEntries + 4 * i + 3] : uint8_t{0};
-  }
-  if (site.endEntry) {
-    uint8_t* end = head.data() + kDirectoryEntries + 4 * entries;
-    for (int b = 0; b < 3; ++b) end[b] = static_cast<uint8_t>(endOffset >> (8 * b));
-  }
-  return head;
 }

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "pack/ChunkData.h"
 #include "pack/catalog/GameCatalog.h"
 #include "pack/store/EncodeChangedChunks.h"
 
@@ -13,14 +14,6 @@ enum class ChunkLayout {
   KeepPlaces,  // a kept chunk stays where it lies; a new one goes into the first room large
                // enough, the places of the chunks it replaces included, else after the last
   BackToBack,  // every chunk, kept or new, one after the other in the order they lay
-};
-
-// A package's chunk data laid out anew.
-struct ChunkData {
-  std::size_t dataStart = 0;         // file offset of bytes[0]: site.dataStart, or right after the
-                                     // directory when it has fewer entries than before
-  std::vector<uint8_t> bytes;        // the chunks and what lies between them
-  std::vector<std::size_t> offsets;  // each directory entry's chunk offset from the base
 };
 
 // Lays out the chunks of set from site.dataStart on. storedData: the file bytes [site.dataStart,
@@ -33,11 +26,3 @@ ChunkData LayOutChunks(const ChunkSet& set, std::span<const uint8_t> storedData,
 // after a directory of one entry: one chunk has no directory entries to spare and every match may
 // reach the whole ring. stream: at most kPixelBufferSize bytes, as every package decodes to.
 ChunkData MergeChunks(std::span<const uint8_t> stream, const CatalogPackage& site);
-
-// The package's chunk list from its base to where data begin: its directory with data's entries
-// (the chunk count, the two bytes after it, and each entry's offset with the byte that the
-// converter does not read, as they were), the end entry of a sprite record, of endOffset, and then
-// the bytes that lay between the directory and the chunks.
-// file: the game file with the changes so far.
-std::vector<uint8_t> ChunkListHead(const GameFileSource& file, const CatalogPackage& site,
-                                   const ChunkData& data, std::size_t endOffset);

@@ -21,7 +21,7 @@ class TableUsers {
       if (catalog.pictures[p].paletteSite != site) continue;
       users_.push_back(static_cast<int32_t>(p));
       const int32_t report = packing.reportOf[p];
-      if (report >= 0 && Changes(report)) {
+      if (report >= 0 && ChangesTable(report)) {
         changers_.push_back(report);
         tableReplaces_ = tableReplaces_ || packing.judgements[Index(report)].tableReplaces;
       }
@@ -34,7 +34,7 @@ class TableUsers {
   // The colours that picture user (an index in the catalog) is to show.
   const Palette& Wants(int32_t user) const {
     const int32_t report = packing_.reportOf[Index(user)];
-    if (report >= 0 && packing_.Changes(Index(report))) {
+    if (report >= 0 && packing_.IsRebuilt(Index(report))) {
       return packing_.judgements[Index(report)].palette;
     }
     return packing_.catalog.pictures[Index(user)].palette;
@@ -57,8 +57,9 @@ class TableUsers {
 
  private:
   static std::size_t Index(int32_t value) { return static_cast<std::size_t>(value); }
-  bool Changes(int32_t report) const {
-    return packing_.Changes(Index(report)) && packing_.judgements[Index(report)].paletteChanged;
+  // Whether the picture of report is rebuilt with a palette of its own.
+  bool ChangesTable(int32_t report) const {
+    return packing_.IsRebuilt(Index(report)) && packing_.judgements[Index(report)].paletteChanged;
   }
 
   const Packing& packing_;
@@ -87,9 +88,8 @@ void StorePalettes(Packing& packing) {
     if (!agreed) continue;
     const Palette& target = packing.judgements[first].palette;
     const PaletteSite& place = catalog.palettes[site];
-    std::vector<uint8_t> stored = ReadRange(
-        packing.file, place.offset,
-        place.formatCode == kPaletteLinear16 ? kPaletteLinear16Bytes : kPaletteSwizzled256Bytes);
+    std::vector<uint8_t> stored =
+        ReadRange(packing.file, place.offset, PaletteSourceBytes(place.formatCode));
     const Refusal problem = EncodePalette(target.entries, place.formatCode, stored.data());
     if (problem.code != RefusalCode::None) {
       for (const int32_t report : table.Changers()) {

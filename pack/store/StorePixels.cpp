@@ -16,7 +16,7 @@ namespace {
 std::vector<std::size_t> PixelChanges(const Packing& packing, int32_t package) {
   std::vector<std::size_t> changes;
   for (std::size_t r = 0; r < packing.reports.size(); ++r) {
-    if (packing.Changes(r) && packing.judgements[r].pixelsChanged &&
+    if (packing.IsRebuilt(r) && packing.judgements[r].pixelsChanged &&
         packing.Picture(r).package == package) {
       changes.push_back(r);
     }
@@ -127,7 +127,7 @@ std::optional<Candidate> StoreInPlace(Packing& packing, ChunkContainer& containe
 void StoreRawPixels(Packing& packing) {
   for (std::size_t r = 0; r < packing.reports.size(); ++r) {
     const CatalogPicture& picture = packing.Picture(r);
-    if (!packing.Changes(r) || !packing.judgements[r].pixelsChanged ||
+    if (!packing.IsRebuilt(r) || !packing.judgements[r].pixelsChanged ||
         picture.source != PixelSource::Raw) {
       continue;
     }

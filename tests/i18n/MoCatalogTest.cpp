@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/Bytes.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -24,14 +26,9 @@ Bytes ReadCatalog() {
   return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-uint32_t Word(const Bytes& bytes, std::size_t at) {
-  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-         static_cast<uint32_t>(bytes[at + 3]) << 24;
-}
+uint32_t Word(const Bytes& bytes, std::size_t at) { return ReadLe32(bytes.data() + at); }
 
-void SetWord(Bytes& bytes, std::size_t at, uint32_t value) {
-  for (int b = 0; b < 4; ++b) bytes[at + b] = static_cast<uint8_t>(value >> (8 * b));
-}
+void SetWord(Bytes& bytes, std::size_t at, uint32_t value) { WriteLe32(bytes.data() + at, value); }
 
 // The originals of the file, each its singular and its plural (empty for one that does not count),
 // read from its table of originals as the format lays it out.

@@ -36,7 +36,7 @@ std::map<std::string, Fault> ConvertFaults(const Bytes& game, FileSet& written) 
   written = ConvertInMemory(game, OutputBmp);
   std::map<std::string, Fault> faults;
   for (const auto& [name, bytes] : written) faults[name.substr(0, 6)] = Fault::None;
-  for (const SkippedPicture& skipped : testHost.skipped) faults[skipped.name] = skipped.fault;
+  for (const ReportedSkip& skipped : testHost.skipped) faults[skipped.name] = skipped.fault;
   return faults;
 }
 

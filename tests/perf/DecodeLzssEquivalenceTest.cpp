@@ -60,9 +60,8 @@ class StreamBuilder {
     stream_.push_back(static_cast<uint8_t>((position >> 4 & 0xF0) | (length - 3)));
   }
   Bytes Chunk(uint32_t decodedSize) const {
-    Bytes chunk = {static_cast<uint8_t>(decodedSize), static_cast<uint8_t>(decodedSize >> 8),
-                   static_cast<uint8_t>(decodedSize >> 16),
-                   static_cast<uint8_t>(decodedSize >> 24)};
+    Bytes chunk(4);
+    WriteLe32(chunk.data(), decodedSize);
     chunk.insert(chunk.end(), stream_.begin(), stream_.end());
     return chunk;
   }
@@ -145,10 +144,7 @@ TEST(DecodeLzssEquivalence, RandomBytes) {
     for (uint8_t& byte : chunk) byte = static_cast<uint8_t>(random());
     const uint32_t decodedSize = n % 50 == 0 ? static_cast<uint32_t>(random())  // often negative
                                              : static_cast<uint32_t>(1 + random() % 12000);
-    chunk[0] = static_cast<uint8_t>(decodedSize);
-    chunk[1] = static_cast<uint8_t>(decodedSize >> 8);
-    chunk[2] = static_cast<uint8_t>(decodedSize >> 16);
-    chunk[3] = static_cast<uint8_t>(decodedSize >> 24);
+    WriteLe32(chunk.data(), decodedSize);
     const std::size_t room = PickRoom(random, decodedSize % 20000);
     ASSERT_EQ(Compare(chunk.data(), chunk.size(), room), "") << "stream " << n;
   }

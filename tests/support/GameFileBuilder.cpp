@@ -1,22 +1,29 @@
 #include "tests/support/GameFileBuilder.h"
 
+#include "core/Bytes.h"
 #include "decode/AssembleTiles.h"
 #include "decode/DecodePalette.h"
 
+namespace {
+
+// The width bytes from at on, bytes grown to hold them.
+uint8_t* GrownTo(Bytes& bytes, std::size_t at, std::size_t width) {
+  if (bytes.size() < at + width) bytes.resize(at + width);
+  return bytes.data() + at;
+}
+
+}  // namespace
+
 void PutLe16(Bytes& bytes, std::size_t at, uint32_t value) {
-  PutBytes(bytes, at, {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)});
+  WriteLe16(GrownTo(bytes, at, 2), value);
 }
 
 void PutLe24(Bytes& bytes, std::size_t at, uint32_t value) {
-  PutBytes(bytes, at,
-           {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-            static_cast<uint8_t>(value >> 16)});
+  WriteLe24(GrownTo(bytes, at, 3), value);
 }
 
 void PutLe32(Bytes& bytes, std::size_t at, uint32_t value) {
-  PutBytes(bytes, at,
-           {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)});
+  WriteLe32(GrownTo(bytes, at, 4), value);
 }
 
 void PutBytes(Bytes& bytes, std::size_t at, const Bytes& part) {

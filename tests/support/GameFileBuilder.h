@@ -8,6 +8,7 @@
 
 using Bytes = std::vector<uint8_t>;
 
+// A little-endian field (core/Bytes.h) at offset at, growing bytes as needed.
 void PutLe16(Bytes& bytes, std::size_t at, uint32_t value);
 void PutLe24(Bytes& bytes, std::size_t at, uint32_t value);
 void PutLe32(Bytes& bytes, std::size_t at, uint32_t value);

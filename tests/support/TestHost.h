@@ -18,8 +18,9 @@ struct ShownPicture {
   std::vector<uint8_t> display;  // the 448 rows of displayPixels when it was shown
 };
 
-struct SkippedPicture {
-  std::string name;
+// A picture that the core reported skipped (the desktop program keeps its own, SkippedPicture).
+struct ReportedSkip {
+  std::string name;  // prefix and three hex digits, or ??? for an entry past a BK.AFS table
   Fault fault;
 };
 
@@ -41,7 +42,7 @@ struct TestHost {
   // What the core reported.
   std::vector<std::pair<int32_t, int32_t>> progress;  // (index, total)
   std::vector<ShownPicture> shown;
-  std::vector<SkippedPicture> skipped;
+  std::vector<ReportedSkip> skipped;
   std::vector<std::string> failedOutputs;
   std::vector<int64_t> unrecognised;
 

@@ -191,7 +191,7 @@ TEST_P(BkAfsTest, EntriesBeyondTheLimitsAreSkippedAndTheRestStillComeOut) {
   };
   Run(Archive(entries));
   std::vector<std::pair<std::string, Fault>> skipped;
-  for (const SkippedPicture& s : testHost.skipped) skipped.emplace_back(s.name, s.fault);
+  for (const ReportedSkip& s : testHost.skipped) skipped.emplace_back(s.name, s.fault);
   EXPECT_EQ(skipped,
             (std::vector<std::pair<std::string, Fault>>{{"BK_000", Fault::EntryTooLarge},
                                                         {"BK_002", Fault::EntryPastEnd},

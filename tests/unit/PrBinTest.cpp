@@ -91,7 +91,7 @@ TEST_F(PrBinTest, SlotsBeyondTheBuffersAreSkipped) {
   PutLe16(file, kSlotBlock[8], 0xFFFF);                // 65535 entries run past the end of the file
   Run(file);
   std::vector<std::pair<std::string, Fault>> skipped;
-  for (const SkippedPicture& s : testHost.skipped) skipped.emplace_back(s.name, s.fault);
+  for (const ReportedSkip& s : testHost.skipped) skipped.emplace_back(s.name, s.fault);
   EXPECT_EQ(skipped,
             (std::vector<std::pair<std::string, Fault>>{{"PR_000", Fault::PixelBufferFull},
                                                         {"PR_003", Fault::ChunkOffsetOutside},

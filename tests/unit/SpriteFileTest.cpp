@@ -178,7 +178,7 @@ TEST_F(SpriteFileTest, DamagedRecordsAreSkippedAndTheWalkGoesOn) {
   Run({file, 0}, kBuSize);
 
   std::vector<std::pair<std::string, Fault>> skipped;
-  for (const SkippedPicture& s : testHost.skipped) skipped.emplace_back(s.name, s.fault);
+  for (const ReportedSkip& s : testHost.skipped) skipped.emplace_back(s.name, s.fault);
   EXPECT_EQ(skipped,
             (std::vector<std::pair<std::string, Fault>>{{"BU_000", Fault::RecordDirectoryTooLarge},
                                                         {"BU_001", Fault::RecordDirectoryTooLarge},

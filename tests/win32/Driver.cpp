@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/Bytes.h"
+
 DriverPaths paths;
 
 namespace {
@@ -54,17 +56,6 @@ std::vector<HWND> TopLevelWindowsOf(DWORD processId) {
 BOOL CALLBACK CollectChild(HWND window, LPARAM context) {
   reinterpret_cast<std::vector<HWND>*>(context)->push_back(window);
   return TRUE;
-}
-
-void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-uint32_t Le(const std::vector<uint8_t>& bytes, std::size_t at, int count) {
-  uint32_t value = 0;
-  for (int i = count - 1; i >= 0; --i)
-    value = value << 8 | bytes.at(at + static_cast<std::size_t>(i));
-  return value;
 }
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -317,10 +308,9 @@ void Screenshot(HWND window, const std::string& name) {
   GdiFlush();
   const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
   const uint32_t imageBytes = stride * static_cast<uint32_t>(height);
-  std::vector<uint8_t> file = {'B', 'M'};
-  PutLe(file, 54 + imageBytes, 4);
-  PutLe(file, 0, 4);
-  PutLe(file, 54, 4);
+  std::vector<uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  WriteLe32(file.data() + 2, 54 + imageBytes);  // bfSize
+  WriteLe32(file.data() + 10, 54);              // bfOffBits
   file.insert(file.end(), reinterpret_cast<uint8_t*>(&info.bmiHeader),
               reinterpret_cast<uint8_t*>(&info.bmiHeader) + 40);
   const auto* pixels = static_cast<const uint8_t*>(bits);
@@ -427,10 +417,10 @@ std::vector<uint8_t> DisplayOfBmp(const std::string& path) {
   std::vector<uint8_t> display(kProbeClientWidth * kProbeClientHeight * 3, 0);
   const std::vector<uint8_t> file = ReadBytes(path);
   REQUIRE(file.size() > 54);
-  const uint32_t dataOffset = Le(file, 10, 4);
-  const auto width = static_cast<int32_t>(Le(file, 18, 4));
-  const auto height = static_cast<int32_t>(Le(file, 22, 4));
-  const uint32_t bitCount = Le(file, 28, 2);
+  const uint32_t dataOffset = ReadLe32(file.data() + 10);
+  const auto width = static_cast<int32_t>(ReadLe32(file.data() + 18));
+  const auto height = static_cast<int32_t>(ReadLe32(file.data() + 22));
+  const uint32_t bitCount = ReadLe16(file.data() + 28);
   const uint32_t stride = ((static_cast<uint32_t>(width) * bitCount + 31) / 32) * 4;
   for (int32_t y = 0; y < height && y < kProbeClientHeight; ++y) {
     const std::size_t row = dataOffset + stride * static_cast<std::size_t>(height - 1 - y);

@@ -1,4 +1,4 @@
-#include "pack/show/EditColours.h"
+#include "pack/edits/EditColours.h"
 
 std::vector<uint8_t> EditColours(const EditedPicture& edit) {
   if (edit.form == EditedForm::Truecolour) return edit.truecolour;
