@@ -54,7 +54,43 @@ bool WriteMask(const std::string& name, const std::vector<uint8_t>& png) {
   return false;
 }
 
-// Writes the masks of the pictures of one game file. Returns false when interrupted.
+// Says what became of one picture's mask, and writes it: on the walk's thread, in the order of the
+// pictures, as the masks are made.
+class MaskWriter {
+ public:
+  MaskWriter(const CliOptions& options, const std::string& path, FileKind kind)
+      : options_(options), path_(path), kind_(kind) {}
+
+  void Write(const PictureMask& mask) {
+    if (CliInterrupted() || CliOutputStopped()) return;
+    const std::string stem = PictureStem(kind_, mask.index);
+    if (mask.fault != Fault::None) {
+      PrintError(Words("v4conv: {1}: picture {2} ({3}) skipped: {4}\n", path_, mask.index, stem,
+                       FaultText(mask.fault)));
+      failed_ = true;
+      return;
+    }
+    std::size_t pixels = 0;
+    for (const std::size_t count : mask.counts) pixels += count;
+    if (pixels == 0) {
+      if (!options_.quiet) PrintOut(Words("{1}: it has no pixels: no mask\n", stem));
+      return;
+    }
+    if (!mask.png.empty() && !WriteMask(stem + ".mask.png", mask.png)) return;
+    if (!options_.quiet) SayPicture(stem, mask);
+  }
+
+  bool Failed() const { return failed_; }
+
+ private:
+  const CliOptions& options_;
+  const std::string& path_;
+  FileKind kind_;
+  bool failed_ = false;  // a picture skipped
+};
+
+// Writes the masks of the pictures of one game file, made while the file is walked. Returns false
+// when interrupted.
 bool MaskGameFile(const CliOptions& options, const std::string& path, bool& failed) {
   std::unique_ptr<FileRanges> game;
   if (!OpenGameFile(path, game)) {
@@ -62,38 +98,18 @@ bool MaskGameFile(const CliOptions& options, const std::string& path, bool& fail
     return true;
   }
   ResetConverterState();
+  MaskWriter writer(options, path, KindOfSize(static_cast<int64_t>(game->Size())));
+  MaskMaker maker(options.everyMask, MaskWorkers(ProcessorsAvailable()),
+                  [&](std::size_t, const PictureMask& mask) { writer.Write(mask); });
   AskIfInterrupted interrupt;
-  const GameCatalog catalog = CatalogGameFile(*game, {}, &interrupt);
+  const GameCatalog catalog = CatalogGameFile(*game, {}, &interrupt, &maker);
+  maker.Finish();
+  failed = failed || writer.Failed();
   if (catalog.cancelled || CliInterrupted()) return false;
   if (game->Failed()) {
     PrintError(Words("v4conv: cannot read {1}: {2}\n", path,
                      CliErrorText(OwnFailure(CliReason::ReadCutShort))));
     failed = true;
-    return true;
-  }
-  // The writers of the output files have a processor each; the masks are made on the others.
-  const unsigned processors = ProcessorsAvailable();
-  const std::vector<PictureMask> masks =
-      MaskPictures(catalog, options.everyMask, processors > 3 ? processors - 2 : 1);
-  for (std::size_t p = 0; p < masks.size(); ++p) {
-    if (CliInterrupted()) return false;
-    const CatalogPicture& picture = catalog.pictures[p];
-    const std::string stem = PictureStem(catalog.kind, picture.index);
-    if (picture.fault != Fault::None) {
-      PrintError(Words("v4conv: {1}: picture {2} ({3}) skipped: {4}\n", path, picture.index, stem,
-                       FaultText(picture.fault)));
-      failed = true;
-      continue;
-    }
-    if (picture.width <= 0 || picture.height <= 0) {
-      if (!options.quiet) PrintOut(Words("{1}: it has no pixels: no mask\n", stem));
-      continue;
-    }
-    if (!masks[p].png.empty() && !WriteMask(stem + ".mask.png", masks[p].png)) {
-      if (CliOutputStopped()) return true;
-      continue;
-    }
-    if (!options.quiet) SayPicture(stem, masks[p]);
   }
   return true;
 }

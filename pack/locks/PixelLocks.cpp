@@ -1,90 +1,110 @@
 #include "pack/locks/PixelLocks.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "decode/SpriteLayout.h"
-#include "pack/store/TileOrigins.h"
 
 namespace {
 
-// For each pixel of a sprite, the sheet offset it comes from (TileOrigins), and for each offset
-// whether more than one pixel comes from it.
-struct SpriteSources {
-  std::vector<int32_t> origins;
-  std::vector<uint8_t> pixelsOf;  // by sheet offset: 0, 1, or 2 for two or more; empty when no
-                                  // two pixels can share one
+std::size_t PixelCount(const CatalogPicture& picture) {
+  return static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+}
 
-  SpriteSources(const GameCatalog& catalog, const CatalogPicture& picture) {
-    const std::vector<uint8_t>& layout =
-        catalog.packages[static_cast<std::size_t>(picture.package)].layout;
-    if (layout.empty()) {
-      origins.assign(Pixels(picture), kNoTile);
-      return;
-    }
-    origins = TileOrigins(layout.data(), picture.width, picture.height);
-    if (!AnyTileRunsOn(layout.data())) return;
-    pixelsOf.assign(picture.decodedAvailable, 0);
-    for (const int32_t origin : origins) {
-      if (origin == kNoTile || static_cast<std::size_t>(origin) >= pixelsOf.size()) continue;
-      uint8_t& count = pixelsOf[static_cast<std::size_t>(origin)];
-      count = static_cast<uint8_t>(count < 2 ? count + 1 : 2);
+// The tiles of a sprite's layout that lie inside its picture (the others AssembleTiles would not
+// have assembled), in placement order, with the fields of the layout.
+struct SpriteTiles {
+  SpriteLayoutFields layout{};
+  std::vector<PlacedTile> tiles;
+
+  SpriteTiles(const CatalogPicture& picture, std::span<const uint8_t> header) {
+    if (header.size() < kLayoutSize) return;
+    TileBands bands(header.data());
+    layout = bands.Fields();
+    if (layout.tileCount > kMaxTileCount || layout.tileWidth == 0 || layout.tileHeight == 0) return;
+    const auto width = static_cast<uint64_t>(picture.width);
+    PlacedTile tile{};
+    while (bands.Next(tile)) {
+      if ((tile.y + layout.tileHeight - 1) * width + tile.x + layout.tileWidth <=
+          PixelCount(picture)) {
+        tiles.push_back(tile);
+      }
     }
   }
 
-  // Whether a tile of the layout runs past the end of its sheet row into the rows below, where
-  // other tiles' rows lie: only then can two pixels come from one sheet byte, since the tiles of
-  // a band take columns of their own and the bands rows of their own.
-  static bool AnyTileRunsOn(const uint8_t* header) {
-    TileBands tiles(header);
-    const SpriteLayoutFields& layout = tiles.Fields();
-    if (layout.stride == 0 || layout.tileCount > kMaxTileCount) return false;
-    PlacedTile tile{};
-    while (tiles.Next(tile)) {
+  // Whether a tile runs past the end of its sheet row into the rows below, where other tiles' rows
+  // lie: only then can two pixels come from one sheet byte, since the tiles of a band take columns
+  // of their own and the bands rows of their own.
+  bool AnyRunsOn() const {
+    for (const PlacedTile& tile : tiles) {
       if (tile.source % layout.stride + layout.tileWidth > layout.stride) return true;
     }
     return false;
   }
 
-  static std::size_t Pixels(const CatalogPicture& picture) {
-    return static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+  // Calls shown(pixel, offset) once for each pixel that a tile gives, with the sheet offset it
+  // gives it from: where tiles overlap, or the rows of a tile wider than the picture, the last one
+  // that AssembleTiles copies there. The tiles are walked from the last row of the last tile
+  // back, each pixel taken by the first that reaches it.
+  template <typename Shown>
+  void ForEachShownPixel(const CatalogPicture& picture, Shown shown) const {
+    const auto width = static_cast<uint64_t>(picture.width);
+    std::vector<uint8_t> taken(PixelCount(picture), 0);
+    for (auto tile = tiles.rbegin(); tile != tiles.rend(); ++tile) {
+      for (uint64_t r = layout.tileHeight; r-- > 0;) {
+        const uint64_t first = (tile->y + r) * width + tile->x;
+        const uint64_t source = tile->source + r * layout.stride;
+        for (uint64_t b = 0; b < layout.tileWidth; ++b) {
+          if (taken[first + b] != 0) continue;
+          taken[first + b] = 1;
+          shown(static_cast<std::size_t>(first + b), static_cast<std::size_t>(source + b));
+        }
+      }
+    }
   }
 
-  PixelLock LockOf(std::size_t pixel) const {
-    const int32_t origin = origins[pixel];
-    if (origin == kNoTile) return PixelLock::NoTile;
-    if (static_cast<std::size_t>(origin) >= pixelsOf.size()) return PixelLock::Free;
-    return pixelsOf[static_cast<std::size_t>(origin)] > 1 ? PixelLock::SharedSheetByte
-                                                          : PixelLock::Free;
+  // Marks every pixel Free that a tile lands on, the others NoTile; the order of the tiles does
+  // not matter to that, and each row is one fill of bytes.
+  void Cover(const CatalogPicture& picture, std::vector<PixelLock>& pixels) const {
+    Fill(pixels.data(), pixels.size(), PixelLock::NoTile);
+    const auto width = static_cast<uint64_t>(picture.width);
+    for (const PlacedTile& tile : tiles) {
+      for (uint64_t r = 0; r < layout.tileHeight; ++r) {
+        Fill(pixels.data() + (tile.y + r) * width + tile.x,
+             static_cast<std::size_t>(layout.tileWidth), PixelLock::Free);
+      }
+    }
+  }
+
+  // A lock is one byte: a run of them is filled as bytes are.
+  static void Fill(PixelLock* pixels, std::size_t count, PixelLock lock) {
+    static_assert(sizeof(PixelLock) == 1);
+    std::memset(pixels, static_cast<int>(lock), count);
   }
 };
 
-// Marks every pixel NoTile but those that a tile of the layout lands on, which are Free: the
-// picture's pixels row by row, whose tiles lie inside it (TileOrigins' rule).
-void CoverTiles(const uint8_t* header, const CatalogPicture& picture,
-                std::vector<PixelLock>& pixels) {
-  std::fill(pixels.begin(), pixels.end(), PixelLock::NoTile);
-  TileBands tiles(header);
-  const SpriteLayoutFields& layout = tiles.Fields();
-  const auto width = static_cast<uint64_t>(picture.width);
-  const uint64_t pictureBytes = pixels.size();
-  if (layout.tileCount > kMaxTileCount || layout.tileWidth == 0 || layout.tileHeight == 0) return;
-  PlacedTile tile{};
-  while (tiles.Next(tile)) {
-    if ((tile.y + layout.tileHeight - 1) * width + tile.x + layout.tileWidth > pictureBytes)
-      continue;
-    for (uint64_t r = 0; r < layout.tileHeight; ++r) {
-      const auto row = pixels.begin() + static_cast<std::ptrdiff_t>((tile.y + r) * width + tile.x);
-      std::fill(row, row + static_cast<std::ptrdiff_t>(layout.tileWidth), PixelLock::Free);
-    }
-  }
+// How many of a sprite's pixels come from each sheet offset: 0, 1, or 2 for two or more. Offsets
+// past the decoded sheet, which no sound sprite reads, are not counted.
+std::vector<uint8_t> PixelsOfEachByte(const SpriteTiles& sprite, const CatalogPicture& picture) {
+  std::vector<uint8_t> pixelsOf(picture.decodedAvailable, 0);
+  sprite.ForEachShownPixel(picture, [&](std::size_t, std::size_t offset) {
+    if (offset < pixelsOf.size())
+      pixelsOf[offset] = static_cast<uint8_t>(std::min(pixelsOf[offset] + 1, 2));
+  });
+  return pixelsOf;
+}
+
+bool SharedByte(const std::vector<uint8_t>& pixelsOf, std::size_t offset) {
+  return offset < pixelsOf.size() && pixelsOf[offset] > 1;
 }
 
 // Counts the pixels of each lock, with a counter of its own for each, so that the loop takes many
 // pixels at a step.
 void CountLocks(PixelLocks& locks) {
-  std::size_t noTile = 0;
-  std::size_t shared = 0;
-  std::size_t past = 0;
+  // A picture has fewer than 2^32 pixels: counters of 32 bits take twice as many at a step.
+  uint32_t noTile = 0;
+  uint32_t shared = 0;
+  uint32_t past = 0;
   for (const PixelLock lock : locks.pixels) {
     noTile += lock == PixelLock::NoTile ? 1 : 0;
     shared += lock == PixelLock::SharedSheetByte ? 1 : 0;
@@ -93,21 +113,31 @@ void CountLocks(PixelLocks& locks) {
   locks.counts = {locks.pixels.size() - noTile - shared - past, noTile, shared, past};
 }
 
+// A picture's sprite layout as the catalog keeps it.
+std::span<const uint8_t> LayoutOf(const GameCatalog& catalog, const CatalogPicture& picture) {
+  if (picture.package < 0) return {};
+  return catalog.packages[static_cast<std::size_t>(picture.package)].layout;
+}
+
 }  // namespace
 
 PixelLocks LockedPixels(const GameCatalog& catalog, const CatalogPicture& picture) {
+  return LockedPixels(picture, LayoutOf(catalog, picture));
+}
+
+PixelLocks LockedPixels(const CatalogPicture& picture, std::span<const uint8_t> layout) {
   PixelLocks locks;
-  const std::size_t pixels = SpriteSources::Pixels(picture);
+  const std::size_t pixels = PixelCount(picture);
   locks.pixels.assign(pixels, PixelLock::Free);
   if (picture.source == PixelSource::Tiles) {
-    const std::vector<uint8_t>& layout =
-        catalog.packages[static_cast<std::size_t>(picture.package)].layout;
-    if (!layout.empty() && !SpriteSources::AnyTileRunsOn(layout.data())) {
-      // No two pixels share a sheet byte: a pixel is free where a tile covers it.
-      CoverTiles(layout.data(), picture, locks.pixels);
-    } else {
-      const SpriteSources sources(catalog, picture);
-      for (std::size_t i = 0; i < pixels; ++i) locks.pixels[i] = sources.LockOf(i);
+    // A pixel is free where a tile covers it, but where its sheet byte gives another pixel too.
+    const SpriteTiles sprite(picture, layout);
+    sprite.Cover(picture, locks.pixels);
+    if (sprite.AnyRunsOn()) {
+      const std::vector<uint8_t> pixelsOf = PixelsOfEachByte(sprite, picture);
+      sprite.ForEachShownPixel(picture, [&](std::size_t pixel, std::size_t offset) {
+        if (SharedByte(pixelsOf, offset)) locks.pixels[pixel] = PixelLock::SharedSheetByte;
+      });
     }
     CountLocks(locks);
     return locks;
@@ -123,7 +153,7 @@ PixelLocks LockedPixels(const GameCatalog& catalog, const CatalogPicture& pictur
 
 std::vector<PixelLock> LockConflicts(const GameCatalog& catalog, const CatalogPicture& picture,
                                      std::span<const uint8_t> indexes) {
-  const std::size_t pixels = SpriteSources::Pixels(picture);
+  const std::size_t pixels = PixelCount(picture);
   std::vector<PixelLock> conflicts(pixels, PixelLock::Free);
   const auto changed = [&](std::size_t i) { return indexes[i] != picture.indexes[i]; };
   if (picture.source != PixelSource::Tiles) {
@@ -132,27 +162,28 @@ std::vector<PixelLock> LockConflicts(const GameCatalog& catalog, const CatalogPi
     }
     return conflicts;
   }
-  const SpriteSources sources(catalog, picture);
-  // The colour that each shared sheet byte is given first, and whether its pixels disagree.
-  std::vector<int16_t> given(sources.pixelsOf.size(), -1);
-  std::vector<uint8_t> disagree(sources.pixelsOf.size(), 0);
+  const SpriteTiles sprite(picture, LayoutOf(catalog, picture));
+  std::vector<PixelLock> covered(pixels);
+  sprite.Cover(picture, covered);
   for (std::size_t i = 0; i < pixels; ++i) {
-    const PixelLock lock = sources.LockOf(i);
-    if (lock == PixelLock::NoTile && changed(i)) conflicts[i] = PixelLock::NoTile;
-    if (lock != PixelLock::SharedSheetByte) continue;
-    const auto origin = static_cast<std::size_t>(sources.origins[i]);
-    if (given[origin] < 0) {
-      given[origin] = indexes[i];
-    } else if (given[origin] != indexes[i]) {
-      disagree[origin] = 1;
-    }
+    if (covered[i] == PixelLock::NoTile && changed(i)) conflicts[i] = PixelLock::NoTile;
   }
-  for (std::size_t i = 0; i < pixels; ++i) {
-    const int32_t origin = sources.origins[i];
-    if (origin != kNoTile && sources.LockOf(i) == PixelLock::SharedSheetByte &&
-        disagree[static_cast<std::size_t>(origin)] != 0) {
-      conflicts[i] = PixelLock::SharedSheetByte;
+  if (!sprite.AnyRunsOn()) return conflicts;
+  // The colour that each sheet byte is given first, and whether its pixels disagree.
+  std::vector<int16_t> given(picture.decodedAvailable, -1);
+  std::vector<uint8_t> disagree(picture.decodedAvailable, 0);
+  sprite.ForEachShownPixel(picture, [&](std::size_t pixel, std::size_t offset) {
+    if (offset >= given.size()) return;
+    if (given[offset] < 0) {
+      given[offset] = indexes[pixel];
+    } else if (given[offset] != indexes[pixel]) {
+      disagree[offset] = 1;
     }
-  }
+  });
+  sprite.ForEachShownPixel(picture, [&](std::size_t pixel, std::size_t offset) {
+    if (offset < disagree.size() && disagree[offset] != 0) {
+      conflicts[pixel] = PixelLock::SharedSheetByte;
+    }
+  });
   return conflicts;
 }

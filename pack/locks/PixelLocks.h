@@ -35,6 +35,10 @@ struct PixelLocks {
 // skip). A sprite's come from its record's layout, which the catalog keeps for every sprite.
 PixelLocks LockedPixels(const GameCatalog& catalog, const CatalogPicture& picture);
 
+// The same with the layout given: a sprite's record's layout header (kLayoutSize bytes, or none
+// when the catalog has none), not read for other pictures.
+PixelLocks LockedPixels(const CatalogPicture& picture, std::span<const uint8_t> layout);
+
 // The pixels of picture that an edit to indexes (one colour index per pixel) cannot give, each
 // with the lock that refuses it, every other pixel Free: a changed pixel that no tile covers or
 // that lies past the stored bytes, and every pixel of a sheet byte whose pixels the edit gives

@@ -73,14 +73,14 @@ TEST(Mask, ASpriteShowsItsUncoveredAndItsSharedPixels) {
   const std::string expected = Letters(224, 192, kNoTile, pixels);
 
   const GameCatalog catalog = CatalogGameFile(GameFileInMemory(game), {});
-  const std::vector<PictureMask> masks = MaskPictures(catalog, false, 1);
+  const std::vector<PictureMask> masks = MaskPictures(catalog, false, 0);
   ASSERT_FALSE(masks[0].png.empty());
   EXPECT_EQ(MaskLetters(masks[0].png), expected);
   EXPECT_EQ(masks[0].counts, (std::array<std::size_t, 4>{42, 224 * 192 - 54, 12, 0}));
   // The plain picture, the sheet's first 10 x 16 bytes, is free: it gets no mask unless asked.
   EXPECT_TRUE(masks[1].png.empty());
   EXPECT_EQ(masks[1].counts[0], 160u);
-  const std::vector<PictureMask> every = MaskPictures(catalog, true, 1);
+  const std::vector<PictureMask> every = MaskPictures(catalog, true, 0);
   EXPECT_EQ(MaskLetters(every[1].png), std::string(160, kFree));
 }
 
@@ -107,7 +107,7 @@ TEST(Mask, PixelsPastTheStoredBytesAreRed) {
   };
   for (const Case& c : cases) {
     const GameCatalog catalog = CatalogGameFile(GameFileInMemory(c.game), {});
-    const std::vector<PictureMask> masks = MaskPictures(catalog, false, 1);
+    const std::vector<PictureMask> masks = MaskPictures(catalog, false, 0);
     ASSERT_LT(c.picture, masks.size()) << c.what;
     std::string expected(c.width * c.height, kPast);
     expected.replace(0, c.stored, c.stored, kFree);
@@ -123,7 +123,7 @@ TEST(Mask, ThreadsShareThePicturesOutWithoutChangingThem) {
     records.push_back(SpriteRecord(layout, CountingPixels(224 * 24, r), 8192));
   const Bytes game = FcFile(records);
   const GameCatalog catalog = CatalogGameFile(GameFileInMemory(game), {});
-  const std::vector<PictureMask> alone = MaskPictures(catalog, true, 1);
+  const std::vector<PictureMask> alone = MaskPictures(catalog, true, 0);
   const std::vector<PictureMask> shared = MaskPictures(catalog, true, 4);
   ASSERT_EQ(alone.size(), shared.size());
   for (std::size_t p = 0; p < alone.size(); ++p) {
