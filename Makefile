@@ -3,8 +3,8 @@
 #   make demo      v4conv and the sample generator; converts the sample set
 #   make test      every test: native suite, Win32 under wine, sanitizers, fuzzing
 #   make dist      the zip for Windows and the Debian package of v4conv, into dist/
-#   make install   v4conv, its man pages and catalog, into $(DESTDIR)$(PREFIX); make uninstall
-#                  removes them
+#   make install   v4conv, its man pages and catalog as built, into $(DESTDIR)$(PREFIX); make
+#                  uninstall removes them
 BUILD    ?= build
 SAMPLES  ?= samples
 OUT      ?= out
@@ -41,22 +41,17 @@ demo: samples
 	  $(SAMPLES)/PR.BIN $(SAMPLES)/TB.BIN
 	@echo "Converted the sample set into $(OUT)/: $$(ls $(OUT) | wc -l) files"
 
-# bin/v4conv (stripped of its debugging information), share/man/man1/v4conv.1.gz,
-# share/man/ja/man1/v4conv.1.gz, share/locale/ja/LC_MESSAGES/v4conv.mo and
-# share/doc/v4conv/{copyright,changelog.gz} under $(DESTDIR)$(PREFIX). CMake lists what it
-# installed in $(BUILD)/install_manifest.txt (without DESTDIR), which make uninstall, given the
-# same DESTDIR, removes, with the folder of its own, share/doc/v4conv.
-install: programs
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+# What has been built (make programs, as yourself) into $(DESTDIR)$(PREFIX): bin/v4conv (stripped
+# of its debugging information), share/man/man1/v4conv.1.gz, share/man/ja/man1/v4conv.1.gz,
+# share/locale/ja/LC_MESSAGES/v4conv.mo and share/doc/v4conv/{copyright,changelog.gz}. It builds
+# nothing and installs no package, so that root never builds into the user's tree. make uninstall,
+# with the same DESTDIR, removes the files and the folders the install made, once they are empty
+# (scripts/install.sh).
+install:
+	DESTDIR="$(DESTDIR)" scripts/install.sh install $(BUILD) "$(PREFIX)"
 
 uninstall:
-	@test -f $(BUILD)/install_manifest.txt || \
-	  { echo "make uninstall: nothing was installed from $(BUILD)" >&2; exit 1; }
-	@while IFS= read -r file || [ -n "$$file" ]; do \
-	  rm -fv "$(DESTDIR)$$file"; \
-	  case $$file in */doc/v4conv/*) rmdir "$(DESTDIR)$${file%/*}" 2>/dev/null || true;; esac; \
-	done < $(BUILD)/install_manifest.txt
-	rm -f $(BUILD)/install_manifest.txt
+	DESTDIR="$(DESTDIR)" scripts/install.sh uninstall $(BUILD)
 
 dist: deps-dist
 	JOBS=$(JOBS) scripts/make-dist.sh

@@ -39,14 +39,14 @@ std::size_t HostInputRead(void* destination, std::size_t count) {
   return delivered;
 }
 
-int HostOutputCreate(const char*) { return 0; }
+int HostOutputCreate(const char*, SystemError&) { return 0; }
 
-int HostOutputWrite(const void*, std::size_t count) {
+int HostOutputWrite(const void*, std::size_t count, SystemError&) {
   bytesWritten += count;
   return 0;
 }
 
-int HostOutputClose(int keep) {
+int HostOutputClose(int keep, SystemError&) {
   if (keep == 0) return -1;
   ++filesWritten;
   return 0;
@@ -55,6 +55,6 @@ int HostOutputClose(int keep) {
 void HostReportProgress(int32_t, int32_t) {}
 void HostShowPicture(const PictureFacts&) {}
 void HostPictureSkipped(const char*, int32_t, Fault) { ++picturesSkipped; }
-void HostOutputFailed(const char*) {}
+void HostOutputFailed(const char*, const SystemError&) {}
 void HostInputUnrecognised(int64_t) {}
 int HostCancelled() { return 0; }

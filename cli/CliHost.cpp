@@ -20,17 +20,16 @@ struct CliSession {
   HostSettings settings;
   bool barShown = false;  // a bar is on the terminal's last line and must be cleared
   std::string inputPath;
-  std::string outputDirectory;  // what messages put before an output name: DIR/, or empty
-  SystemFile inputFile = kNoFile;
-  int64_t inputSize = 0;
-  uint64_t inputPosition = 0;  // where the next read starts: reads are positioned, not seeked
-  uint64_t furthestRead = 0;   // how far into the input the job has read: its progress
-  int jobPictures = 0;         // pictures the job has shown
-  CliError outputError;        // why the last output failed; none when no reason is known
-  std::string outputName;      // the name of the open output file
-  uint64_t outputBytes = 0;    // the bytes handed over for it
-  bool discarding = false;     // the open output is an existing file that -n keeps
-  bool stopped = false;        // the output directory failed for every further write
+  std::string outputDirectory;     // what messages put before an output name: DIR/, or empty
+  SystemFile inputFile = kNoFile;  // the job's input, which its GameInput owns
+  int64_t inputSize = 0;           // bytes, as the input had when it was opened; -1 if unknown
+  uint64_t inputPosition = 0;      // where the next read starts: reads are positioned, not seeked
+  uint64_t furthestRead = 0;       // how far into the input the job has read: its progress
+  int jobPictures = 0;             // pictures the job has shown
+  std::string outputName;          // the name of the open output file
+  uint64_t outputBytes = 0;        // the bytes handed over for it
+  bool discarding = false;         // the open output is an existing file that -n keeps
+  bool stopped = false;            // the output directory failed for every further write
   std::map<std::string, uint64_t> handedOver;  // files on their way to disk, and their bytes
   PictureCollector* collector = nullptr;       // also gets every picture shown or skipped, when set
   JobTally tally;
@@ -133,24 +132,24 @@ void CollectPictures(PictureCollector* collector) { session.collector = collecto
 
 bool CliOutputStopped() { return session.stopped; }
 
-JobTally RunCliJob(const std::string& path) {
+JobTally RunCliJob(GameInput& input) {
   ++session.tally.jobs;
-  session.inputPath = path;
+  session.inputPath = input.path;
   session.inputPosition = 0;
   session.furthestRead = 0;
   session.inputSize = 0;
   session.jobPictures = 0;
-  const CliError error = OpenFileForReading(path, session.inputFile);
-  if (error.Failed()) {
-    PrintError(Words("v4conv: cannot open {1}: {2}\n", path, CliErrorText(error)));
+  if (input.openError.Failed()) {
+    PrintError(Words("v4conv: cannot open {1}: {2}\n", input.path, CliErrorText(input.openError)));
     ++session.tally.inputsFailed;
     return session.tally;
   }
-  session.inputSize = SizeOfOpenFile(session.inputFile);
+  session.inputFile = input.file.Get();
+  session.inputSize = input.size;
   ExtractFile();
   ReportLateFailures();
   ClearProgressBar();
-  CloseOpenFile(session.inputFile);
+  input.file.Close();
   session.inputFile = kNoFile;
   return session.tally;
 }
@@ -161,7 +160,8 @@ JobTally FinishCliOutput() {
   return session.tally;
 }
 
-int64_t HostInputSize() { return SizeOfOpenFile(session.inputFile); }
+// The size that told the input's kind when it was opened.
+int64_t HostInputSize() { return session.inputSize; }
 
 int HostInputSeek(uint64_t offset) {
   if (offset > static_cast<uint64_t>(INT64_MAX)) return -1;
@@ -180,9 +180,8 @@ std::size_t HostInputRead(void* destination, std::size_t count) {
 // is complete, on POSIX later and on a thread of its own: a file that cannot be created is told
 // like one whose writes fail, at a later write, at the close, or as a late failure. With -n an
 // existing file of the name is kept: the picture's bytes go nowhere.
-int HostOutputCreate(const char* name) {
+int HostOutputCreate(const char* name, SystemError&) {
   ReportLateFailures();
-  session.outputError = {};
   session.outputName = name;
   session.outputBytes = 0;
   session.discarding = session.settings.noClobber && OutputFileExists(name);
@@ -191,27 +190,27 @@ int HostOutputCreate(const char* name) {
 }
 
 // The bytes go to the output writer, which on POSIX puts them on disk while the job goes on.
-int HostOutputWrite(const void* bytes, std::size_t count) {
+int HostOutputWrite(const void* bytes, std::size_t count, SystemError& error) {
   if (session.discarding) return 0;
-  const CliError error = OutputWriterAppend(bytes, count);
+  const CliError failure = OutputWriterAppend(bytes, count);
   session.outputBytes += count;
-  if (!error.Failed()) return 0;
-  session.outputError = error;
+  if (!failure.Failed()) return 0;
+  error = AsSystemError(failure);
   return -1;
 }
 
 // A kept file is renamed into place once the writer has written it; should that fail, it is
 // reported as a late failure, at the next file or at the end of the job.
-int HostOutputClose(int keep) {
+int HostOutputClose(int keep, SystemError& error) {
   if (session.discarding) {
     session.discarding = false;
     if (keep == 0) return -1;
     ++session.tally.kept;
     return 0;
   }
-  const CliError error = OutputWriterFinish(keep != 0);
-  if (error.Failed()) session.outputError = error;
-  if (keep == 0 || error.Failed()) return -1;
+  const CliError failure = OutputWriterFinish(keep != 0);
+  if (failure.Failed()) error = AsSystemError(failure);
+  if (keep == 0 || failure.Failed()) return -1;
   ++session.tally.written;
   session.tally.bytes += session.outputBytes;
   session.handedOver[session.outputName] = session.outputBytes;
@@ -231,13 +230,11 @@ void HostShowPicture(const PictureFacts& picture) {
   if (session.settings.action == PictureAction::Write && converterState.outputFormat == OutputPng &&
       !HasPngForm(picture.width, picture.height)) {
     // Not a failure: the picture is sound, it only has nothing for a PNG file to hold.
-    char suffix[4];
-    FormatIndexSuffix(picture.index, suffix);
     ClearProgressBar();
     PrintError(
         Words("v4conv: {1}: picture {2} ({3}) has no PNG form: it has no pixels ({4} x {5})\n",
-              session.inputPath, picture.index, std::string(picture.prefix) + suffix, picture.width,
-              picture.height));
+              session.inputPath, picture.index, PictureName(picture.prefix, picture.index),
+              picture.width, picture.height));
   }
   DrawProgressBar();
 }
@@ -246,13 +243,13 @@ void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
   ++session.tally.skipped;
   if (session.collector != nullptr) session.collector->Skipped(prefix, index, fault);
   ClearProgressBar();
-  char suffix[4];
-  FormatIndexSuffix(index, suffix);
   PrintError(Words("v4conv: {1}: picture {2} ({3}) skipped: {4}\n", session.inputPath, index,
-                   std::string(prefix) + suffix, FaultText(fault)));
+                   PictureName(prefix, index), FaultText(fault)));
 }
 
-void HostOutputFailed(const char* name) { ReportOutputFailure(name, session.outputError); }
+void HostOutputFailed(const char* name, const SystemError& error) {
+  ReportOutputFailure(name, AsCliError(error));
+}
 
 void HostInputUnrecognised(int64_t size) {
   ++session.tally.inputsFailed;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/CliSystem.h"  // CliError; InstallCancelHandlers and CliInterrupted, the system's
+#include "cli/GameInputs.h"
 #include "core/Fault.h"
 #include "core/Host.h"
 
@@ -59,11 +60,11 @@ class PictureCollector {
 // Hands the pictures of the jobs that follow to collector as well; null for none (the default).
 void CollectPictures(PictureCollector* collector);
 
-// Runs one job on the file at path: opens it, extracts every picture, closes it. Returns the tally
-// of the jobs so far; a failure to open the file is reported and counted there. The job's last
-// files may still be on their way to disk: a failure among them is reported and counted by a later
-// job, or by FinishCliOutput.
-JobTally RunCliJob(const std::string& path);
+// Runs one job on input, opened when it was found (FindGameInputs): extracts every picture and
+// closes the file. Returns the tally of the jobs so far; a failure to open the file is reported
+// and counted there. The job's last files may still be on their way to disk: a failure among them
+// is reported and counted by a later job, or by FinishCliOutput.
+JobTally RunCliJob(GameInput& input);
 
 // Whether the output directory failed in a way that every further write would meet (no space, no
 // permission): it was said once, the job was stopped, and no further job is to run.

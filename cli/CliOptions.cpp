@@ -1,14 +1,12 @@
 // The command line read by getopt_long, which glibc has and mingw-w64 has too: one reader of
-// options for both systems. Its own messages are off (opterr); every problem is said in v4conv's
-// own words, one message of the catalog each (core/Words.h), so that the same command line gets
-// the same line on every system.
+// options for both systems. Its own messages are off (opterr); every problem is a UsageError,
+// said in v4conv's own words (UsageErrorText), so that the same command line gets the same line
+// on every system.
 #include "cli/CliOptions.h"
 
 #include <getopt.h>
 
 #include <cctype>
-
-#include "core/Words.h"
 
 namespace {
 
@@ -85,44 +83,42 @@ std::string Lowered(std::string text) {
 }
 
 // What was wrong with the option in element (as typed) when getopt_long answered code ('?' or
-// ':'), in the words GNU tools use for the same mistakes.
-std::string OptionProblem(const std::string& element, int code, const option* longOptions) {
+// ':'): the mistakes that GNU tools name for the same command line.
+UsageError OptionProblem(const std::string& element, int code, const option* longOptions) {
   if (element.compare(0, 2, "--") != 0) {
     const std::string letter(1, static_cast<char>(optopt));
-    if (code == ':') return Words("option requires an argument -- '{1}'", letter);
-    return Words("invalid option -- '{1}'", letter);
+    if (code == ':') return {.code = UsageErrorCode::ShortOptionNeedsValue, .text = letter};
+    return {.code = UsageErrorCode::ShortOptionUnknown, .text = letter};
   }
   const std::size_t equals = element.find('=');
   const std::string name = element.substr(2, equals == std::string::npos ? equals : equals - 2);
   const option* match = nullptr;
-  std::string candidates;
-  int matches = 0;
+  std::vector<std::string> candidates;
   for (const option* o = longOptions; o->name != nullptr; ++o) {
     const std::string candidate = o->name;
     if (candidate == name) {
       match = o;
-      matches = 1;
+      candidates = {candidate};
       break;
     }
     if (candidate.compare(0, name.size(), name) != 0) continue;
     match = o;
-    ++matches;
-    candidates += " '--" + candidate + "'";
+    candidates.push_back(candidate);
   }
-  if (matches == 0) return Words("unrecognized option '{1}'", element.substr(0, equals));
-  if (matches > 1) {
-    return Words("option '{1}' is ambiguous; possibilities:{2}", element.substr(0, equals),
-                 candidates);
+  const std::string typed = element.substr(0, equals);
+  if (candidates.empty()) return {.code = UsageErrorCode::LongOptionUnknown, .text = typed};
+  if (candidates.size() > 1) {
+    return {.code = UsageErrorCode::LongOptionAmbiguous, .text = typed, .candidates = candidates};
   }
-  if (code == ':') return Words("option '--{1}' requires an argument", match->name);
-  return Words("option '--{1}' doesn't allow an argument", match->name);
+  if (code == ':') return {.code = UsageErrorCode::LongOptionNeedsValue, .text = match->name};
+  return {.code = UsageErrorCode::LongOptionTakesNoValue, .text = match->name};
 }
 
 // Reads the options and files of the command parsing (Help: the tool's own options, before the
 // command) from arguments[first] on. Sets finished when the options ask for the help or the
 // version, which end the reading.
-std::string ParseCommand(const std::vector<std::string>& arguments, std::size_t first,
-                         CliCommand parsing, CliOptions& options, bool& finished) {
+UsageError ParseCommand(const std::vector<std::string>& arguments, std::size_t first,
+                        CliCommand parsing, CliOptions& options, bool& finished) {
   // getopt_long takes argv as C strings; "v4conv" stands in the place of the program's name.
   std::vector<std::string> words{"v4conv"};
   words.insert(words.end(), arguments.begin() + static_cast<std::ptrdiff_t>(first),
@@ -156,7 +152,7 @@ std::string ParseCommand(const std::vector<std::string>& arguments, std::size_t 
         finished = true;
         return {};
       case 'o':
-        if (value.empty()) return Words("option -o (--output) needs a name");
+        if (value.empty()) return {.code = UsageErrorCode::OutputNameEmpty};
         (options.command == CliCommand::Convert || options.command == CliCommand::Mask
              ? options.outputDirectory
              : options.outputFile) = value;
@@ -167,13 +163,12 @@ std::string ParseCommand(const std::vector<std::string>& arguments, std::size_t 
         } else if (Lowered(value) == "png") {
           options.format = OutputFormat::Png;
         } else {
-          return Words("invalid format '{1}': it is bmp or png", value);
+          return {.code = UsageErrorCode::FormatUnknown, .text = value};
         }
         break;
       case 'b':
         if (!ParseColour(value, options.background)) {
-          return Words(
-              "invalid colour '{1}' for --background: it is six hexadecimal digits, RRGGBB", value);
+          return {.code = UsageErrorCode::ColourInvalid, .text = value};
         }
         break;
       case kView: options.viewOnly = true; break;
@@ -182,18 +177,20 @@ std::string ParseCommand(const std::vector<std::string>& arguments, std::size_t 
       case 'v': options.verbose = true; break;
       case kJson: options.json = true; break;
       case kFrom:
-        if (value.empty()) return Words("option --from needs a folder");
+        if (value.empty()) return {.code = UsageErrorCode::FromFolderEmpty};
         options.fromDirectory = value;
         break;
       case kDryRun: options.dryRun = true; break;
       case kNearest: options.mapToNearest = true; break;
       case kPalette: options.replacePalette = true; break;
       case kShow:
-        if (value.empty()) return Words("option --show needs a folder");
+        if (value.empty()) return {.code = UsageErrorCode::ShowFolderEmpty};
         options.showDirectory = value;
         break;
       case kAll: options.everyMask = true; break;
-      default: return Words("invalid option -- '{1}'", std::string(1, static_cast<char>(code)));
+      default:
+        return {.code = UsageErrorCode::ShortOptionUnknown,
+                .text = std::string(1, static_cast<char>(code))};
     }
   }
   // What follows "--" is files, whatever they look like.
@@ -202,40 +199,34 @@ std::string ParseCommand(const std::vector<std::string>& arguments, std::size_t 
 }
 
 // What each command needs beyond its options' own values.
-std::string CheckCommand(const CliOptions& options) {
+UsageError CheckCommand(const CliOptions& options) {
   const std::size_t count = options.files.size();
   switch (options.command) {
     case CliCommand::Convert:
     case CliCommand::List:
-      if (count == 0) return Words("no input file given");
+      if (count == 0) return {.code = UsageErrorCode::NoInputFile};
       return {};
     case CliCommand::Pack:
-      if (count == 0) {
-        return Words("pack needs the game file (or folder) to put the pictures into");
-      }
-      if (count > 1) return Words("pack takes one game file or folder, not {1}", count);
-      if (options.fromDirectory.empty()) return Words("pack needs --from DIR, the folder of edits");
+      if (count == 0) return {.code = UsageErrorCode::PackWithoutGameFile};
+      if (count > 1) return {.code = UsageErrorCode::PackTakesOneGameFile, .count = count};
+      if (options.fromDirectory.empty()) return {.code = UsageErrorCode::PackWithoutFrom};
       if (options.outputFile.empty() && !options.dryRun) {
-        return Words("pack needs -o NEWFILE, the file to write (or --dry-run)");
+        return {.code = UsageErrorCode::PackWithoutOutput};
       }
       return {};
     case CliCommand::Sheet: {
-      if (count == 0) return Words("sheet needs the game file to draw");
-      if (count > 1) return Words("sheet takes one game file, not {1}", count);
+      if (count == 0) return {.code = UsageErrorCode::SheetWithoutGameFile};
+      if (count > 1) return {.code = UsageErrorCode::SheetTakesOneGameFile, .count = count};
       const std::string& sheet = options.outputFile;
-      if (sheet.empty()) {
-        return Words("sheet needs -o SHEET.png, the file to write (or - for standard output)");
-      }
+      if (sheet.empty()) return {.code = UsageErrorCode::SheetWithoutOutput};
       if (sheet != "-" && (sheet.size() < 4 || Lowered(sheet.substr(sheet.size() - 4)) != ".png")) {
-        return Words("the sheet is a PNG file: its name must end in .png, not '{1}'", sheet);
+        return {.code = UsageErrorCode::SheetNotPng, .text = sheet};
       }
       return {};
     }
     case CliCommand::Mask:
-      if (count == 0) return Words("no input file given");
-      if (options.outputDirectory.empty()) {
-        return Words("mask needs -o DIR, the folder to write the masks into");
-      }
+      if (count == 0) return {.code = UsageErrorCode::NoInputFile};
+      if (options.outputDirectory.empty()) return {.code = UsageErrorCode::MaskWithoutOutput};
       return {};
     case CliCommand::Help:
     case CliCommand::Version: break;
@@ -267,31 +258,32 @@ const char* CommandName(CliCommand command) {
   return "v4conv";
 }
 
-std::string ParseCliArguments(const std::vector<std::string>& arguments, CliOptions& options) {
+UsageError ParseCliArguments(const std::vector<std::string>& arguments, CliOptions& options) {
   options = CliOptions{};
   bool finished = false;
   // The tool's own options, before the command; the command and what follows it are left over.
-  const std::string problem = ParseCommand(arguments, 0, CliCommand::Help, options, finished);
-  if (!problem.empty() || finished) return problem;
+  UsageError problem = ParseCommand(arguments, 0, CliCommand::Help, options, finished);
+  if (problem.code != UsageErrorCode::None || finished) return problem;
   const std::size_t first = arguments.size() - options.files.size();
   options.files.clear();
-  if (first >= arguments.size()) return Words("no command given");
+  if (first >= arguments.size()) return {.code = UsageErrorCode::NoCommand};
 
   const std::string& word = arguments[first];
   if (word == "help") {
     options.command = CliCommand::Help;
     if (arguments.size() == first + 1) return {};
-    if (arguments.size() > first + 2) return Words("help takes one command");
+    if (arguments.size() > first + 2) return {.code = UsageErrorCode::HelpTakesOneCommand};
     options.helpTopic = CommandNamed(arguments[first + 1]);
     if (options.helpTopic == CliCommand::Help) {
-      return Words("unknown command '{1}'", arguments[first + 1]);
+      return {.code = UsageErrorCode::UnknownCommand, .text = arguments[first + 1]};
     }
     return {};
   }
   options.command = CommandNamed(word);
-  if (options.command == CliCommand::Help) return Words("unknown command '{1}'", word);
-  const std::string commandProblem =
-      ParseCommand(arguments, first + 1, options.command, options, finished);
-  if (!commandProblem.empty() || finished) return commandProblem;
+  if (options.command == CliCommand::Help) {
+    return {.code = UsageErrorCode::UnknownCommand, .text = word};
+  }
+  problem = ParseCommand(arguments, first + 1, options.command, options, finished);
+  if (problem.code != UsageErrorCode::None || finished) return problem;
   return CheckCommand(options);
 }

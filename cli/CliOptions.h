@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/UsageError.h"
+
 enum class CliCommand { Convert, List, Pack, Sheet, Mask, Help, Version };
 enum class OutputFormat { Bmp, Png };
 
@@ -35,9 +37,9 @@ struct CliOptions {
   std::vector<std::string> files;  // the inputs: files or folders of game files
 };
 
-// Reads the command line (without the program name). Returns an empty string and fills options, or
-// the one line that says what is wrong with the command line.
-std::string ParseCliArguments(const std::vector<std::string>& arguments, CliOptions& options);
+// Reads the command line (without the program name). Returns no error (code None) and fills
+// options, or what is wrong with the command line (its words: UsageErrorText).
+UsageError ParseCliArguments(const std::vector<std::string>& arguments, CliOptions& options);
 
 // The name of a command as it is typed ("convert"); "v4conv" for Help.
 const char* CommandName(CliCommand command);

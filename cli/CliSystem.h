@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SystemError.h"
 #include "extract/GameFileSource.h"
 
 // ---- How a call says it failed.
@@ -51,6 +52,14 @@ struct CliError {
 inline CliError SystemFailure(int code) { return CliError{code, CliReason::None}; }
 inline CliError OwnFailure(CliReason reason) { return CliError{0, reason}; }
 
+// A failure as the core and the packer carry it for v4conv (core/SystemError.h), and back again.
+inline SystemError AsSystemError(CliError error) {
+  return {error.system, static_cast<int32_t>(error.reason)};
+}
+inline CliError AsCliError(SystemError error) {
+  return {error.code, static_cast<CliReason>(error.reason)};
+}
+
 // The words of a failure, for a message that says it after a colon: the system's text for its
 // code (without a closing full stop), which is in the system's language, or v4conv's sentence for
 // its reason, in the user's (core/Words.h); empty for no failure.
@@ -62,14 +71,16 @@ std::string CliErrorText(CliError error);
 using SystemFile = std::intptr_t;
 constexpr SystemFile kNoFile = -1;
 
-// Opens the regular file at path for reading into file. Called by RunCliJob for the input of each
-// job, by the search of a folder and by OpenFileRanges. Returns the failure, with file left
-// kNoFile, when it cannot be opened: NotARegularFile for a directory, a device, a FIFO or the like,
-// which is refused without waiting for a writer at its other end.
+// Opens the regular file at path for reading into file. Called once for each input of a command
+// (FindGameInputs, a folder's files included), whose job then reads it, and by OpenFileRanges.
+// Returns the failure, with file left kNoFile, when it cannot be opened: NotARegularFile for a
+// directory, a device, a FIFO or the like, which is refused without waiting for a writer at its
+// other end.
 CliError OpenFileForReading(const std::string& path, SystemFile& file);
 
 // Size of the open file in bytes, or -1 when it is not a regular file or its size cannot be told.
-// Called once per job (HostInputSize) and by OpenFileRanges.
+// Called once for each input of a command (its job's HostInputSize answers it) and by
+// OpenFileRanges.
 int64_t SizeOfOpenFile(SystemFile file);
 
 // Reads up to count bytes at offset into destination. Returns how many were read: fewer than count
@@ -88,16 +99,18 @@ bool IsDirectory(const std::string& path);
 // pack and sheet, which never write over the game file they read.
 bool AreSameFile(const std::string& a, const std::string& b);
 
-// The names of the regular files in directory; none when it cannot be read. Called by the search of
-// a folder of game files.
-std::set<std::string> RegularFilesIn(const std::string& directory);
+// The names of the regular files in directory, into names. Called by the search of a folder of game
+// files. Returns the failure to read the directory (to open it, or to read all of its entries), so
+// that a folder that cannot be read is never taken for one that holds nothing.
+CliError RegularFilesIn(const std::string& directory, std::set<std::string>& names);
 
 // The names of everything in directory, regular files or not (folders, links that lead nowhere,
-// FIFOs), but "." and ".."; none when it cannot be read. Called by pack for the directory of edited
-// pictures, which names every entry named like a picture.
-std::set<std::string> NamesIn(const std::string& directory);
+// FIFOs), but "." and "..", into names. Called by pack for the directory of edited pictures, which
+// names every entry named like a picture. Returns the failure to read the directory, as
+// RegularFilesIn does.
+CliError NamesIn(const std::string& directory, std::set<std::string>& names);
 
-// The folder that path names its file in: path up to its last separator ('/', or on Windows ''
+// The folder that path names its file in: path up to its last separator ('/', or on Windows '\'
 // or '/', or the ':' of a drive); empty, the current directory, for a name alone. Called by pack to
 // find a missing folder of its output before it judges anything.
 std::string FolderOf(const std::string& path);

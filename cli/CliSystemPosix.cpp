@@ -75,31 +75,39 @@ bool AreSameFile(const std::string& a, const std::string& b) {
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-std::set<std::string> RegularFilesIn(const std::string& directory) {
-  std::set<std::string> names;
+CliError RegularFilesIn(const std::string& directory, std::set<std::string>& names) {
+  names.clear();
   DIR* listing = opendir(directory.c_str());
-  if (listing == nullptr) return names;
-  while (const dirent* entry = readdir(listing)) {
+  if (listing == nullptr) return SystemFailure(errno);
+  for (;;) {
+    errno = 0;  // readdir ends the listing and fails alike, with null; only a failure sets errno
+    const dirent* entry = readdir(listing);
+    if (entry == nullptr) break;
     struct stat info {};
     // Links are followed, as for any file opened by its name.
     if (fstatat(dirfd(listing), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode)) {
       names.insert(entry->d_name);
     }
   }
+  const int failure = errno;
   closedir(listing);
-  return names;
+  return failure != 0 ? SystemFailure(failure) : CliError{};
 }
 
-std::set<std::string> NamesIn(const std::string& directory) {
-  std::set<std::string> names;
+CliError NamesIn(const std::string& directory, std::set<std::string>& names) {
+  names.clear();
   DIR* listing = opendir(directory.c_str());
-  if (listing == nullptr) return names;
-  while (const dirent* entry = readdir(listing)) {
+  if (listing == nullptr) return SystemFailure(errno);
+  for (;;) {
+    errno = 0;  // readdir ends the listing and fails alike, with null; only a failure sets errno
+    const dirent* entry = readdir(listing);
+    if (entry == nullptr) break;
     const std::string name = entry->d_name;
     if (name != "." && name != "..") names.insert(name);
   }
+  const int failure = errno;
   closedir(listing);
-  return names;
+  return failure != 0 ? SystemFailure(failure) : CliError{};
 }
 
 std::string JoinPath(const std::string& directory, const std::string& name) {

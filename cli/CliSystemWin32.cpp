@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdio>
@@ -122,33 +123,41 @@ bool AreSameFile(const std::string& a, const std::string& b) {
          first.nFileIndexLow == second.nFileIndexLow;
 }
 
-std::set<std::string> RegularFilesIn(const std::string& directory) {
-  std::set<std::string> names;
+CliError RegularFilesIn(const std::string& directory, std::set<std::string>& names) {
+  names.clear();
   WIN32_FIND_DATAW entry;
   const HANDLE listing =
       FindFirstFileExW(SystemPath(JoinPath(directory, "*")).c_str(), FindExInfoBasic, &entry,
                        FindExSearchNameMatch, nullptr, 0);
-  if (listing == INVALID_HANDLE_VALUE) return names;
+  if (listing == INVALID_HANDLE_VALUE) {
+    // A folder without a single entry matches nothing: it is read, and empty.
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? CliError{} : LastError();
+  }
   do {
     if (IsFileAttributes(entry.dwFileAttributes)) names.insert(WideToUtf8(entry.cFileName));
   } while (FindNextFileW(listing, &entry));
+  const CliError error = GetLastError() == ERROR_NO_MORE_FILES ? CliError{} : LastError();
   FindClose(listing);
-  return names;
+  return error;
 }
 
-std::set<std::string> NamesIn(const std::string& directory) {
-  std::set<std::string> names;
+CliError NamesIn(const std::string& directory, std::set<std::string>& names) {
+  names.clear();
   WIN32_FIND_DATAW entry;
   const HANDLE listing =
       FindFirstFileExW(SystemPath(JoinPath(directory, "*")).c_str(), FindExInfoBasic, &entry,
                        FindExSearchNameMatch, nullptr, 0);
-  if (listing == INVALID_HANDLE_VALUE) return names;
+  if (listing == INVALID_HANDLE_VALUE) {
+    // A folder without a single entry matches nothing: it is read, and empty.
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? CliError{} : LastError();
+  }
   do {
     const std::string name = WideToUtf8(entry.cFileName);
     if (name != "." && name != "..") names.insert(name);
   } while (FindNextFileW(listing, &entry));
+  const CliError error = GetLastError() == ERROR_NO_MORE_FILES ? CliError{} : LastError();
   FindClose(listing);
-  return names;
+  return error;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -365,18 +374,45 @@ HANDLE ConsoleOf(DWORD standardHandle) {
   return handle;
 }
 
+// The first failure of a write to standard output, which FinishStandardOutput reports: the C
+// library's stream keeps only that one failed, and why is known only when it fails.
+CliError outputFailure;
+
+// Writes all of wide to console. Returns the failure.
+CliError WriteConsoleText(HANDLE console, const std::wstring& wide) {
+  std::size_t done = 0;
+  while (done < wide.size()) {
+    const DWORD part = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 1u << 14));
+    DWORD written = 0;
+    if (!WriteConsoleW(console, wide.data() + done, part, &written, nullptr)) return LastError();
+    if (written == 0) return OwnFailure(CliReason::NothingWritten);
+    done += written;
+  }
+  return {};
+}
+
+// The failure of a write of the C library's stream that came short: the system's code where the
+// write told one (its caller clears the code before), else v4conv's own.
+CliError StreamFailure() {
+  const DWORD code = GetLastError();
+  return code != 0 ? SystemFailure(static_cast<int>(code)) : OwnFailure(CliReason::NothingWritten);
+}
+
 // A console shows UTF-16, whatever its code page: the text goes to it with WriteConsoleW. A file
-// or a pipe gets the UTF-8 bytes, as on other systems.
+// or a pipe gets the UTF-8 bytes, as on other systems. Standard error has nowhere to tell a
+// failure of its own, as on other systems.
 void Print(std::FILE* stream, DWORD standardHandle, const std::string& text) {
   const HANDLE console = ConsoleOf(standardHandle);
+  CliError error;
+  SetLastError(0);
   if (console == nullptr) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    return;
+    if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()) error = StreamFailure();
+  } else if (std::fflush(stream) != 0) {
+    error = StreamFailure();
+  } else {
+    error = WriteConsoleText(console, Utf8ToWide(text));
   }
-  std::fflush(stream);
-  const std::wstring wide = Utf8ToWide(text);
-  DWORD written = 0;
-  WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+  if (error.Failed() && stream == stdout && !outputFailure.Failed()) outputFailure = error;
 }
 
 }  // namespace
@@ -385,17 +421,18 @@ void PrintOut(const std::string& text) { Print(stdout, STD_OUTPUT_HANDLE, text);
 
 void PrintError(const std::string& text) { Print(stderr, STD_ERROR_HANDLE, text); }
 
+// What PrintOut left in the stream goes first; the bytes then go to the handle itself, whole or
+// with the system's failure, as on POSIX to the descriptor.
 CliError WriteStandardOutput(std::span<const uint8_t> bytes) {
-  std::fflush(stdout);
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) return LastError();
-  return {};
+  SetLastError(0);
+  if (std::fflush(stdout) != 0) return StreamFailure();
+  return WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), bytes.size());
 }
 
 CliError FinishStandardOutput() {
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    const DWORD code = GetLastError();
-    return SystemFailure(static_cast<int>(code != 0 ? code : ERROR_WRITE_FAULT));
-  }
+  if (outputFailure.Failed()) return outputFailure;
+  SetLastError(0);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return StreamFailure();
   return {};
 }
 

@@ -1,6 +1,7 @@
 #include "cli/CommandSteps.h"
 
 #include "cli/CliSystem.h"
+#include "core/Host.h"
 #include "core/Words.h"
 #include "extract/FileKind.h"
 
@@ -36,4 +37,18 @@ bool OpenGameFile(const std::string& path, std::unique_ptr<FileRanges>& game) {
     return false;
   }
   return true;
+}
+
+bool WriteOutputFile(const std::string& name, std::span<const uint8_t> bytes) {
+  SystemError error;
+  if (HostOutputCreate(name.c_str(), error) != 0) {
+    HostOutputFailed(name.c_str(), error);
+    return false;
+  }
+  SystemError writeError;
+  const bool written = HostOutputWrite(bytes.data(), bytes.size(), writeError) == 0;
+  SystemError closeError;
+  if (HostOutputClose(written ? 1 : 0, closeError) == 0) return true;
+  HostOutputFailed(name.c_str(), closeError.Known() ? closeError : writeError);
+  return false;
 }

@@ -62,8 +62,8 @@ int RunConvertCommand(const CliOptions& options) {
                     .verbose = options.verbose});
   InstallCancelHandlers();
 
-  for (const GameInput& input : inputs) {
-    RunCliJob(input.path);
+  for (GameInput& input : inputs) {
+    RunCliJob(input);
     if (CliInterrupted()) {
       FinishCliOutput();
       PrintError(Words("v4conv: interrupted\n"));

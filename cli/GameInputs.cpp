@@ -4,6 +4,7 @@
 
 #include "cli/CliSystem.h"
 #include "core/Words.h"
+#include "output/OutputName.h"
 
 namespace {
 
@@ -11,13 +12,18 @@ namespace {
 constexpr const char* kGameFileNames[kKindCount] = {"BK.AFS", "BU.BIN", "FC.BIN", "PR.BIN",
                                                     "TB.BIN"};
 
-// The kind of the file at path by its size, or KindUnknown.
-FileKind KindOfFile(const std::string& path) {
+// The input at path, opened and its kind told by its size. A file of no known kind is closed at
+// once: its job has nothing to read of it.
+GameInput OpenInput(const std::string& path) {
+  GameInput input{.path = path};
   SystemFile file = kNoFile;
-  if (OpenFileForReading(path, file).Failed()) return KindUnknown;
-  const FileKind kind = KindOfSize(SizeOfOpenFile(file));
-  CloseOpenFile(file);
-  return kind;
+  input.openError = OpenFileForReading(path, file);
+  if (input.openError.Failed()) return input;
+  input.file = OpenedFile(file);
+  input.size = SizeOfOpenFile(file);
+  input.kind = KindOfSize(input.size);
+  if (input.kind == KindUnknown) input.file.Close();
+  return input;
 }
 
 bool SameNameInAnyCase(const std::string& name, const char* gameName) {
@@ -27,18 +33,19 @@ bool SameNameInAnyCase(const std::string& name, const char* gameName) {
 }
 
 // The game files of folder, in the order of the kinds; of one kind, every file of its name in any
-// case that has its size.
-std::vector<GameInput> GameFilesIn(const std::string& folder) {
-  const std::set<std::string> names = RegularFilesIn(folder);
-  std::vector<GameInput> found;
+// case that has its size. Returns the failure to read the folder.
+CliError GameFilesIn(const std::string& folder, std::vector<GameInput>& found) {
+  std::set<std::string> names;
+  const CliError error = RegularFilesIn(folder, names);
+  if (error.Failed()) return error;
   for (int32_t kind = KindBK; kind < kKindCount; ++kind) {
     for (const std::string& name : names) {
       if (!SameNameInAnyCase(name, kGameFileNames[kind])) continue;
-      const std::string path = JoinPath(folder, name);
-      if (KindOfFile(path) == kind) found.push_back({path, static_cast<FileKind>(kind)});
+      GameInput input = OpenInput(JoinPath(folder, name));
+      if (input.kind == kind) found.push_back(std::move(input));
     }
   }
-  return found;
+  return {};
 }
 
 }  // namespace
@@ -47,10 +54,15 @@ bool FindGameInputs(const std::vector<std::string>& inputs, std::vector<GameInpu
   found.clear();
   for (const std::string& input : inputs) {
     if (!IsDirectory(input)) {
-      found.push_back({input, KindOfFile(input)});
+      found.push_back(OpenInput(input));
       continue;
     }
-    const std::vector<GameInput> inFolder = GameFilesIn(input);
+    std::vector<GameInput> inFolder;
+    const CliError error = GameFilesIn(input, inFolder);
+    if (error.Failed()) {
+      PrintError(Words("v4conv: cannot read {1}: {2}\n", input, CliErrorText(error)));
+      return false;
+    }
     if (inFolder.empty()) {
       PrintError(
           Words("v4conv: {1}: the folder holds none of the game files BK.AFS, BU.BIN, FC.BIN, "
@@ -58,7 +70,7 @@ bool FindGameInputs(const std::vector<std::string>& inputs, std::vector<GameInpu
                 input));
       return false;
     }
-    found.insert(found.end(), inFolder.begin(), inFolder.end());
+    for (GameInput& game : inFolder) found.push_back(std::move(game));
   }
   return true;
 }
@@ -69,9 +81,9 @@ bool CheckDistinctOutputs(const std::vector<GameInput>& inputs) {
       if (inputs[i].kind == KindUnknown || inputs[i].kind != inputs[j].kind) continue;
       PrintError(
           Words("v4conv: {1} and {2} are both {3} files, whose pictures would be written under "
-                "the same names ({4}000 ...): convert them into different folders\n",
+                "the same names ({4} ...): convert them into different folders\n",
                 inputs[j].path, inputs[i].path, kGameFileNames[inputs[i].kind],
-                kindPrefixTable[inputs[i].kind]));
+                PictureName(kindPrefixTable[inputs[i].kind], 0)));
       return false;
     }
   }

@@ -33,12 +33,6 @@ std::vector<std::string> Headings() {
           Words("BLENDED"), Words("PNG NAME"), Words("PNG BITS"), Words("ALPHA")};
 }
 
-std::string Name(const char* prefix, int32_t index, const char* extension) {
-  char suffix[4];
-  FormatIndexSuffix(index, suffix);
-  return std::string(prefix) + suffix + extension;
-}
-
 // text as a JSON string.
 std::string JsonString(const std::string& text) {
   std::string quoted = "\"";
@@ -89,9 +83,10 @@ class ListPrinter final : public PictureCollector {
   void PrintHeadings() const { PrintOut(Row(headings_)); }
 
   void Shown(const PictureFacts& picture) override {
-    const std::string bmp = Name(picture.prefix, picture.index, ".BMP");
+    const std::string bmp = PictureName(picture.prefix, picture.index, PictureFileForm::Bmp);
     const bool pngForm = HasPngForm(picture.width, picture.height);
-    const std::string png = pngForm ? Name(picture.prefix, picture.index, ".png") : "-";
+    const std::string png =
+        pngForm ? PictureName(picture.prefix, picture.index, PictureFileForm::Png) : "-";
     const int pngBits = picture.colorCount == 16 ? 4 : 8;
     if (json_) {
       PrintOut(JsonLine({{"file", file_},
@@ -118,7 +113,7 @@ class ListPrinter final : public PictureCollector {
   void Skipped(const char* prefix, int32_t index, Fault fault) override {
     if (!json_) return;
     PrintOut(JsonLine({{"file", file_},
-                       {"name", JsonString(Name(prefix, index, ".BMP"))},
+                       {"name", JsonString(PictureName(prefix, index, PictureFileForm::Bmp))},
                        {"index", std::to_string(index)},
                        {"width", "null"},
                        {"height", "null"},
@@ -174,7 +169,7 @@ int RunListCommand(const CliOptions& options) {
       if (inputs.size() > 1) PrintOut((i > 0 ? "\n" : "") + path + ":\n");
       printer.PrintHeadings();
     }
-    RunCliJob(path);
+    RunCliJob(inputs[i]);
     if (CliInterrupted()) {
       CollectPictures(nullptr);
       PrintError(Words("v4conv: interrupted\n"));

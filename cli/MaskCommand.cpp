@@ -10,8 +10,8 @@
 #include "cli/CommandSteps.h"
 #include "cli/ExitStatus.h"
 #include "cli/GameInputs.h"
-#include "core/ConverterState.h"
 #include "core/Words.h"
+#include "output/OutputName.h"
 #include "pack/catalog/GameCatalog.h"
 #include "pack/locks/PixelLocks.h"
 #include "pack/show/MaskPictures.h"
@@ -43,17 +43,6 @@ void SayPicture(const std::string& stem, const PictureMask& mask) {
       counts[static_cast<std::size_t>(PixelLock::PastStoredBytes)]));
 }
 
-// Hands the mask file to the output writer, as convert's files are: written under a temporary name
-// in the output folder and renamed when whole. Returns false, once the failure is said, when it
-// cannot be written.
-bool WriteMask(const std::string& name, const std::vector<uint8_t>& png) {
-  HostOutputCreate(name.c_str());
-  if (HostOutputWrite(png.data(), png.size()) == 0 && HostOutputClose(1) == 0) return true;
-  HostOutputClose(0);
-  HostOutputFailed(name.c_str());
-  return false;
-}
-
 // Says what became of one picture's mask, and writes it: on the walk's thread, in the order of the
 // pictures, as the masks are made.
 class MaskWriter {
@@ -63,7 +52,7 @@ class MaskWriter {
 
   void Write(const PictureMask& mask) {
     if (CliInterrupted() || CliOutputStopped()) return;
-    const std::string stem = PictureStem(kind_, mask.index);
+    const std::string stem = PictureName(kindPrefixTable[kind_], mask.index);
     if (mask.fault != Fault::None) {
       PrintError(Words("v4conv: {1}: picture {2} ({3}) skipped: {4}\n", path_, mask.index, stem,
                        FaultText(mask.fault)));
@@ -76,7 +65,7 @@ class MaskWriter {
       if (!options_.quiet) PrintOut(Words("{1}: it has no pixels: no mask\n", stem));
       return;
     }
-    if (!mask.png.empty() && !WriteMask(stem + ".mask.png", mask.png)) return;
+    if (!mask.png.empty() && !WriteOutputFile(stem + ".mask.png", mask.png)) return;
     if (!options_.quiet) SayPicture(stem, mask);
   }
 
@@ -97,7 +86,6 @@ bool MaskGameFile(const CliOptions& options, const std::string& path, bool& fail
     failed = true;
     return true;
   }
-  ResetConverterState();
   MaskWriter writer(options, path, KindOfSize(static_cast<int64_t>(game->Size())));
   MaskMaker maker(options.everyMask, MaskWorkers(ProcessorsAvailable()),
                   [&](std::size_t, const PictureMask& mask) { writer.Write(mask); });

@@ -16,8 +16,8 @@
 #include "cli/CommandSteps.h"
 #include "cli/ExitStatus.h"
 #include "cli/GameInputs.h"
-#include "core/ConverterState.h"
 #include "core/Words.h"
+#include "output/OutputName.h"
 #include "pack/PackGameFile.h"
 #include "pack/catalog/ChangedGameFile.h"
 #include "pack/catalog/GameCatalog.h"
@@ -39,30 +39,25 @@ std::string Upper(std::string text) {
 // in the report. A file is taken out once a game file uses it.
 using EditNames = std::map<std::string, std::vector<std::string>>;
 
-EditNames EditNamesIn(const std::string& directory) {
-  EditNames names;
-  for (const std::string& name : NamesIn(directory)) names[Upper(name)].push_back(name);
-  return names;
-}
-
-// The picture number that a name in capitals gives for the kind's prefix ("BK_01F.PNG": 0x1F), or
-// -1 when it is not the name of a picture of the kind.
-int32_t PictureNumberOf(const std::string& upper, FileKind kind) {
-  const std::string prefix = kindPrefixTable[kind];
-  if (upper.size() != prefix.size() + 7 || upper.compare(0, prefix.size(), prefix) != 0) return -1;
-  const std::string extension = upper.substr(prefix.size() + 3);
-  if (extension != ".BMP" && extension != ".PNG") return -1;
-  const std::string digits = upper.substr(prefix.size(), 3);
-  if (digits.find_first_not_of("0123456789ABCDEF") != std::string::npos) return -1;
-  return static_cast<int32_t>(std::stoi(digits, nullptr, 16));
+// Reads the names of the folder of edits into names. Says what is wrong when it cannot be read.
+bool ReadEditNames(const std::string& directory, EditNames& names) {
+  std::set<std::string> entries;
+  const CliError error = NamesIn(directory, entries);
+  if (error.Failed()) {
+    PrintError(Words("v4conv: cannot read {1}: {2}\n", directory, CliErrorText(error)));
+    return false;
+  }
+  for (const std::string& name : entries) names[Upper(name)].push_back(name);
+  return true;
 }
 
 // The numbers of the pictures of a game file of kind that the folder of edits names.
 std::set<int32_t> PicturesNamed(const EditNames& names, FileKind kind) {
   std::set<int32_t> numbers;
   for (const auto& [upper, files] : names) {
-    const int32_t number = PictureNumberOf(upper, kind);
-    if (number >= 0) numbers.insert(number);
+    if (const auto named = ReadPictureName(upper, kindPrefixTable[kind])) {
+      numbers.insert(named->index);
+    }
   }
   return numbers;
 }
@@ -74,7 +69,7 @@ bool ReportDamagedPictures(const GameCatalog& catalog, const std::string& path) 
     if (picture.fault == Fault::None) continue;
     damaged = true;
     PrintError(Words("v4conv: {1}: picture {2} ({3}) skipped: {4}; it is kept as it was\n", path,
-                     picture.index, PictureStem(catalog.kind, picture.index),
+                     picture.index, PictureName(kindPrefixTable[catalog.kind], picture.index),
                      FaultText(picture.fault)));
   }
   return damaged;
@@ -87,30 +82,29 @@ std::vector<GivenPicture> CollectEdits(const GameCatalog& catalog, const std::st
                                        EditNames& names) {
   std::vector<GivenPicture> given;
   for (std::size_t p = 0; p < catalog.pictures.size(); ++p) {
-    const std::string stem = PictureStem(catalog.kind, catalog.pictures[p].index);
     std::vector<std::string> files;
-    bool png = false;
-    for (const char* extension : {".BMP", ".PNG"}) {
-      const auto found = names.find(stem + extension);
+    PictureFileForm form = PictureFileForm::Bmp;
+    for (const PictureFileForm named : {PictureFileForm::Bmp, PictureFileForm::Png}) {
+      const auto found = names.find(
+          Upper(PictureName(kindPrefixTable[catalog.kind], catalog.pictures[p].index, named)));
       if (found == names.end()) continue;
       files.insert(files.end(), found->second.begin(), found->second.end());
-      png = std::string(extension) == ".PNG";
+      form = named;
       names.erase(found);
     }
     if (files.empty()) continue;
     GivenPicture edit{static_cast<int32_t>(p), files[0], {}};
     if (files.size() > 1) {
       edit.fileName = JoinWords(files, Translated("{1} and {2}"));
-      edit.refusal = {.code = RefusalCode::BothForms, .detail = directory};
+      edit.refusal = {.code = RefusalCode::BothForms, .directory = directory};
     } else {
       std::vector<uint8_t> bytes;
       const std::string path = JoinPath(directory, files[0]);
       const CliError error = ReadWholeFile(path, kLargestPictureFile, bytes);
       if (error.Failed()) {
-        edit.refusal = {.code = RefusalCode::EditNotReadable, .detail = CliErrorText(error)};
+        edit.refusal = {.code = RefusalCode::EditNotReadable, .systemError = AsSystemError(error)};
       } else {
-        // The reader knows the forms by the names convert gives them.
-        edit.file = ReadEditedPicture(stem + (png ? ".png" : ".BMP"), bytes);
+        edit.file = ReadEditedPicture(form, bytes);
       }
     }
     given.push_back(std::move(edit));
@@ -209,7 +203,6 @@ void JudgeGameFile(const CliOptions& options, EditNames& names, JudgedFile& judg
     judged.failure = kExitFailure;
     return;
   }
-  ResetConverterState();
   judged.kind = KindOfSize(static_cast<int64_t>(judged.game->Size()));
   AskIfInterrupted interrupt;
   const GameCatalog catalog =
@@ -232,7 +225,7 @@ void JudgeGameFile(const CliOptions& options, EditNames& names, JudgedFile& judg
   if (judged.game->Failed()) judged.failure = ReadFailed(judged.gamePath);
   for (const PictureReport& report : judged.outcome.reports) {
     const CatalogPicture& picture = catalog.pictures[static_cast<std::size_t>(report.picture)];
-    judged.stems.push_back(PictureStem(catalog.kind, picture.index));
+    judged.stems.push_back(PictureName(kindPrefixTable[catalog.kind], picture.index));
   }
   judged.tally = CountVerdicts(judged.outcome);
 }
@@ -244,9 +237,7 @@ void WriteChangesPictures(const JudgedFile& judged) {
     const PictureReport& report = judged.outcome.reports[r];
     if (report.changesPng.empty()) continue;
     const std::string name = judged.stems[r] + ".changes.png";
-    HostOutputCreate(name.c_str());
-    const bool whole = HostOutputWrite(report.changesPng.data(), report.changesPng.size()) == 0;
-    if (HostOutputClose(whole ? 1 : 0) != 0) HostOutputFailed(name.c_str());
+    WriteOutputFile(name, report.changesPng);
   }
 }
 
@@ -396,7 +387,8 @@ int PackOneFile(const CliOptions& options) {
     if (status != kExitSuccess) return status;
   }
   if (!UseShowFolder(options)) return kExitFailure;
-  EditNames names = EditNamesIn(options.fromDirectory);
+  EditNames names;
+  if (!ReadEditNames(options.fromDirectory, names)) return kExitFailure;
   JudgeGameFile(options, names, judged);
   if (CliInterrupted()) return Interrupted();
   WriteChangesPictures(judged);
@@ -476,7 +468,8 @@ int PackFolder(const CliOptions& options) {
   }
   std::vector<GameInput> inputs;
   if (!FindGameInputs({folder}, inputs)) return kExitFailure;
-  EditNames names = EditNamesIn(options.fromDirectory);
+  EditNames names;
+  if (!ReadEditNames(options.fromDirectory, names)) return kExitFailure;
   const std::size_t nameStart = JoinPath(folder, "").size();
   std::vector<JudgedFile> judged;
   for (const GameInput& input : inputs) {

@@ -19,9 +19,7 @@ namespace {
 
 // The name that convert gives the picture by default.
 std::string BmpName(const char* prefix, int32_t index) {
-  char suffix[4];
-  FormatIndexSuffix(index, suffix);
-  return std::string(prefix) + suffix + ".BMP";
+  return PictureName(prefix, index, PictureFileForm::Bmp);
 }
 
 // Makes a cell of the sheet of each picture as the converter shows or skips it.
@@ -50,7 +48,7 @@ class SheetCollector final : public PictureCollector {
 
 // The one game file that input names: itself, or the one game file of a folder. Says what is
 // wrong when there is none, or a folder holds more than one.
-bool FindTheGameFile(const std::string& input, std::string& path) {
+bool FindTheGameFile(const std::string& input, GameInput& game) {
   std::vector<GameInput> found;
   if (!FindGameInputs({input}, found)) return false;
   if (found.size() > 1) {
@@ -60,7 +58,7 @@ bool FindTheGameFile(const std::string& input, std::string& path) {
               input, found.size()));
     return false;
   }
-  path = found[0].path;
+  game = std::move(found[0]);
   return true;
 }
 
@@ -72,8 +70,9 @@ int RunSheetCommand(const CliOptions& options) {
         Words("v4conv: the sheet is not available in this build (it was built without libpng)\n"));
     return kExitFailure;
   }
-  std::string input;
-  if (!FindTheGameFile(options.files[0], input)) return kExitFailure;
+  GameInput game;
+  if (!FindTheGameFile(options.files[0], game)) return kExitFailure;
+  const std::string input = game.path;
   const bool toStandardOutput = options.outputFile == "-";
   // The sheet replaces whatever SHEET.png names: never the game file it is drawn from.
   if (!toStandardOutput && AreSameFile(input, options.outputFile)) {
@@ -88,7 +87,7 @@ int RunSheetCommand(const CliOptions& options) {
   CollectPictures(&collector);
   InstallCancelHandlers();
 
-  const JobTally tally = RunCliJob(input);  // a view-only job: it writes no file
+  const JobTally tally = RunCliJob(game);  // a view-only job: it writes no file
   CollectPictures(nullptr);
   if (CliInterrupted()) {
     PrintError(Words("v4conv: interrupted\n"));

@@ -35,11 +35,14 @@ int RunCommand(const CliOptions& options) {
 }  // namespace
 
 int CliMain(const std::vector<std::string>& arguments) {
+  // What the core and the packer carry of a failure of the system is said in the system's words.
+  UseSystemErrorWords([](const SystemError& error) { return CliErrorText(AsCliError(error)); });
   CliOptions options;
-  const std::string problem = ParseCliArguments(arguments, options);
+  const UsageError problem = ParseCliArguments(arguments, options);
   int status = kExitUsage;
-  if (!problem.empty()) {
-    PrintError(Words("v4conv: {1}\nTry 'v4conv --help' for more information.\n", problem));
+  if (problem.code != UsageErrorCode::None) {
+    PrintError(
+        Words("v4conv: {1}\nTry 'v4conv --help' for more information.\n", UsageErrorText(problem)));
   } else {
     // Every command walks game files, and BK.AFS's walk decodes ahead on the processors it may use.
     SetUsableProcessors(ProcessorsAvailable());

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/Fault.h"
+#include "core/SystemError.h"
 
 // ---- The input of the job, opened by the host before ExtractFile and closed by it afterwards.
 
@@ -23,21 +24,25 @@ int HostInputSeek(uint64_t offset);
 std::size_t HostInputRead(void* destination, std::size_t count);
 
 // ---- One output file at a time, written by WriteBmp (create, write..., close).
+//
+// Each call that fails sets error to why, where the host knows it: the core keeps it with the file
+// and hands it back when it reports the file (HostOutputFailed), so that the host can say why
+// without keeping it beside the file itself.
 
 // Creates or truncates the file at path for writing. Returns 0, or -1 when it cannot be created. A
 // host that creates its files later, off the job's thread, returns 0 and tells a failure to create
 // like a failed write.
-int HostOutputCreate(const char* path);
+int HostOutputCreate(const char* path, SystemError& error);
 
 // Appends count bytes to the open output file. Returns 0, or -1 when they were not all written.
 // The pieces are small (a BMP row, its pad bytes, a block of the PNG encoder) and come straight
 // from the picture: a host that writes through the system batches them, and a host may report a
 // failure of an earlier piece at a later write or at the close.
-int HostOutputWrite(const void* bytes, std::size_t count);
+int HostOutputWrite(const void* bytes, std::size_t count, SystemError& error);
 
 // Closes the open output file. With keep 1 the file stays, if it could be completed on disk; with
 // keep 0, or when closing fails, the file is removed. Returns 0 when the file was kept, else -1.
-int HostOutputClose(int keep);
+int HostOutputClose(int keep, SystemError& error);
 
 // ---- Telling the user.
 
@@ -69,8 +74,9 @@ void HostShowPicture(const PictureFacts& picture);
 // A picture of the input was skipped: it is neither shown nor written, and the job goes on.
 void HostPictureSkipped(const char* prefix, int32_t index, Fault fault);
 
-// An output file could not be created or completed; nothing of it is left on disk.
-void HostOutputFailed(const char* path);
+// An output file could not be created or completed; nothing of it is left on disk. error: why, as
+// the host's call that failed told it; none known when the encoder gave up, or the host told none.
+void HostOutputFailed(const char* path, const SystemError& error);
 
 // The input is of no known size, so nothing in it can be converted.
 void HostInputUnrecognised(int64_t size);

@@ -24,7 +24,6 @@ struct BegunEntry {
 // Reads entry k's package and begins decoding its chunks.
 BegunEntry BeginEntry(const GameFileSource& file, const uint8_t* toc, uint32_t k,
                       std::size_t tableRead, DecodeAhead& decoder) {
-  if (k >= kBkTableCapacity) return {Fault::EntryBeyondTable, 0, 0};
   if (kBkEntrySize * (k + 1) > tableRead) return {Fault::ShortRead, 0, 0};
   const uint8_t* record = toc + BkEntryRecord(k);
   const uint64_t offset = ReadLe32(record);
@@ -92,7 +91,7 @@ void WalkBkAfs(const GameFileSource& file, const WalkBuffers& buffers, PictureSi
   }
   const uint32_t entryCount = ReadLe16(buffers.toc + kBkEntryCountField);
   if (entryCount == 0) return;
-  // The table buffer holds 511 entries; the entries past them are skipped, one by one.
+  // The table buffer holds 511 entries; the entries past them are skipped, after the others.
   const uint32_t tableEntries = entryCount < kBkTableCapacity ? entryCount : kBkTableCapacity;
   const std::size_t tableRead =
       file.ReadAt(kBkHeaderSize, buffers.toc + kBkHeaderSize, kBkEntrySize * tableEntries);
@@ -104,18 +103,18 @@ void WalkBkAfs(const GameFileSource& file, const WalkBuffers& buffers, PictureSi
   const auto ahead = static_cast<uint32_t>(decoder.Ahead());
   BegunEntry begun[DecodeAhead::kMaxSlots];
   uint32_t read = 0;
-  for (; read < entryCount && read < ahead; ++read) {
+  for (; read < tableEntries && read < ahead; ++read) {
     begun[read % DecodeAhead::kMaxSlots] = BeginEntry(file, buffers.toc, read, tableRead, decoder);
   }
   TakenEntry taken{};
-  for (uint32_t k = 0; k < entryCount; ++k) {
+  for (uint32_t k = 0; k < tableEntries; ++k) {
     if (sink.Cancelled()) return;
     sink.Progress(static_cast<int32_t>(k), static_cast<int32_t>(entryCount));
     const BegunEntry entry = begun[k % DecodeAhead::kMaxSlots];
     taken.fault = entry.fault;
     if (entry.fault == Fault::None) TakeEntry(entry, k, buffers, decoder, sink, taken);
     if (taken.fault == Fault::Cancelled) return;
-    if (read < entryCount) {
+    if (read < tableEntries) {
       begun[read % DecodeAhead::kMaxSlots] =
           BeginEntry(file, buffers.toc, read, tableRead, decoder);
       ++read;
@@ -125,5 +124,12 @@ void WalkBkAfs(const GameFileSource& file, const WalkBuffers& buffers, PictureSi
     } else {
       sink.Skipped(static_cast<int32_t>(k), taken.fault);
     }
+  }
+  // Nothing of an entry past the table was read, so there is no step to count for it: a count no
+  // table can hold (a damaged count, a file of 0xFF bytes, up to 65,535 entries) is told at once,
+  // where a step for each would keep the desktop program's progress dialog busy for a minute.
+  if (sink.Cancelled()) return;
+  for (uint32_t k = tableEntries; k < entryCount; ++k) {
+    sink.Skipped(static_cast<int32_t>(k), Fault::EntryBeyondTable);
   }
 }

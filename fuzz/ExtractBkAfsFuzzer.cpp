@@ -25,9 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::memcpy(header, data, std::min(size, sizeof header));
   const auto entryCount = static_cast<int32_t>(ReadLe16(header + 4));
   ExtractionExpectation expected{KindBK, {}, false, {}, IsBkPicture};
+  // A step is counted for each entry of the table; those past its 511 are told without one.
   for (int32_t k = 0; k < entryCount; ++k) {
     expected.indexes.push_back(k);
-    expected.progress.emplace_back(k, entryCount);
+    if (k < 511) expected.progress.emplace_back(k, entryCount);
   }
   RunExtraction(input, expected);
   return 0;

@@ -29,12 +29,6 @@ struct FuzzJob {
 
 FuzzJob job;
 
-std::string PictureName(const char* prefix, int32_t index) {
-  char suffix[4];
-  FormatIndexSuffix(index, suffix);
-  return std::string(prefix) + suffix;
-}
-
 // A picture shown has an index of three hexadecimal digits; one skipped may be any entry of a
 // BK.AFS table, up to 65,534.
 void CheckNewPicture(const char* prefix, int32_t index, int32_t lastIndex) {
@@ -159,18 +153,19 @@ std::size_t HostInputRead(void* destination, std::size_t count) {
   return delivered;
 }
 
-int HostOutputCreate(const char* path) {
+int HostOutputCreate(const char* path, SystemError&) {
   FUZZ_CHECK(!job.outputOpen, "%s created while another file is open", path);
   FUZZ_CHECK(!job.pictures.empty() && job.pictures.back().shown && !job.pictures.back().written,
              "%s created for no picture just shown", path);
-  const std::string expected = job.pictures.back().name + ".BMP";
+  const std::string expected =
+      PictureName(kindPrefixTable[job.kind], job.pictures.back().index, PictureFileForm::Bmp);
   FUZZ_CHECK(expected == path, "%s created for picture %s", path, expected.c_str());
   job.outputOpen = true;
   job.outputBytes = 0;
   return 0;
 }
 
-int HostOutputWrite(const void* bytes, std::size_t count) {
+int HostOutputWrite(const void* bytes, std::size_t count, SystemError&) {
   FUZZ_CHECK(job.outputOpen, "a write with no file open");
   if (job.outputBytes < kBmpHeadBytes) {
     std::memcpy(job.outputHead + job.outputBytes, bytes,
@@ -190,7 +185,7 @@ int HostOutputWrite(const void* bytes, std::size_t count) {
   return 0;
 }
 
-int HostOutputClose(int keep) {
+int HostOutputClose(int keep, SystemError&) {
   FUZZ_CHECK(job.outputOpen, "a close with no file open");
   FUZZ_CHECK(keep == 1, "a file discarded although every write went through");
   FuzzPicture& picture = job.pictures.back();
@@ -224,12 +219,11 @@ void HostShowPicture(const PictureFacts& facts) {
 void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
   CheckNewPicture(prefix, index, 0xFFFE);
   // The name in the message is the index in three hexadecimal digits, or ??? when it has none.
-  char suffix[4];
-  FormatIndexSuffix(index, suffix);
-  char expected[8];
-  std::snprintf(expected, sizeof expected, "%03X", static_cast<unsigned>(index));
-  FUZZ_CHECK(std::strcmp(suffix, index <= 0xFFF ? expected : "???") == 0, "picture %d is named %s",
-             index, suffix);
+  const std::string name = PictureName(prefix, index);
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%03X", static_cast<unsigned>(index));
+  FUZZ_CHECK(name == std::string(prefix) + (index <= 0xFFF ? digits : "???"),
+             "picture %d is named %s", index, name.c_str());
   FUZZ_CHECK(fault != Fault::None && fault != Fault::Cancelled, "picture %d skipped with fault %d",
              index, static_cast<int>(fault));
   FUZZ_CHECK(FaultText(fault) != "unknown fault", "fault %d has no text", static_cast<int>(fault));
@@ -237,7 +231,7 @@ void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
       {PictureName(prefix, index), index, false, false, PictureFacts{}, fault, kDigestStart});
 }
 
-void HostOutputFailed(const char* path) {
+void HostOutputFailed(const char* path, const SystemError&) {
   FUZZ_CHECK(false, "%s reported as failed, but every write went through", path);
 }
 

@@ -16,6 +16,7 @@
 #include "core/Bytes.h"
 #include "core/ConverterState.h"
 #include "fuzz/PackFuzzGames.h"
+#include "output/OutputName.h"
 #include "pack/catalog/GameCatalog.h"
 
 namespace {
@@ -271,11 +272,11 @@ int main(int argc, char** argv) {
       const CatalogPicture& picture = catalog.pictures[p];
       if (picture.fault != Fault::None || picture.indexes.empty()) {
         std::fprintf(stderr, "make_pack_corpus: %s has no pixels\n",
-                     PictureStem(kind, picture.index).c_str());
+                     PictureName(kindPrefixTable[kind], picture.index).c_str());
         return 1;
       }
-      WriteSeedsOf(folder, PictureStem(kind, picture.index), static_cast<uint8_t>(p), picture,
-                   p == kChosen[k].front());
+      WriteSeedsOf(folder, PictureName(kindPrefixTable[kind], picture.index),
+                   static_cast<uint8_t>(p), picture, p == kChosen[k].front());
     }
     std::printf("%s: %zu pictures, seeds for %zu\n", names[k], catalog.pictures.size(),
                 kChosen[k].size());

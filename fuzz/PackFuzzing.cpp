@@ -12,6 +12,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzHost.h"
 #include "fuzz/PackFuzzGames.h"
+#include "output/OutputName.h"
 #include "pack/PackGameFile.h"
 #include "pack/catalog/GameCatalog.h"
 #include "pack/edits/ReadEditedPicture.h"
@@ -113,18 +114,18 @@ void RunPackEdit(FileKind kind, const uint8_t* data, std::size_t size) {
   const auto picture = static_cast<int32_t>((data[0] & 0x7F) % game.catalog.pictures.size());
   const bool mapToNearest = (data[0] & 0x80) != 0;
   const CatalogPicture& original = game.catalog.pictures[static_cast<std::size_t>(picture)];
-  const std::string stem = PictureStem(kind, original.index);
   const bool png = size >= 5 && std::memcmp(data + 1, "\x89PNG", 4) == 0;
-  const std::string fileName = stem + (png ? ".png" : ".BMP");
+  const PictureFileForm form = png ? PictureFileForm::Png : PictureFileForm::Bmp;
+  const std::string fileName = PictureName(kindPrefixTable[kind], original.index, form);
 
   GivenPicture given{};
   given.picture = picture;
   given.fileName = fileName;
-  given.file = ReadEditedPicture(fileName, {data + 1, size - 1});
+  given.file = ReadEditedPicture(form, {data + 1, size - 1});
   given.options.mapToNearest = mapToNearest;
   CheckEditedPictureFile(given.file);
-  const bool unreadable = given.file.problem.code != ReadProblemCode::None;
-  const std::string readProblem = ReadProblemText(given.file.problem);
+  const ReadProblem readProblem = given.file.problem;
+  const bool unreadable = readProblem.code != ReadProblemCode::None;
   const EditedPicture edit = given.file.picture;
   const PackOutcome outcome = PackOneEdit(game, std::move(given));
 
@@ -140,9 +141,10 @@ void RunPackEdit(FileKind kind, const uint8_t* data, std::size_t size) {
   if (unreadable) {
     FUZZ_CHECK(outcome.refused && report.verdict == PackVerdict::Refused &&
                    report.refusal.code == RefusalCode::EditUnreadable &&
-                   report.refusal.detail == readProblem,
-               "%s, unreadable (%s), gave verdict %d: %s", fileName.c_str(), readProblem.c_str(),
-               static_cast<int>(report.verdict), detail.c_str());
+                   report.refusal.readProblem == readProblem,
+               "%s, unreadable (%s), gave verdict %d: %s", fileName.c_str(),
+               ReadProblemText(readProblem).c_str(), static_cast<int>(report.verdict),
+               detail.c_str());
   }
   if (outcome.refused) {
     FUZZ_CHECK(outcome.packed.empty() && outcome.changes.empty(),
@@ -173,7 +175,7 @@ void RunPackEdit(FileKind kind, const uint8_t* data, std::size_t size) {
                "picture %zu is %s (%s), was %s (%s)", k, now.name.c_str(),
                now.shown ? "shown" : "skipped", before.name.c_str(),
                before.shown ? "shown" : "skipped");
-    if (now.name == stem) continue;
+    if (now.index == original.index) continue;
     FUZZ_CHECK(now.digest == before.digest && now.fault == before.fault,
                "%s changed, though %s was the edit", now.name.c_str(), fileName.c_str());
   }

@@ -6,7 +6,7 @@
 
 #include "core/ConverterState.h"
 #include "core/Host.h"
-#include "output/OutputName.h"
+#include "output/OutputFile.h"
 #include "output/Translucency.h"
 #include "output/WriteBmp.h"
 #include "output/WritePng.h"
@@ -176,12 +176,12 @@ int EmitImage(uint8_t* pixels, const char* prefix, int32_t index, int32_t colorC
   if (HostCancelled()) return 1;
   const bool viewOnly = (s.runMode & ModeViewOnly) != 0;
   const bool png = s.outputFormat == OutputPng;
-  if (!viewOnly) {
-    char path[kOutputPathSize];
-    if (!BuildOutputPath(prefix, index, png ? ".png" : ".BMP", path)) {
-      HostPictureSkipped(prefix, index, Fault::OutputPathTooLong);
-      return -1;
-    }
+  // The file's path is built once, before anything is shown: a picture that cannot be written is
+  // skipped whole.
+  char path[kOutputPathSize] = "";
+  if (!viewOnly &&
+      !OutputPathOf(prefix, index, png ? PictureFileForm::Png : PictureFileForm::Bmp, path)) {
+    return -1;
   }
 
   const auto width = static_cast<std::size_t>(s.imageWidth);
@@ -235,11 +235,10 @@ int EmitImage(uint8_t* pixels, const char* prefix, int32_t index, int32_t colorC
   if (viewOnly) return 0;
   if (HostCancelled()) return 1;
   // PNG keeps the indexes and the real alpha; BMP gets the blended picture when translucent.
-  if (png) return WritePng(pixels, prefix, index, colorCount);
+  if (png) return WritePngTo(path, pixels, colorCount);
   if (blendRows) {
     BlendedRows rows(pixels, width, sixteen, blended.get());
-    return WriteBmpRows(rows, prefix, index);
+    return WriteBmpRowsTo(path, rows);
   }
-  return translucent ? WriteBmp(blended.get(), prefix, index, 0)
-                     : WriteBmp(pixels, prefix, index, colorCount);
+  return translucent ? WriteBmpTo(path, blended.get(), 0) : WriteBmpTo(path, pixels, colorCount);
 }

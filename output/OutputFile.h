@@ -1,11 +1,22 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+#include "output/OutputName.h"
 
 // One output file at a time, written through the host. Its bytes go to the host as they come, a
 // row or an encoder's block at a time, with no copy in between: a host that writes to a system
 // batches them itself. A file that cannot be completed is removed and reported; none is left
 // half-written.
+
+// The path of the file of picture index (of the kind with prefix) in form: programDirectory +
+// PictureName(prefix, index, form). Built once for each picture, by EmitImage before the picture
+// is shown, or by WriteBmp and WritePng when they are called alone, and handed to the writer.
+// Returns false, with the picture reported skipped to the host, when it cannot be written: its
+// path does not fit kOutputPathSize bytes, or the form is PNG in a build without PNG.
+bool OutputPathOf(const char* prefix, int32_t index, PictureFileForm form,
+                  char (&path)[kOutputPathSize]);
 
 // Creates the file at path. Returns 0, or -1 (reported to the host) when it cannot be created.
 int OutputFileBegin(const char* path);

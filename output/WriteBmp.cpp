@@ -6,7 +6,6 @@
 #include "core/ConverterState.h"
 #include "core/Host.h"
 #include "output/OutputFile.h"
-#include "output/OutputName.h"
 
 namespace {
 
@@ -28,12 +27,7 @@ class HeldRows final : public BmpRowSource {
   std::size_t rowBytes_;
 };
 
-int Write(BmpRowSource& rows, const char* prefix, int32_t index, int32_t colorCount) {
-  char path[kOutputPathSize];
-  if (!BuildOutputPath(prefix, index, ".BMP", path)) {
-    HostPictureSkipped(prefix, index, Fault::OutputPathTooLong);
-    return -1;
-  }
+int Write(const char* path, BmpRowSource& rows, int32_t colorCount) {
   const auto width = static_cast<uint32_t>(converterState.imageWidth);
   const auto height = static_cast<uint32_t>(converterState.imageHeight);
   const uint32_t bitCount = colorCount == 256 ? 8 : colorCount == 16 ? 4 : 24;
@@ -71,10 +65,14 @@ int Write(BmpRowSource& rows, const char* prefix, int32_t index, int32_t colorCo
 }  // namespace
 
 int WriteBmp(const uint8_t* pixels, const char* prefix, int32_t index, int32_t colorCount) {
-  HeldRows rows(pixels, RowBytes(static_cast<uint32_t>(converterState.imageWidth), colorCount));
-  return Write(rows, prefix, index, colorCount);
+  char path[kOutputPathSize];
+  if (!OutputPathOf(prefix, index, PictureFileForm::Bmp, path)) return -1;
+  return WriteBmpTo(path, pixels, colorCount);
 }
 
-int WriteBmpRows(BmpRowSource& rows, const char* prefix, int32_t index) {
-  return Write(rows, prefix, index, 0);
+int WriteBmpTo(const char* path, const uint8_t* pixels, int32_t colorCount) {
+  HeldRows rows(pixels, RowBytes(static_cast<uint32_t>(converterState.imageWidth), colorCount));
+  return Write(path, rows, colorCount);
 }
+
+int WriteBmpRowsTo(const char* path, BmpRowSource& rows) { return Write(path, rows, 0); }

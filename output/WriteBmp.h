@@ -17,6 +17,10 @@
 // partial file is removed).
 int WriteBmp(const uint8_t* pixels, const char* prefix, int32_t index, int32_t colorCount);
 
+// WriteBmp into the file at path, which the caller has built (OutputPathOf): EmitImage, which
+// builds it before the picture is shown, to know whether the picture can be written at all.
+int WriteBmpTo(const char* path, const uint8_t* pixels, int32_t colorCount);
+
 // The rows of a picture that is composed row by row as its file is written, instead of being held
 // whole: a blended picture on its way to a file only.
 class BmpRowSource {
@@ -28,6 +32,6 @@ class BmpRowSource {
   ~BmpRowSource() = default;
 };
 
-// WriteBmp with the rows taken from rows, for colorCount 0 (24-bit) only: every row holds at least
-// the three bytes that a row's pad bytes are copied from.
-int WriteBmpRows(BmpRowSource& rows, const char* prefix, int32_t index);
+// WriteBmpTo with the rows taken from rows, for colorCount 0 (24-bit) only: every row holds at
+// least the three bytes that a row's pad bytes are copied from.
+int WriteBmpRowsTo(const char* path, BmpRowSource& rows);

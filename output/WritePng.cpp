@@ -3,7 +3,6 @@
 #include "core/ConverterState.h"
 #include "core/Host.h"
 #include "output/OutputFile.h"
-#include "output/OutputName.h"
 #include "png/EncodePng.h"
 
 namespace {
@@ -46,17 +45,12 @@ bool EncodeIndexedPng(const uint8_t* pixels, int32_t colorCount) {
 }  // namespace
 
 int WritePng(const uint8_t* pixels, const char* prefix, int32_t index, int32_t colorCount) {
-  // The command-line tool refuses --format png up front in a build without libpng; a picture that
-  // reaches this writer all the same is reported as skipped.
-  if (!PngAvailable()) {
-    HostPictureSkipped(prefix, index, Fault::PngUnavailable);
-    return -1;
-  }
   char path[kOutputPathSize];
-  if (!BuildOutputPath(prefix, index, ".png", path)) {
-    HostPictureSkipped(prefix, index, Fault::OutputPathTooLong);
-    return -1;
-  }
+  if (!OutputPathOf(prefix, index, PictureFileForm::Png, path)) return -1;
+  return WritePngTo(path, pixels, colorCount);
+}
+
+int WritePngTo(const char* path, const uint8_t* pixels, int32_t colorCount) {
   if (!HasPngForm(converterState.imageWidth, converterState.imageHeight)) return 0;
   if (OutputFileBegin(path) != 0) return -1;
   if (HostCancelled()) return OutputFileEnd(false);

@@ -23,3 +23,7 @@ inline bool HasPngForm(int32_t width, int32_t height) { return width > 0 && heig
 // a build without PNG) or could not be created or completed (the host has been told and nothing is
 // left on disk), 1 when the job was cancelled during the write.
 int WritePng(const uint8_t* pixels, const char* prefix, int32_t index, int32_t colorCount);
+
+// WritePng into the file at path, which the caller has built (OutputPathOf): EmitImage, which
+// builds it before the picture is shown, to know whether the picture can be written at all.
+int WritePngTo(const char* path, const uint8_t* pixels, int32_t colorCount);

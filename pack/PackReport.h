@@ -11,13 +11,15 @@
 
 #include "core/ConverterState.h"
 #include "core/Fault.h"
+#include "core/SystemError.h"
 #include "extract/FileKind.h"
+#include "pack/edits/ReadProblem.h"
 
 enum class RefusalCode {
   None,
-  EditUnreadable,          // detail: why the file cannot be read as a picture
-  EditNotReadable,         // detail: why the system could not read the file
-  BothForms,               // the .BMP and the .png of the picture are both in the directory
+  EditUnreadable,          // readProblem: why the file cannot be read as a picture
+  EditNotReadable,         // systemError: why the system could not read the file
+  BothForms,               // the .BMP and the .png of the picture are both in directory
   GivenTwice,              // the same picture is given twice
   OriginalDamaged,         // fault: the game file's picture cannot be decoded
   SizeDiffers,             // width x height given, pictureWidth x pictureHeight needed
@@ -76,7 +78,9 @@ struct Refusal {
   bool sprite = false;        // NoRoomInPlace: the room is a sprite record's, else a block's
   int32_t otherPicture = -1;  // its number (CatalogPicture::index)
   bool otherGiven = false;
-  std::string detail = {};  // the reader's or the system's words
+  ReadProblem readProblem = {};  // EditUnreadable
+  SystemError systemError = {};  // EditNotReadable
+  std::string directory = {};    // BothForms: the directory of edits, as it was given
 };
 
 // Where a rebuilt picture's pixels went.

@@ -13,12 +13,6 @@
 
 namespace {
 
-std::string Stem(FileKind kind, int32_t index) {
-  char suffix[4];
-  FormatIndexSuffix(index, suffix);
-  return std::string(kindPrefixTable[kind]) + suffix;
-}
-
 // "1 byte", "2 bytes".
 std::string ByteCount(std::size_t count) {
   return CountWords(count, "{1} byte", "{1} bytes", count);
@@ -226,10 +220,11 @@ bool RefusedForRoom(RefusalCode code) {
 std::string RefusalText(const Refusal& r, FileKind kind) {
   switch (r.code) {
     case RefusalCode::None: return Words("nothing is wrong with it");
-    case RefusalCode::EditUnreadable: return r.detail;
-    case RefusalCode::EditNotReadable: return Words("it cannot be read: {1}", r.detail);
+    case RefusalCode::EditUnreadable: return ReadProblemText(r.readProblem);
+    case RefusalCode::EditNotReadable:
+      return Words("it cannot be read: {1}", SystemErrorText(r.systemError));
     case RefusalCode::BothForms:
-      return Words("both are in {1}: keep the one to put back", r.detail);
+      return Words("both are in {1}: keep the one to put back", r.directory);
     case RefusalCode::GivenTwice: return Words("the same picture is given twice");
     case RefusalCode::OriginalDamaged:
       return Words("the picture in the game file cannot be decoded ({1}), so it cannot be rebuilt",
@@ -262,12 +257,12 @@ std::string RefusalText(const Refusal& r, FileKind kind) {
         return Words(
             "it changes the colour table that it shares with {1}, which gives other colours: "
             "give the pictures that share a colour table the same colours",
-            Stem(kind, r.otherPicture));
+            PictureName(kindPrefixTable[kind], r.otherPicture));
       }
       return Words(
           "it changes the colour table that it shares with {1}, which was not given and would "
           "change with it: give the pictures that share a colour table the same colours",
-          Stem(kind, r.otherPicture));
+          PictureName(kindPrefixTable[kind], r.otherPicture));
     case RefusalCode::PixelUncovered:
       return WithMoreConflicts(
           r, Words("pixel {1} is covered by no tile of the sprite, so it must stay colour {2}",
@@ -292,7 +287,7 @@ std::string RefusalText(const Refusal& r, FileKind kind) {
                    Pixel(r.x, r.y), r.stored));
     case RefusalCode::StoredWithOther:
       return Words("its pixels are stored in one package with {1}'s, which cannot be put back",
-                   Stem(kind, r.otherPicture));
+                   PictureName(kindPrefixTable[kind], r.otherPicture));
     case RefusalCode::ChunksOverlapDirectory:
       return Words("its chunks overlap its chunk directory");
     case RefusalCode::NoRoomInPlace:
@@ -337,7 +332,7 @@ std::string ReportDetail(const PictureReport& report, FileKind kind, ReportMood 
   if (report.paletteStored) {
     std::vector<std::string> sharers;
     for (const int32_t sharer : report.paletteSharers) {
-      sharers.push_back(Words("{1}'s", Stem(kind, sharer)));
+      sharers.push_back(Words("{1}'s", PictureName(kindPrefixTable[kind], sharer)));
     }
     const std::string list = JoinWords(sharers, Translated("{1}, {2}"));
     if (would) {
@@ -357,11 +352,11 @@ std::string ReportDetail(const PictureReport& report, FileKind kind, ReportMood 
         would ? Words("{1} shows what it leaves in the pixel buffer: {2} of its pixels would "
                       "change as convert shows them, and the bytes that the file stores for it "
                       "would stay as they are",
-                      Stem(kind, change.picture), change.pixels)
+                      PictureName(kindPrefixTable[kind], change.picture), change.pixels)
               : Words("{1} shows what it leaves in the pixel buffer: {2} of its pixels change as "
                       "convert shows them, and the bytes that the file stores for it stay as they "
                       "are",
-                      Stem(kind, change.picture), change.pixels));
+                      PictureName(kindPrefixTable[kind], change.picture), change.pixels));
   }
   return JoinWords(clauses, Translated("{1}; {2}"));
 }
@@ -386,8 +381,8 @@ std::string CheckProblemText(const CheckProblem& problem, FileKind kind) {
   }
   if (problem.asEdited) {
     return Words("{1}: the rebuilt file would not give it back as edited: {2}",
-                 Stem(kind, problem.picture), difference);
+                 PictureName(kindPrefixTable[kind], problem.picture), difference);
   }
   return Words("{1}: the rebuilt file would not give it back as it was: {2}",
-               Stem(kind, problem.picture), difference);
+               PictureName(kindPrefixTable[kind], problem.picture), difference);
 }

@@ -5,7 +5,7 @@
 #   scripts/install-deps.sh dist   the above demo set, and what the Windows programs and the Debian
 #                                  package are built and checked with (make dist)
 # The test set also makes the Japanese locale (ja_JP.UTF-8) that the tests run v4conv and wine in,
-# when the system lacks it. Safe to run again: it installs nothing when everything is there.
+# and the English one (en_US.UTF-8) of the Windows tests' second run, when the system lacks them. Safe to run again: it installs nothing when everything is there.
 set -euo pipefail
 
 usage() { echo "usage: $0 demo|test|dist" >&2; exit 1; }
@@ -32,6 +32,7 @@ case "$1" in
       locales fonts-ipafont-gothic                 # the Japanese locale (wine's code page 932,
                                                    # v4conv in Japanese) and wine's Japanese texts
       dpkg-dev                                     # apt-get source, for the Windows builds' libraries
+      e2fsprogs                                    # chattr: a folder even root cannot write into
     )
     ;;
   dist)
@@ -49,13 +50,16 @@ esac
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
 
-# The Japanese locale, made from the locales package's definitions where the system has not
-# generated it.
-make_japanese_locale() {
+# The Japanese and English locales, made from the locales package's definitions where the system
+# has not generated them.
+make_test_locales() {
   [ "$1" = test ] || return 0
-  locale -a 2>/dev/null | grep -qix 'ja_JP.utf8' && return 0
-  echo "Generating the locale ja_JP.UTF-8"
-  "${as_root[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+  local language
+  for language in ja_JP en_US; do
+    locale -a 2>/dev/null | grep -qix "$language.utf8" && continue
+    echo "Generating the locale $language.UTF-8"
+    "${as_root[@]}" localedef -i "$language" -f UTF-8 "$language.UTF-8"
+  done
 }
 
 missing=()
@@ -64,7 +68,7 @@ for package in "${packages[@]}"; do
     missing+=("$package")
 done
 if [ ${#missing[@]} -eq 0 ]; then
-  make_japanese_locale "$1"
+  make_test_locales "$1"
   exit 0
 fi
 
@@ -81,4 +85,4 @@ recommends=()
 if [ "$1" != test ]; then recommends=(--no-install-recommends); fi
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${recommends[@]}" \
   "${missing[@]}"
-make_japanese_locale "$1"
+make_test_locales "$1"

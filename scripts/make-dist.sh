@@ -3,8 +3,8 @@
 #   Vornelle4Converter-VERSION-windows.zip  V4Conv.exe, cli/v4conv.exe, the README for Windows
 #                                           users in Japanese and English, the licences
 #   v4conv_VERSION_ARCH.deb                 the Debian package of v4conv (CPack)
-# and checks both: lintian finds nothing in the package but the placeholder of the maintainer's
-# address, and the package is unpacked into a scratch root, where its v4conv converts the sample
+# and checks both: lintian, with its informational tags, finds nothing in the package but the
+# placeholder of the maintainer's address, and the package is unpacked into a scratch root, where its v4conv converts the sample
 # set; the Windows programs import only system DLLs, and the zip unpacks whole where names ignore
 # case. Installs nothing (make deps-dist does). What it downloads: the Debian source packages of
 # libpng and zlib, which scripts/build-win64.sh builds into v4conv.exe.
@@ -27,7 +27,10 @@ mkdir -p "$dist" "$scratch"
 # the compiler's name in every object (-fno-ident), a section that Debian's packages strip.
 step "building v4conv for the Debian package (build-dist)"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+# CPack installs what this build made, as make install does, without building all of the tree
+# first (CMAKE_SKIP_INSTALL_ALL_DEPENDENCY): the package needs only the targets built here.
 cmake -S . -B build-dist -DCMAKE_BUILD_TYPE=Release -DV4_WARNINGS_AS_ERRORS=ON -DV4_TESTS=OFF \
+  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) \
     -fno-ident" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
@@ -89,9 +92,10 @@ zip=$dist/$folder-windows.zip
 
 # ---- Checks of what was written.
 step "lintian on the Debian package"
+# Every tag, the informational ones too (--display-info; --info only adds each tag's explanation).
 # The one tag it may give: the maintainer's address, a placeholder of the reserved domain .invalid
 # while the project has none of its own.
-lintian_report=$(lintian --info --tag-display-limit 0 "$deb" 2>/dev/null || true)
+lintian_report=$(lintian --display-info --info --tag-display-limit 0 "$deb" 2>/dev/null || true)
 echo "${lintian_report:-(nothing)}"
 if grep -v -E '(bogus-mail-host|mail-address-loops-or-bounces)' <<<"$lintian_report" |
     grep -Eq '^[EWI]: '; then
@@ -111,6 +115,10 @@ for file in usr/bin/v4conv usr/share/man/man1/v4conv.1.gz usr/share/man/ja/man1/
   [ -f "$package_root/$file" ] || { echo "make-dist: the package lacks /$file" >&2; exit 1; }
 done
 "$package_root/usr/bin/v4conv" --version
+if objdump -h "$package_root/usr/bin/v4conv" | grep -q ' \.comment '; then
+  echo "make-dist: the packaged v4conv keeps its .comment section" >&2
+  exit 1
+fi
 # The packaged program finds its catalog beside its bin: in Japanese (LANGUAGE=ja, which gettext
 # reads in the C.UTF-8 locale that every glibc has), its help is the Japanese one.
 LC_ALL=C.UTF-8 LANGUAGE=ja "$package_root/usr/bin/v4conv" --help | grep -q '^使い方: ' ||

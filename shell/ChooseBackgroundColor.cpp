@@ -11,14 +11,14 @@ void ChooseBackgroundColor(HWND window) {
   COLORREF customColors[16];  // belong to this call alone; they start white
   for (COLORREF& custom : customColors) custom = RGB(255, 255, 255);
 
-  CHOOSECOLORA choice;
+  CHOOSECOLORW choice;
   std::memset(&choice, 0, sizeof choice);
   choice.lStructSize = sizeof choice;
   choice.hwndOwner = window;
   choice.rgbResult = RGB(background.red.load(), background.green.load(), background.blue.load());
   choice.lpCustColors = customColors;
   choice.Flags = CC_RGBINIT | CC_FULLOPEN | CC_PREVENTFULLOPEN;
-  if (!ChooseColorA(&choice)) return;
+  if (!ChooseColorW(&choice)) return;
 
   background.blue = GetBValue(choice.rgbResult);
   background.green = GetGValue(choice.rgbResult);

@@ -6,8 +6,8 @@
 // queueReadPos is the index of the next entry; once the last has been taken it stands one byte past
 // the final NUL, on a zero byte, and the queue reads as exhausted.
 //
-// Nothing here calls the platform: the desktop program hands in what GetCommandLineA and
-// GetModuleFileNameA return, so the rules can be tested and fuzzed anywhere.
+// Nothing here calls the platform: the desktop program hands in what GetCommandLineW and
+// GetModuleFileNameW return, in UTF-8, so the rules can be tested and fuzzed anywhere.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +21,8 @@ constexpr std::size_t kQueueTextLimit = 8190;
 // and the path's NUL must lie among them.
 constexpr std::size_t kQueuedPathLimit = 247;
 
-// Whether a byte of the ANSI code page begins a two-byte character (IsDBCSLeadByte on Windows).
+// Whether a byte of the text's character set begins a two-byte character whose second byte may be
+// 0x5C (IsDBCSLeadByte for an ANSI code page such as 932; never, for UTF-8).
 using LeadBytePredicate = bool (*)(unsigned char byte);
 
 // What BuildCommandQueue found.

@@ -1,7 +1,10 @@
 #include "shell/Conversion.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "cli/WidePath.h"
 #include "core/ConverterState.h"
 #include "extract/ExtractFile.h"
 #include "output/OutputName.h"
@@ -10,6 +13,7 @@
 #include "shell/ShellMessages.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTexts.h"
+#include "shell/ShowMessageBox.h"
 #include "shell/resources/resource.h"
 
 namespace {
@@ -28,6 +32,26 @@ void SetJobCommandsEnabled(bool enabled) {
 bool OutputDirectoryUsable() {
   return !shellState.programDirectoryUnusable &&
          std::strlen(converterState.programDirectory) + kLongestOutputName < kOutputPathSize;
+}
+
+// Whether a file can be made in the program's directory: one is created there and removed at once.
+// A folder that refuses it (a folder of the system, a read-only medium) would refuse every output.
+bool OutputDirectoryWritable() {
+  const std::wstring probe = Utf8ToWide(std::string(converterState.programDirectory) + ".V4Conv." +
+                                        std::to_string(GetCurrentProcessId()) + "-probe");
+  const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  DeleteFileW(probe.c_str());
+  return true;
+}
+
+void WarnOfUnwritableDirectory(HWND window) {
+  char text[1024];
+  std::snprintf(text, sizeof text, kTextProgramDirectoryNotWritable,
+                converterState.programDirectory);
+  ShowMessageBox(window, text, kProgramTitle, MB_OK | MB_ICONWARNING);
 }
 
 // Closes the input, the progress dialog and the worker's handle, waiting for the worker to end,
@@ -50,27 +74,32 @@ void EndJob() {
 }
 
 BOOL CALLBACK CloseMessageBox(HWND window, LPARAM) {
-  char className[16];
-  if (GetClassNameA(window, className, sizeof className) > 0 &&
-      std::strcmp(className, "#32770") == 0) {
-    PostMessageA(window, WM_CLOSE, 0, 0);
+  wchar_t className[16];
+  if (GetClassNameW(window, className, 16) > 0 && std::wcscmp(className, L"#32770") == 0) {
+    PostMessageW(window, WM_CLOSE, 0, 0);
   }
   return TRUE;
 }
 
 void ShowSkipSummary() {
-  char text[2048];
+  char text[4096];  // twelve lines of UTF-8 Japanese and the rest fit with room to spare
   FormatSkipSummary(shellState.skipped, text, sizeof text);
-  MessageBoxA(MainWindow(), text, shellState.inputPath, MB_OK | MB_ICONWARNING);
+  ShowMessageBox(MainWindow(), text, shellState.inputPath, MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace
 
 void StartConversion(HWND window, uint32_t mode) {
   if (WorkerThread() != nullptr) return;  // one job at a time; the queue moves on when it ends
-  if ((converterState.runMode & ModeViewOnly) == 0 && !OutputDirectoryUsable()) {
-    MessageBoxA(window, kTextProgramDirectoryTooLong, kProgramTitle, MB_OK | MB_ICONWARNING);
-    return;
+  if ((converterState.runMode & ModeViewOnly) == 0) {
+    if (!OutputDirectoryUsable()) {
+      ShowMessageBox(window, kTextProgramDirectoryTooLong, kProgramTitle, MB_OK | MB_ICONWARNING);
+      return;
+    }
+    if (!OutputDirectoryWritable()) {
+      WarnOfUnwritableDirectory(window);
+      return;
+    }
   }
   if (OpenInputFile(window, static_cast<int>(mode & ModeQueued)) != 0) return;
 
@@ -78,7 +107,8 @@ void StartConversion(HWND window, uint32_t mode) {
   shellState.exiting = false;
   ClearSkipReport(shellState.skipped);
   SetJobCommandsEnabled(false);
-  const HWND dialog = CreateDialogParamA(AppInstance(), RES_INFOBOX, window, ProgressDlgProc, 0);
+  const HWND dialog =
+      CreateDialogParamW(AppInstance(), L"" RES_INFOBOX, window, ProgressDlgProc, 0);
   converterState.progressDialog = dialog;
   DWORD threadId = 0;
   const HANDLE worker = dialog != nullptr
@@ -98,7 +128,7 @@ void StartConversion(HWND window, uint32_t mode) {
 DWORD WINAPI ConversionThread(LPVOID) {
   ExtractFile();
   if (shellState.skipped.count > 0 && !shellState.exiting) ShowSkipSummary();
-  SendMessageA(ProgressDialog(), UM_CLOSEPROGRESS, 0, 0);
+  SendMessageW(ProgressDialog(), UM_CLOSEPROGRESS, 0, 0);
   return 0;
 }
 
@@ -107,7 +137,7 @@ void FinishConversion() {
   EndJob();
   if (shellState.cancelRequested) return;  // a cancelled job halts the queue
   converterState.queuedPath[0] = '\0';
-  SendMessageA(MainWindow(), UM_JOBDONE, 0, 0);
+  SendMessageW(MainWindow(), UM_JOBDONE, 0, 0);
 }
 
 void CancelConversion(HWND progressDialog) {
@@ -127,7 +157,7 @@ void StopConversionForExit() {
     // Serves what the worker sends (progress, refresh, its closing message) and nothing else, so
     // that no command can start while the program is ending.
     MSG message;
-    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     if (WorkerThread() == nullptr) return;
     if (MsgWaitForMultipleObjects(1, &worker, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0) {
       EndJob();  // it ended without its closing message reaching the dialog

@@ -15,7 +15,8 @@
 // Starts a job in mode (the value of runMode; only its ModeQueued bit is looked at here): opens the
 // input, grays Convert and View, opens the progress dialog and starts the worker. Does nothing when
 // a job is running already, when the input is not opened, or when a Convert job could not write
-// into the program's directory (after a warning box). Called on the main thread by the Convert and
+// into the program's directory: its path too long, or the folder refusing new files (after a
+// warning box that names it). Called on the main thread by the Convert and
 // View commands and by the queue.
 void StartConversion(HWND window, uint32_t mode);
 

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "cli/WidePath.h"
 #include "core/ConverterState.h"
 #include "shell/CommandLineQueue.h"
 #include "shell/Conversion.h"
@@ -10,29 +12,34 @@
 #include "shell/ShellMessages.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTexts.h"
+#include "shell/ShowMessageBox.h"
 
 namespace {
 
-// Paths longer than the ANSI calls take are refused anyway; this leaves room to tell them apart.
+// Paths longer than the program's buffers take are refused anyway; this leaves room to tell them
+// apart.
 constexpr DWORD kLongPathCapacity = 1024;
 
-bool IsAnsiLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != 0; }
+// The queue's text is UTF-8, taken from the wide command line: no byte of a character of several
+// bytes is below 0x80, so none is ever taken for a backslash, a colon, a quote or a space.
+bool NoLeadBytes(unsigned char) { return false; }
 
 void WarnOfFilesLeftOut(HWND owner, int count) {
   char text[256];
   std::snprintf(text, sizeof text, kTextQueueFull, count);
-  MessageBoxA(owner, text, kProgramTitle, MB_OK | MB_ICONWARNING);
+  ShowMessageBox(owner, text, kProgramTitle, MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace
 
 void ParseCommandLine() {
-  char programPath[kLongPathCapacity];
-  const DWORD length = GetModuleFileNameA(nullptr, programPath, kLongPathCapacity);
+  wchar_t programPath[kLongPathCapacity];
+  const DWORD length = GetModuleFileNameW(nullptr, programPath, kLongPathCapacity);
   const bool pathKnown = length > 0 && length < kLongPathCapacity;
-  if (!pathKnown) programPath[0] = '\0';
+  const std::string program = pathKnown ? WideToUtf8({programPath, length}) : std::string();
+  const std::string commandLine = WideToUtf8(GetCommandLineW());
   const CommandQueueReport report =
-      BuildCommandQueue(GetCommandLineA(), programPath, IsAnsiLeadByte);
+      BuildCommandQueue(commandLine.c_str(), program.c_str(), NoLeadBytes);
   shellState.programDirectoryUnusable = !pathKnown || report.programDirectoryTooLong;
   if (report.droppedEntries > 0) WarnOfFilesLeftOut(nullptr, report.droppedEntries);
 }
@@ -46,7 +53,7 @@ void StartNextQueuedJob(HWND window) {
     std::memcpy(caption, converterState.queueBuffer + entry.start,
                 static_cast<std::size_t>(entry.length));
     caption[entry.length] = '\0';
-    MessageBoxA(window, kTextQueuedPathTooLong, caption, MB_OK | MB_ICONWARNING);
+    ShowMessageBox(window, kTextQueuedPathTooLong, caption, MB_OK | MB_ICONWARNING);
     return;
   }
   converterState.runMode |= ModeQueued;  // the View bit stays as the last menu command left it
@@ -54,16 +61,16 @@ void StartNextQueuedJob(HWND window) {
 }
 
 void QueueDroppedFiles(HWND window, HDROP drop) {
-  const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   int leftOut = 0;
   for (UINT i = 0; i < count; ++i) {
-    char path[kLongPathCapacity];
-    const UINT length = DragQueryFileA(drop, i, nullptr, 0);
+    wchar_t path[kLongPathCapacity];
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
     const bool fits =
-        length < kLongPathCapacity && DragQueryFileA(drop, i, path, kLongPathCapacity) == length;
-    if (!fits || !AppendQueueEntry(path)) ++leftOut;
+        length < kLongPathCapacity && DragQueryFileW(drop, i, path, kLongPathCapacity) == length;
+    if (!fits || !AppendQueueEntry(WideToUtf8({path, length}).c_str())) ++leftOut;
   }
   DragFinish(drop);
   if (leftOut > 0) WarnOfFilesLeftOut(window, leftOut);
-  if (WorkerThread() == nullptr) SendMessageA(window, UM_NEXTFILE, 0, 0);
+  if (WorkerThread() == nullptr) SendMessageW(window, UM_NEXTFILE, 0, 0);
 }

@@ -6,9 +6,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
-// Fills programDirectory and queueBuffer, and empties queuedPath, from GetModuleFileNameA and
-// GetCommandLineA. Called once by WinMain before the main window is created. Arguments that do not
-// fit the queue are named in a warning box.
+// Fills programDirectory and queueBuffer, and empties queuedPath, from GetModuleFileNameW and
+// GetCommandLineW, both in UTF-8. Called once by WinMain before the main window is created.
+// Arguments that do not fit the queue are named in a warning box.
 void ParseCommandLine();
 
 // UM_NEXTFILE: takes the next queued path and starts its job. Does nothing when the queue is

@@ -1,13 +1,16 @@
 // The desktop program's side of the host seam. Everything here runs on the job's worker thread: the
-// input is the handle that OpenInputFile opened, outputs are written with CreateFileA and
-// WriteFile, and the worker reaches the windows only through SendMessageA, waiting for each reply.
+// input is the handle that OpenInputFile opened, each output is written with WriteFile to a
+// temporary file in its folder and moved over its final name when whole, and the worker reaches the
+// windows only through SendMessageW, waiting for each reply.
 // The two boxes that must appear while the job goes on (an output that cannot be written, an input
 // of no known size) are shown here, owned by the main window.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "cli/WidePath.h"
 #include "core/ConverterState.h"
 #include "core/Host.h"
 #include "output/OutputName.h"
@@ -15,15 +18,32 @@
 #include "shell/ShellMessages.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTexts.h"
+#include "shell/ShowMessageBox.h"
 
 namespace {
 
+// The output being written: it goes to a temporary file beside its final name, which takes it
+// only once it is whole, so that a picture on disk is always either the old file or the new one.
 HANDLE outputFile = INVALID_HANDLE_VALUE;
-char outputPath[kOutputPathSize];  // path of the open output, removed when it cannot be kept
+std::wstring outputPath;     // the final name
+std::wstring temporaryPath;  // the temporary file, removed when it cannot become outputPath
+
+// Tries this many names for the temporary file before giving up: one left by a run that was
+// killed keeps its name, and a name is only taken when it is free.
+constexpr int kTemporaryAttempts = 100;
 
 // ReadFile and WriteFile take at most a DWORD of bytes per call.
 DWORD ClampToDword(std::size_t count) {
   return count > MAXDWORD ? MAXDWORD : static_cast<DWORD>(count);
+}
+
+// The temporary name of finalPath, in its own folder so that taking the final name is a rename on
+// one volume, as the command-line tool names its own: ".NAME.<process id>-<attempt>".
+std::wstring TemporaryName(const std::wstring& finalPath, int attempt) {
+  const std::size_t separator = finalPath.find_last_of(L"\\/:");
+  const std::size_t nameStart = separator == std::wstring::npos ? 0 : separator + 1;
+  return finalPath.substr(0, nameStart) + L"." + finalPath.substr(nameStart) + L"." +
+         std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt);
 }
 
 }  // namespace
@@ -47,15 +67,22 @@ std::size_t HostInputRead(void* destination, std::size_t count) {
   return delivered;
 }
 
-int HostOutputCreate(const char* path) {
-  std::strncpy(outputPath, path, sizeof outputPath - 1);
-  outputPath[sizeof outputPath - 1] = '\0';
-  outputFile = CreateFileA(outputPath, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-  return outputFile == INVALID_HANDLE_VALUE ? -1 : 0;
+// The desktop program says only that a file cannot be written (HostOutputFailed), not why: its
+// output calls tell the core no reason.
+int HostOutputCreate(const char* path, SystemError&) {
+  outputPath = Utf8ToWide(path);
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    temporaryPath = TemporaryName(outputPath, attempt);
+    outputFile = CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (outputFile != INVALID_HANDLE_VALUE) return 0;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  }
+  return -1;
 }
 
-int HostOutputWrite(const void* bytes, std::size_t count) {
+int HostOutputWrite(const void* bytes, std::size_t count, SystemError&) {
   const auto* next = static_cast<const char*>(bytes);
   while (count > 0) {
     DWORD written = 0;
@@ -68,32 +95,34 @@ int HostOutputWrite(const void* bytes, std::size_t count) {
   return 0;
 }
 
-int HostOutputClose(int keep) {
+int HostOutputClose(int keep, SystemError&) {
   const bool closed = CloseHandle(outputFile) != 0;
   outputFile = INVALID_HANDLE_VALUE;
-  // A file that is not kept, or whose last bytes may not have reached the disk, does not stay.
-  if (keep == 0 || !closed) {
-    DeleteFileA(outputPath);
-    return -1;
+  // The whole file replaces the old one in one step; a file that is not kept, whose last bytes may
+  // not have reached the disk, or that cannot take the final name, goes, and the old one stays.
+  if (keep != 0 && closed &&
+      MoveFileExW(temporaryPath.c_str(), outputPath.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    return 0;
   }
-  return 0;
+  DeleteFileW(temporaryPath.c_str());
+  return -1;
 }
 
 void HostReportProgress(int32_t index, int32_t total) {
   const auto counter = static_cast<WPARAM>((static_cast<uint32_t>(total) & 0xFFFF) << 16 |
                                            (static_cast<uint32_t>(index) & 0xFFFF));
-  SendMessageA(ProgressDialog(), UM_PROGRESS, counter, 0);
+  SendMessageW(ProgressDialog(), UM_PROGRESS, counter, 0);
 }
 
-void HostShowPicture(const PictureFacts&) { SendMessageA(MainWindow(), UM_REFRESH, 0, 0); }
+void HostShowPicture(const PictureFacts&) { SendMessageW(MainWindow(), UM_REFRESH, 0, 0); }
 
 void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
   AddSkippedPicture(shellState.skipped, prefix, index, fault);
 }
 
-void HostOutputFailed(const char*) {
+void HostOutputFailed(const char*, const SystemError&) {
   if (shellState.exiting) return;
-  MessageBoxA(MainWindow(), kTextCannotWrite, kCaptionFileStatus, MB_OK | MB_ICONEXCLAMATION);
+  ShowMessageBox(MainWindow(), kTextCannotWrite, kCaptionFileStatus, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void HostInputUnrecognised(int64_t size) {
@@ -104,7 +133,7 @@ void HostInputUnrecognised(int64_t size) {
   } else {
     std::snprintf(text, sizeof text, kTextUnknownSize, static_cast<long long>(size));
   }
-  MessageBoxA(MainWindow(), text, shellState.inputPath, MB_OK | MB_ICONWARNING);
+  ShowMessageBox(MainWindow(), text, shellState.inputPath, MB_OK | MB_ICONWARNING);
 }
 
 int HostCancelled() { return shellState.cancelRequested ? 1 : 0; }

@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
-// Registers the window class with RegisterClassExA and its 16 x 16 small icon, from the ten members
+// Registers the window class with RegisterClassExW and its 16 x 16 small icon, from the ten members
 // of windowClass. Returns the class atom, 0 on failure. Used where the platform's version asks.
-ATOM RegisterMainClass(const WNDCLASSA& windowClass);
+ATOM RegisterMainClass(const WNDCLASSW& windowClass);
 
 // The window procedure: each message's work is a small named function of its own.
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

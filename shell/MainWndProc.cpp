@@ -41,7 +41,9 @@ void OnCommand(HWND window, WORD command) {
       break;
     case IDM_EXIT: OnExit(window); break;
     case IDM_BGCOLOR: ChooseBackgroundColor(window); break;
-    case IDM_VERSION: DialogBoxParamA(AppInstance(), RES_ABOUTBOX, window, AboutDlgProc, 0); break;
+    case IDM_VERSION:
+      DialogBoxParamW(AppInstance(), L"" RES_ABOUTBOX, window, AboutDlgProc, 0);
+      break;
     default: break;
   }
 }
@@ -54,7 +56,7 @@ void OnRefresh() {
 }
 
 void OnJobDone() {
-  if (converterState.queueBuffer[0] != '\0') SendMessageA(MainWindow(), UM_NEXTFILE, 0, 0);
+  if (converterState.queueBuffer[0] != '\0') SendMessageW(MainWindow(), UM_NEXTFILE, 0, 0);
 }
 
 }  // namespace
@@ -70,6 +72,6 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case UM_NEXTFILE: StartNextQueuedJob(window); return 0;
     case UM_REFRESH: OnRefresh(); return 0;
     case UM_JOBDONE: OnJobDone(); return 0;
-    default: return DefWindowProcA(window, message, wParam, lParam);
+    default: return DefWindowProcW(window, message, wParam, lParam);
   }
 }

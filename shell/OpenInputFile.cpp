@@ -3,32 +3,45 @@
 #include <commdlg.h>
 
 #include <cstring>
+#include <string>
 
+#include "cli/WidePath.h"
 #include "core/ConverterState.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTexts.h"
+#include "shell/ShowMessageBox.h"
 
 namespace {
 
-constexpr DWORD kPathBufferSize = 256;
+constexpr DWORD kPathBufferSize = 256;         // bytes of a path, its NUL included
 constexpr std::size_t kQueuedPathBytes = 248;  // of queuedPath, its NUL among them
 
-// Lets the user choose the input. Returns 0 with the path in path, 1 when the dialog was closed
-// without a choice, -1 when the chosen path does not fit (after a warning box).
+// Lets the user choose the input. Returns 0 with the path in path (UTF-8), 1 when the dialog was
+// closed without a choice, -1 when the chosen path does not fit (after a warning box): the dialog
+// takes as many characters as the path may have bytes, and the path is refused when its UTF-8
+// takes more.
 int ChooseInputPath(HWND ownerWindow, char (&path)[kPathBufferSize]) {
-  path[0] = '\0';  // no file name is proposed
-  OPENFILENAMEA choice;
+  wchar_t chosen[kPathBufferSize];
+  chosen[0] = L'\0';  // no file name is proposed
+  OPENFILENAMEW choice;
   std::memset(&choice, 0, sizeof choice);
-  choice.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+  choice.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
   choice.hwndOwner = ownerWindow;
   choice.lpstrFilter = kInputFilter;
   choice.nFilterIndex = 1;
-  choice.lpstrFile = path;
+  choice.lpstrFile = chosen;
   choice.nMaxFile = kPathBufferSize;
   choice.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-  if (GetOpenFileNameA(&choice)) return 0;
-  if (CommDlgExtendedError() != FNERR_BUFFERTOOSMALL) return 1;
-  MessageBoxA(ownerWindow, kTextChosenPathTooLong, kProgramTitle, MB_OK | MB_ICONWARNING);
+  if (GetOpenFileNameW(&choice)) {
+    const std::string utf8 = WideToUtf8(chosen);
+    if (utf8.size() < kPathBufferSize) {
+      std::memcpy(path, utf8.c_str(), utf8.size() + 1);
+      return 0;
+    }
+  } else if (CommDlgExtendedError() != FNERR_BUFFERTOOSMALL) {
+    return 1;
+  }
+  ShowMessageBox(ownerWindow, kTextChosenPathTooLong, kProgramTitle, MB_OK | MB_ICONWARNING);
   return -1;
 }
 
@@ -44,10 +57,10 @@ int OpenInputFile(HWND ownerWindow, int useQueuedPath) {
     const int chosen = ChooseInputPath(ownerWindow, path);
     if (chosen != 0) return chosen;
   }
-  converterState.inputFile = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  converterState.inputFile = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (converterState.inputFile == INVALID_HANDLE_VALUE) {
-    MessageBoxA(ownerWindow, kTextCannotRead, path, MB_OK | MB_ICONWARNING);
+    ShowMessageBox(ownerWindow, kTextCannotRead, path, MB_OK | MB_ICONWARNING);
     return -1;
   }
   std::memcpy(shellState.inputPath, path, sizeof path);

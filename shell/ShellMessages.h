@@ -1,4 +1,4 @@
-// The program's private window messages. Every one is sent with SendMessageA, never posted, so the
+// The program's private window messages. Every one is sent with SendMessageW, never posted, so the
 // sender waits until the receiver has handled it.
 #pragma once
 

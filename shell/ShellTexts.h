@@ -1,20 +1,17 @@
-// The program's own texts. The shell is compiled with -fexec-charset=CP932, so these literals,
-// written here in UTF-8, are code page 932 bytes in the program, as the ANSI calls expect.
+// The program's own texts, in UTF-8, as the rest of the program keeps its strings: each is turned
+// into UTF-16 at the wide call that shows it (ShowMessageBox, Utf8ToWide), so that they read the
+// same on a Windows of any ANSI code page.
 #pragma once
 
-// Built without the CP932 execution character set, the Japanese texts would be UTF-8 bytes that the
-// ANSI calls show as garbage: "ファイル" is 8 bytes in code page 932 and 12 in UTF-8.
-static_assert(sizeof("ファイル") == 9, "compile the shell with -fexec-charset=CP932");
-
 inline constexpr char kProgramTitle[] = "Vornelle4 Converter";
-inline constexpr char kWindowClassName[] = "MyApp";
+inline constexpr wchar_t kWindowClassName[] = L"MyApp";
 
 // The open-file dialog's filter: one description and its patterns, then the closing empty string.
-inline constexpr char kInputFilter[] =
-    "Vornelle4の画像ファイル\0BK.AFS;BU.BIN;FC.BIN;PR.BIN;TB.BIN\0";
+inline constexpr wchar_t kInputFilter[] =
+    L"Vornelle4の画像ファイル\0BK.AFS;BU.BIN;FC.BIN;PR.BIN;TB.BIN\0";
 
-inline constexpr char kCounterBeforeProgress[] = "(----/----)";
-inline constexpr char kCounterFormat[] = "(%04d/%04d)";
+inline constexpr wchar_t kCounterBeforeProgress[] = L"(----/----)";
+inline constexpr wchar_t kCounterFormat[] = L"(%04d/%04d)";
 
 // An input that cannot be opened (captioned with its path).
 inline constexpr char kTextCannotRead[] = "ファイルが読めません.";
@@ -42,6 +39,11 @@ inline constexpr char kTextChosenPathTooLong[] =
 inline constexpr char kTextProgramDirectoryTooLong[] =
     "プログラムのフォルダのパスが長すぎるため、BMP ファイルを書けません。"
     "表示 (View) だけができます。";
+// The program's folder refuses new files (a folder of the system, a read-only medium): Convert is
+// refused before anything is read, with the folder named, rather than a box for every picture.
+inline constexpr char kTextProgramDirectoryNotWritable[] =
+    "プログラムのフォルダに書き込めないため、BMP ファイルを書けません。\n%s\n\n"
+    "書き込めるフォルダにプログラムを移してください。表示 (View) だけはできます。";
 
 // Files named on the command line or dropped on the window that did not fit the queue; the number
 // of them is filled in.

@@ -80,9 +80,8 @@ void ClearSkipReport(SkipReport& report) { report.count = 0; }
 void AddSkippedPicture(SkipReport& report, const char* prefix, int32_t index, Fault fault) {
   if (report.count < kSkipLinesShown) {
     SkippedPicture& picture = report.shown[report.count];
-    char suffix[4];
-    FormatIndexSuffix(index, suffix);
-    std::snprintf(picture.name, sizeof picture.name, "%.3s%s.BMP", prefix, suffix);
+    std::snprintf(picture.name, sizeof picture.name, "%s",
+                  PictureName(prefix, index, PictureFileForm::Bmp).c_str());
     picture.fault = fault;
   }
   ++report.count;

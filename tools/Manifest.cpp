@@ -1,17 +1,10 @@
 #include "tools/Manifest.h"
 
-#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
 #include "output/Translucency.h"
 #include "tools/Fnv1a.h"
-
-std::string PictureName(const char* prefix, int32_t index) {
-  char name[16];
-  std::snprintf(name, sizeof name, "%s%03X.BMP", prefix, static_cast<unsigned>(index));
-  return name;
-}
 
 ExpectedPicture DescribePicture(const std::string& file, const std::string& name,
                                 const IndexImage& image, const std::vector<SourceColour>& colours) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "output/OutputName.h"  // PictureName: the files named as the converter names them
 #include "tools/IndexImage.h"
 #include "tools/SourcePalette.h"
 
@@ -23,9 +24,6 @@ struct ExpectedPicture {
   std::string rgb;      // of the picture as shown: red, green, blue per pixel, top row first;
                         // translucent pictures blended over white
 };
-
-// The output name of picture index of a kind: "BK_" and 0x1A5 give "BK_1A5.BMP".
-std::string PictureName(const char* prefix, int32_t index);
 
 // What the converter must write for image drawn with colours (16 or 256 entries, all in use).
 ExpectedPicture DescribePicture(const std::string& file, const std::string& name,

@@ -32,7 +32,7 @@ Entry MakeEntry(int32_t k) {
                                            : PaletteStyle::Opaque;
   const std::vector<SourceColour> colours = MakePalette(style, 256, random);
   IndexImage image(wide ? 704 : 640, wide ? 384 : 448);
-  const std::string name = PictureName("BK_", k);
+  const std::string name = PictureName("BK_", k, PictureFileForm::Bmp);
   DrawScene(image, LayoutOfPalette(256), random, name.substr(0, 6));
 
   ChunkListLayout layout;

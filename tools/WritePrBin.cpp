@@ -75,7 +75,7 @@ SampleFile MakePrBin() {
       StoreColourTable(file.bytes, PrBlockStart(slot.paletteBlock), colours);
 
     IndexImage image(slot.width, drawing.height);
-    const std::string name = PictureName("PR_", k);
+    const std::string name = PictureName("PR_", k, PictureFileForm::Bmp);
     DrawScene(image, LayoutOfPalette(slot.colorCount), random, name.substr(0, 6));
 
     const std::vector<uint8_t> stored = StoredPixels(image, slot.colorCount);

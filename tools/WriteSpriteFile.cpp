@@ -54,11 +54,11 @@ Record MakeRecord(const SpriteFileSpec& spec, int32_t r, int32_t k) {
   const PaletteLayout palette = LayoutOfPalette(256);
 
   IndexImage sprite(spec.width, spec.height);
-  const std::string spriteName = PictureName(spec.prefix, k);
+  const std::string spriteName = PictureName(spec.prefix, k, PictureFileForm::Bmp);
   const int32_t speckledPercent = random.Between(60, 100);
   DrawSprite(sprite, palette, random, spriteName.substr(0, 6), speckledPercent);
   IndexImage plain;
-  const std::string plainName = PictureName(spec.prefix, k + 1);
+  const std::string plainName = PictureName(spec.prefix, k + 1, PictureFileForm::Bmp);
   if (layout.plainStrips > 0) {
     plain = IndexImage(layout.sheetStride, 16 * layout.plainStrips);
     DrawScene(plain, palette, random, plainName.substr(0, 6));

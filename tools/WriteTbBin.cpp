@@ -17,7 +17,7 @@ SampleFile MakeTbBin() {
                                             : PaletteStyle::Opaque;
     const std::vector<SourceColour> colours = MakePalette(style, 256, random);
     IndexImage image(kTbWidth, TbPictureHeight(j));
-    const std::string name = PictureName("TB_", j);
+    const std::string name = PictureName("TB_", j, PictureFileForm::Bmp);
     DrawScene(image, layout, random, name.substr(0, 6));
 
     const std::size_t start = TbPictureStart(j);

@@ -10,7 +10,6 @@
 #include "extract/PrBinLayout.h"
 #include "extract/SpriteFileLayout.h"
 #include "extract/WalkGameFile.h"
-#include "output/OutputName.h"
 #include "pack/catalog/GameCatalog.h"
 #include "pack/catalog/GameFileBytes.h"
 
@@ -251,10 +250,4 @@ uint64_t PixelDigest(std::span<const uint8_t> indexes) {
   digest *= kPrime2;
   digest ^= digest >> 29;
   return digest;
-}
-
-std::string PictureStem(FileKind kind, int32_t index) {
-  char suffix[4];
-  FormatIndexSuffix(index, suffix);
-  return std::string(kindPrefixTable[kind]) + suffix;
 }

@@ -126,6 +126,3 @@ bool ShowsLeftovers(const CatalogPicture& picture);
 // A digest of a picture's colour indexes: pictures that differ have different digests but for a
 // chance too small to matter for checking what packing wrote.
 uint64_t PixelDigest(std::span<const uint8_t> indexes);
-
-// The output name of a picture without its extension: prefix and three hexadecimal digits.
-std::string PictureStem(FileKind kind, int32_t index);

@@ -1,6 +1,5 @@
 #include "pack/edits/ReadPng.h"
 
-#include "core/Words.h"
 #include "png/DecodePng.h"
 
 namespace {
@@ -30,9 +29,7 @@ ReadProblem DecodeProblem(const DecodedPng& decoded) {
       return {.code = ReadProblemCode::TooLarge, .width = decoded.width, .height = decoded.height};
     case PngDecodeFault::Unreadable:
       return {.code = ReadProblemCode::PngUnreadable, .detail = decoded.message};
-    case PngDecodeFault::EndsEarly:
-      return {.code = ReadProblemCode::PngUnreadable,
-              .detail = Words("the file ends before its last row")};
+    case PngDecodeFault::EndsEarly: return {.code = ReadProblemCode::PngEndsEarly};
     case PngDecodeFault::RowForm: return {.code = ReadProblemCode::PngRowForm};
   }
   return {.code = ReadProblemCode::PngUnreadable};

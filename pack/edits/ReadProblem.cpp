@@ -13,7 +13,6 @@ std::string Pixel(const ReadProblem& p) {
 std::string ReadProblemText(const ReadProblem& p) {
   switch (p.code) {
     case ReadProblemCode::None: return Words("it can be read");
-    case ReadProblemCode::NameUnknown: return Words("its name ends in neither .BMP nor .png");
     case ReadProblemCode::NotBmp: return Words("it is not a BMP file");
     case ReadProblemCode::BmpHeaderUnknown:
       return Words("its BMP header is of an unknown form (a header of {1} bytes)", p.headerSize);
@@ -67,6 +66,9 @@ std::string ReadProblemText(const ReadProblem& p) {
     case ReadProblemCode::PngUnreadable:
       // libpng's own words are English, as the system's are in its language.
       return Words("it is not a readable PNG file: {1}", p.detail);
+    case ReadProblemCode::PngEndsEarly:
+      return Words("it is not a readable PNG file: {1}",
+                   Words("the file ends before its last row"));
     case ReadProblemCode::PngRowForm: return Words("its pixels are of a form that cannot be read");
     case ReadProblemCode::PngBetweenSteps:
       return Words(

@@ -8,7 +8,6 @@
 
 enum class ReadProblemCode {
   None = 0,
-  NameUnknown,               // the name ends in neither .BMP nor .png
   NotBmp,                    // no "BM", or too short for the file header and an information header
   BmpHeaderUnknown,          // headerSize: an information header of no size that BMP has
   BmpCompressed,             // compression, bitCount: a compression not read for that bit depth
@@ -28,7 +27,8 @@ enum class ReadProblemCode {
   BmpRleEndsEarly,           // x, y: the data end at this pixel, before the end of the bitmap
   PngUnavailable,            // this build has no libpng
   PngOutOfMemory,            // libpng could not be set up
-  PngUnreadable,             // libpng refused the file, or it ends early: detail says which
+  PngUnreadable,             // libpng refused the file: detail says why
+  PngEndsEarly,              // the file ends before its last row
   PngRowForm,                // libpng's rows are not of the form asked for
   PngBetweenSteps,           // x, y: a 16-bit sample that is no multiple of 257
   PngIndexOutsidePalette,    // index, tableSize, x, y: a pixel's colour past PLTE
@@ -45,7 +45,7 @@ struct ReadProblem {
   uint32_t tableSize = 0;    // entries of the file's colour table
   int32_t x = 0;             // the pixel concerned, from the left
   int32_t y = 0;             // and from the top
-  std::string detail{};      // PngUnreadable: libpng's words, or ours where the file ends early
+  std::string detail{};      // PngUnreadable: libpng's own words, which are English
 
   bool operator==(const ReadProblem&) const = default;
 };

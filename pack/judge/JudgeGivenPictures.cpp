@@ -23,8 +23,7 @@ void JudgeGivenPictures(Packing& packing, std::vector<GivenPicture> given) {
       continue;
     }
     if (edit.file.problem.code != ReadProblemCode::None) {
-      packing.Refuse(
-          r, {.code = RefusalCode::EditUnreadable, .detail = ReadProblemText(edit.file.problem)});
+      packing.Refuse(r, {.code = RefusalCode::EditUnreadable, .readProblem = edit.file.problem});
       continue;
     }
     const CatalogPicture& picture = catalog.pictures[static_cast<std::size_t>(edit.picture)];

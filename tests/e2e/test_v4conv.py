@@ -210,6 +210,35 @@ class Listing(unittest.TestCase):
             self.assertEqual(result.returncode, 2)
             self.assertIn("holds none of the game files", result.stderr)
 
+    def test_a_folder_that_cannot_be_read_is_not_an_empty_one(self):
+        """A folder whose names cannot be read, of game files or of edits, is said to be so, with
+        the system's reason, and nothing is done: it is not taken for one that holds nothing."""
+        as_user = []
+        if os.geteuid() == 0:
+            # Root reads any folder: run as nobody, for whom it cannot be read.
+            if not shutil.which("setpriv"):
+                self.skipTest("setpriv is needed to drop root")
+            as_user = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+        with tempfile.TemporaryDirectory() as directory:
+            os.chmod(directory, 0o755)
+            locked = os.path.join(directory, "locked")
+            os.mkdir(locked)
+            shutil.copyfile(sample("TB.BIN"), os.path.join(locked, "TB.BIN"))
+            os.chmod(locked, 0)
+            try:
+                for arguments in (["list", locked], ["convert", "--view", locked],
+                                  ["pack", locked, "--from", directory, "--dry-run"],
+                                  ["pack", sample("TB.BIN"), "--from", locked, "--dry-run"]):
+                    with self.subTest(arguments):
+                        result = subprocess.run(as_user + [V4CONV, *arguments],
+                                                capture_output=True, text=True)
+                        self.assertEqual(result.returncode, 2)
+                        self.assertEqual(result.stdout, "")
+                        self.assertEqual(result.stderr,
+                                         f"v4conv: cannot read {locked}: Permission denied\n")
+            finally:
+                os.chmod(locked, 0o755)
+
 
 def pr_bin(directory, patches):
     """The sample PR.BIN with patches, a list of (offset, bytes), written over it."""

@@ -490,16 +490,22 @@ class OutputFailures(HostileTestCase):
 
     def check_stopped(self, outcome, failure, first=None):
         """A failure of the output directory that every further write meets stops the run, told
-        once, for the first file that met it (first, where one file alone can meet it; the two
-        writers may meet a directory's failure in either of their files first): what was written
-        is whole, nothing more is told."""
+        once, for the first file that met it: one of first, where only some files can meet it (the
+        two writers may meet it in either of those files first, so which one is not fixed); what
+        was written is whole, nothing more is told."""
         self.assertTrue(outcome.stopped, outcome.stderr)
         self.assertEqual(outcome.status, 2)
         self.assertEqual(list(outcome.not_written.values()), [failure])
         if first:
-            self.assertEqual(set(outcome.not_written), {first})
+            self.assertLessEqual(set(outcome.not_written), set(first))
         for name, data in outcome.written.items():
             self.assertEqual(data, self.sound.written[name], name)
+
+    def files_over(self, limit):
+        """The files of the sound game file that a limit of that many bytes cuts short."""
+        over = {name for name, data in self.sound.written.items() if len(data) > limit}
+        self.assertTrue(over and over != set(self.sound.written), "the limit cuts no file or all")
+        return over
 
     def test_read_only_output_directory(self):
         directory, path = self.game_file()
@@ -549,8 +555,9 @@ class OutputFailures(HostileTestCase):
         self.check_stopped(outcome, "No space left on device")
 
     def test_file_size_limit(self):
-        # A limit of 200 KB: the 8-bit pictures fit, the first translucent 24-bit one, TB_003, stops
-        # part-way with EFBIG, where a full disk gives ENOSPC: the run stops there, said once.
+        # A limit of 200 KB: the 8-bit pictures fit, the translucent 24-bit ones do not. The first
+        # of them that a writer reaches stops part-way with EFBIG, where a full disk gives ENOSPC:
+        # the run stops there, said once, and none of them is left.
         def limit_file_size():
             resource.setrlimit(resource.RLIMIT_FSIZE, (200 * 1024, 200 * 1024))
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
@@ -559,9 +566,10 @@ class OutputFailures(HostileTestCase):
         os.mkdir(out)
         result = run_v4conv(["convert", "-o", out, path], preexec_fn=limit_file_size)
         outcome = self.outcome(result, out, [path])
-        self.check_stopped(outcome, "File too large", "TB_003.BMP")
+        over = self.files_over(200 * 1024)
+        self.check_stopped(outcome, "File too large", over)
         self.assertIn("TB_000.BMP", outcome.written)
-        self.assertNotIn("TB_011.BMP", outcome.written)
+        self.assertFalse(over & set(outcome.written))
         self.assertRegex(outcome.stderr, r"(?m)^v4conv: done: \d+ pictures, 1 game files, ")
 
     def test_file_size_limit_with_the_default_signal(self):
@@ -574,7 +582,8 @@ class OutputFailures(HostileTestCase):
         out = os.path.join(directory, "out")
         os.mkdir(out)
         result = run_v4conv(["convert", "-o", out, path], preexec_fn=limit_file_size)
-        self.check_stopped(self.outcome(result, out, [path]), "File too large", "TB_003.BMP")
+        self.check_stopped(self.outcome(result, out, [path]), "File too large",
+                           self.files_over(200 * 1024))
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "core/ConverterState.h"
+#include "output/OutputName.h"
 #include "output/WriteBmp.h"
 #include "output/WritePng.h"
 #include "pack/edits/ReadBmp.h"
@@ -26,7 +27,7 @@ struct Damage {
 std::map<std::string, Fault> CatalogFaults(const GameCatalog& catalog) {
   std::map<std::string, Fault> faults;
   for (const CatalogPicture& picture : catalog.pictures) {
-    faults[PictureStem(catalog.kind, picture.index)] = picture.fault;
+    faults[PictureName(kindPrefixTable[catalog.kind], picture.index)] = picture.fault;
   }
   return faults;
 }

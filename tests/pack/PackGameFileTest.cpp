@@ -12,6 +12,7 @@
 #include "extract/PrBinLayout.h"
 #include "extract/SpriteFileLayout.h"
 #include "extract/TbBinLayout.h"
+#include "pack/edits/ReadPng.h"
 #include "tests/pack/PackTestSupport.h"
 #include "tests/support/PackFixtures.h"
 
@@ -865,6 +866,26 @@ TEST(PackTbBin, PixelsAndColoursGoStraightIntoTheirPlaces) {
     EXPECT_TRUE(pixels || table) << first;
   }
   ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
+}
+
+TEST(PackTbBin, AFileThatCannotBeHadIsRefusedWithWhyAsItWasGiven) {
+  Bytes game(kTbBinSize, 0);
+  PutBytes(game, TbColourTableStart(21), StoredPalette256());
+  const GameCatalog catalog = CatalogGameFile(game);
+  const Bytes noPicture = {'n', 'o', 't', ' ', 'a', ' ', 'P', 'N', 'G'};
+  std::vector<GivenPicture> given = GivenFrom(catalog, {{"TB_003.png", noPicture}});
+  // A file that the system could not read: the command line gives its failure as it met it.
+  const Refusal unreadable{.code = RefusalCode::EditNotReadable, .systemError = {.code = 13}};
+  given.push_back({.picture = 5, .fileName = "TB_005.BMP", .refusal = unreadable});
+  const PackOutcome outcome = PackGameFile(game, catalog, std::move(given));
+  ASSERT_TRUE(outcome.refused);
+  const Refusal& notPng = ReportOf(outcome, "TB_003.png").refusal;
+  EXPECT_EQ(notPng.code, RefusalCode::EditUnreadable);
+  EXPECT_EQ(notPng.readProblem, ReadPng(noPicture).problem);
+  EXPECT_EQ(notPng.readProblem.code, ReadProblemCode::PngUnreadable);
+  const Refusal& notRead = ReportOf(outcome, "TB_005.BMP").refusal;
+  EXPECT_EQ(notRead.code, RefusalCode::EditNotReadable);
+  EXPECT_EQ(notRead.systemError, (SystemError{.code = 13}));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace {
 TEST(PackOptions, ReadsTheGameFileTheDirectoryAndTheNewFile) {
   CliOptions options;
   ASSERT_EQ(ParseCliArguments({"pack", "BK.AFS", "--from", "edits", "-o", "new/BK.AFS"}, options),
-            "");
+            UsageError{});
   EXPECT_EQ(options.command, CliCommand::Pack);
   EXPECT_EQ(options.files, std::vector<std::string>{"BK.AFS"});
   EXPECT_EQ(options.fromDirectory, "edits");
@@ -19,32 +19,34 @@ TEST(PackOptions, ReadsTheGameFileTheDirectoryAndTheNewFile) {
 
   ASSERT_EQ(
       ParseCliArguments({"pack", "--dry-run", "--from", "edits", "TB.BIN", "--nearest"}, options),
-      "");
+      UsageError{});
   EXPECT_TRUE(options.dryRun);
   EXPECT_TRUE(options.mapToNearest);
   EXPECT_TRUE(options.outputFile.empty());
 }
 
 TEST(PackOptions, SaysWhatIsMissingOrWrong) {
+  using enum UsageErrorCode;
   struct Case {
     std::vector<std::string> arguments;
-    const char* problem;
+    UsageError problem;
   };
   const Case cases[] = {
-      {{"pack", "--from", "edits", "-o", "new"}, "pack needs the game file"},
+      {{"pack", "--from", "edits", "-o", "new"}, {.code = PackWithoutGameFile}},
       {{"pack", "A", "B", "--from", "edits", "-o", "new"},
-       "pack takes one game file or folder, not 2"},
-      {{"pack", "A", "-o", "new"}, "pack needs --from DIR"},
-      {{"pack", "A", "--from", "edits"}, "pack needs -o NEWFILE"},
-      {{"pack", "A", "--from"}, "option '--from' requires an argument"},
-      {{"pack", "A", "--from", "edits", "--format", "png"}, "unrecognized option '--format'"},
-      {{"convert", "--dry-run", "A"}, "unrecognized option '--dry-run'"},
-      {{"convert", "--nearest", "A"}, "unrecognized option '--nearest'"},
+       {.code = PackTakesOneGameFile, .count = 2}},
+      {{"pack", "A", "-o", "new"}, {.code = PackWithoutFrom}},
+      {{"pack", "A", "--from", "edits"}, {.code = PackWithoutOutput}},
+      {{"pack", "A", "--from", "", "-o", "new"}, {.code = FromFolderEmpty}},
+      {{"pack", "A", "--from"}, {.code = LongOptionNeedsValue, .text = "from"}},
+      {{"pack", "A", "--from", "edits", "--format", "png"},
+       {.code = LongOptionUnknown, .text = "--format"}},
+      {{"convert", "--dry-run", "A"}, {.code = LongOptionUnknown, .text = "--dry-run"}},
+      {{"convert", "--nearest", "A"}, {.code = LongOptionUnknown, .text = "--nearest"}},
   };
   for (const Case& c : cases) {
     CliOptions options;
-    const std::string problem = ParseCliArguments(c.arguments, options);
-    EXPECT_NE(problem.find(c.problem), std::string::npos) << c.problem << " <- " << problem;
+    EXPECT_EQ(ParseCliArguments(c.arguments, options), c.problem) << c.arguments[1];
   }
 }
 

@@ -85,6 +85,22 @@ TEST(PackReportText, RefusalsSayWhatIsWrongWithTheirFigures) {
   for (const Case& c : cases) EXPECT_EQ(RefusalText(c.refusal, c.kind), c.words);
 }
 
+TEST(PackReportText, AFileThatCannotBeHadIsSaidInTheReadersOrTheSystemsWords) {
+  EXPECT_EQ(RefusalText({.code = RefusalCode::EditUnreadable,
+                         .readProblem = {.code = ReadProblemCode::PngEndsEarly}},
+                        KindTB),
+            "it is not a readable PNG file: the file ends before its last row");
+  EXPECT_EQ(RefusalText({.code = RefusalCode::BothForms, .directory = "edits"}, KindTB),
+            "both are in edits: keep the one to put back");
+  // The system's failure is said in the words of the program that met it.
+  UseSystemErrorWords(
+      [](const SystemError& error) { return "the system's code " + std::to_string(error.code); });
+  const std::string said =
+      RefusalText({.code = RefusalCode::EditNotReadable, .systemError = {.code = 13}}, KindTB);
+  UseSystemErrorWords(nullptr);
+  EXPECT_EQ(said, "it cannot be read: the system's code 13");
+}
+
 TEST(PackReportText, ARebuiltPictureSaysWhereItsDataWent) {
   PictureReport report;
   report.verdict = PackVerdict::Rebuilt;

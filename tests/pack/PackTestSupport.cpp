@@ -56,7 +56,10 @@ void PrintTo(const ReadProblem& problem, std::ostream* out) {
 }
 
 EditedPicture ReadPicture(const std::string& name, const Bytes& bytes) {
-  EditedPictureFile read = ReadEditedPicture(name, bytes);
+  // The files of the tests are named as convert names them: ".png", or ".BMP".
+  const bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+  EditedPictureFile read =
+      ReadEditedPicture(png ? PictureFileForm::Png : PictureFileForm::Bmp, bytes);
   EXPECT_EQ(read.problem, ReadProblem{}) << name;
   return read.picture;
 }
@@ -65,12 +68,12 @@ std::vector<GivenPicture> GivenFrom(const GameCatalog& catalog, const FileSet& e
                                     const JudgeOptions& options) {
   std::vector<GivenPicture> given;
   for (std::size_t p = 0; p < catalog.pictures.size(); ++p) {
-    const std::string stem = PictureStem(catalog.kind, catalog.pictures[p].index);
-    for (const char* extension : {".BMP", ".png"}) {
-      const auto edit = edits.find(stem + extension);
+    for (const PictureFileForm form : {PictureFileForm::Bmp, PictureFileForm::Png}) {
+      const auto edit =
+          edits.find(PictureName(kindPrefixTable[catalog.kind], catalog.pictures[p].index, form));
       if (edit == edits.end()) continue;
-      given.push_back({static_cast<int32_t>(p), edit->first,
-                       ReadEditedPicture(edit->first, edit->second), options});
+      given.push_back(
+          {static_cast<int32_t>(p), edit->first, ReadEditedPicture(form, edit->second), options});
     }
   }
   return given;

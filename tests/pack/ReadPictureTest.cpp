@@ -280,7 +280,7 @@ TEST(ReadPng, RefusesAnImpossibleHeaderAndADamagedFile) {
   damaged[damaged.size() / 2] ^= 0x55;
   EXPECT_EQ(ReadPng(damaged).problem.code, ReadProblemCode::PngUnreadable);
   const Bytes cut(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
-  EXPECT_EQ(ReadPng(cut).problem.code, ReadProblemCode::PngUnreadable);
+  EXPECT_EQ(ReadPng(cut).problem.code, ReadProblemCode::PngEndsEarly);
 }
 
 }  // namespace

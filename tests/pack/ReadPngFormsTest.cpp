@@ -262,7 +262,7 @@ TEST(ReadPng, AStreamThatEndsBeforeTheLastRowIsRefused) {
     AppendChunk(cut, "IDAT", compressed);
     AppendChunk(cut, "IEND", {});
     const EditedPictureFile read = ReadPng(cut);
-    EXPECT_EQ(read.problem.code, ReadProblemCode::PngUnreadable) << "interlaced " << interlaced;
+    EXPECT_EQ(read.problem.code, ReadProblemCode::PngEndsEarly) << "interlaced " << interlaced;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "core/ConverterState.h"
+#include "output/OutputName.h"
 #include "output/WritePng.h"
 #include "pack/edits/ReadPng.h"
 #include "tests/pack/PackTestSupport.h"
@@ -110,7 +111,8 @@ Edits MakeEdits(const GameCatalog& catalog, const FileSet& converted) {
       const CatalogPicture& other = catalog.pictures[q];
       const bool sibling = q == p || (palette && other.paletteSite == picture.paletteSite);
       if (!sibling || edited[q] || other.width * other.height == 0) continue;
-      const std::string name = PictureStem(catalog.kind, other.index) + ".png";
+      const std::string name =
+          PictureName(kindPrefixTable[catalog.kind], other.index, PictureFileForm::Png);
       EditedPicture edit = ReadPicture(name, converted.at(name));
       if (q == p && pixels) EditPixels(catalog.kind, other, edit, variant);
       if (palette) EditPalette(edit.colours);

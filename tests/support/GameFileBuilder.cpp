@@ -1,5 +1,7 @@
 #include "tests/support/GameFileBuilder.h"
 
+#include <algorithm>
+
 #include "core/Bytes.h"
 #include "decode/AssembleTiles.h"
 #include "decode/DecodePalette.h"
@@ -68,9 +70,9 @@ Bytes RunChunk(uint8_t value, std::size_t size) {
 }
 
 Bytes HandChunk(uint32_t decodedSize, const Bytes& stream) {
-  Bytes chunk;
-  PutLe32(chunk, 0, decodedSize);
-  chunk.insert(chunk.end(), stream.begin(), stream.end());
+  Bytes chunk(4 + stream.size());
+  WriteLe32(chunk.data(), decodedSize);
+  std::copy(stream.begin(), stream.end(), chunk.begin() + 4);
   return chunk;
 }
 

@@ -26,9 +26,7 @@ class PictureCopies final : public PictureSink {
     for (int32_t i = 0; i < picture.colorCount; ++i) {
       translucent = translucent || picture.palette->entries[i].alpha < 254;
     }
-    char suffix[4];
-    FormatIndexSuffix(picture.index, suffix);
-    pictures_.push_back({std::string(prefix_) + suffix,
+    pictures_.push_back({PictureName(prefix_, picture.index),
                          std::vector<uint8_t>(picture.pixels, picture.pixels + bytes),
                          *picture.palette, picture.width, picture.height, picture.colorCount,
                          translucent});

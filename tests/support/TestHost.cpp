@@ -26,16 +26,6 @@ std::vector<std::string> WrittenNames() {
   return names;
 }
 
-namespace {
-
-std::string PictureName(const char* prefix, int32_t index) {
-  char suffix[4];
-  FormatIndexSuffix(index, suffix);
-  return std::string(prefix) + suffix;
-}
-
-}  // namespace
-
 int64_t HostInputSize() { return testHost.inputSize; }
 
 int HostInputSeek(uint64_t offset) {
@@ -58,19 +48,23 @@ std::size_t HostInputRead(void* destination, std::size_t count) {
   return delivered;
 }
 
-int HostOutputCreate(const char* path) {
-  if (testHost.uncreatable.count(path) != 0) return -1;
+int HostOutputCreate(const char* path, SystemError& error) {
+  if (testHost.uncreatable.count(path) != 0) {
+    error = testHost.outputError;
+    return -1;
+  }
   testHost.outputOpen = true;
   testHost.openPath = path;
   testHost.openBytes.clear();
   return 0;
 }
 
-int HostOutputWrite(const void* bytes, std::size_t count) {
+int HostOutputWrite(const void* bytes, std::size_t count, SystemError& error) {
   const auto* begin = static_cast<const uint8_t*>(bytes);
   if (testHost.writeBudget >= 0 && static_cast<int64_t>(count) > testHost.writeBudget) {
     testHost.openBytes.insert(testHost.openBytes.end(), begin, begin + testHost.writeBudget);
     testHost.writeBudget = 0;
+    error = testHost.outputError;
     return -1;
   }
   if (testHost.writeBudget >= 0) testHost.writeBudget -= static_cast<int64_t>(count);
@@ -78,7 +72,7 @@ int HostOutputWrite(const void* bytes, std::size_t count) {
   return 0;
 }
 
-int HostOutputClose(int keep) {
+int HostOutputClose(int keep, SystemError&) {
   testHost.outputOpen = false;
   if (keep == 0) return -1;
   testHost.files[testHost.openPath] = testHost.openBytes;
@@ -106,7 +100,10 @@ void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
   testHost.skipped.push_back({PictureName(prefix, index), fault});
 }
 
-void HostOutputFailed(const char* path) { testHost.failedOutputs.emplace_back(path); }
+void HostOutputFailed(const char* path, const SystemError& error) {
+  testHost.failedOutputs.emplace_back(path);
+  testHost.failedOutputErrors.push_back(error);
+}
 
 void HostInputUnrecognised(int64_t size) { testHost.unrecognised.push_back(size); }
 

@@ -11,6 +11,7 @@
 
 #include "core/Fault.h"
 #include "core/Host.h"
+#include "core/SystemError.h"
 
 struct ShownPicture {
   std::string name;  // prefix and three hex digits, e.g. "BK_01F"
@@ -33,8 +34,9 @@ struct TestHost {
 
   // Files written and completed, by path.
   std::map<std::string, std::vector<uint8_t>> files;
-  std::set<std::string> uncreatable;  // paths whose creation fails
-  int64_t writeBudget = -1;           // bytes that writes may still deliver; -1 for no limit
+  std::set<std::string> uncreatable;       // paths whose creation fails
+  int64_t writeBudget = -1;                // bytes that writes may still deliver; -1 for no limit
+  SystemError outputError = {.code = 28};  // why a creation or write fails, as the host says
   bool outputOpen = false;
   std::string openPath;
   std::vector<uint8_t> openBytes;
@@ -44,6 +46,7 @@ struct TestHost {
   std::vector<ShownPicture> shown;
   std::vector<ReportedSkip> skipped;
   std::vector<std::string> failedOutputs;
+  std::vector<SystemError> failedOutputErrors;  // why each failed, as the core handed it back
   std::vector<int64_t> unrecognised;
 
   bool keepDisplays = false;  // keep a copy of the display with every picture shown

@@ -214,7 +214,9 @@ TEST_P(BkAfsTest, EntriesPastTheTableCapacityAreSkipped) {
   EXPECT_EQ(testHost.skipped[510].name, "BK_1FF");
   EXPECT_EQ(testHost.skipped[510].fault, Fault::EntryBeyondTable);
   EXPECT_EQ(testHost.skipped[511].name, "BK_200");
-  EXPECT_EQ(testHost.progress.back(), (std::pair<int32_t, int32_t>{512, 513}));
+  // A step is counted for each entry of the table, none for those past it, which are told at once.
+  EXPECT_EQ(testHost.progress.size(), 511u);
+  EXPECT_EQ(testHost.progress.back(), (std::pair<int32_t, int32_t>{510, 513}));
 }
 
 INSTANTIATE_TEST_SUITE_P(, BkAfsTest, ::testing::Values(2u, 3u, 10u),

@@ -1,14 +1,26 @@
 // The command line as GNU tools read theirs: every form of an option gives the same options, every
-// mistake one line in the words of GNU's getopt, and every help within 80 columns.
+// mistake its code with what was typed (and one line in the words of GNU's getopt), and every help
+// within 80 columns.
 #include "cli/CliOptions.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
+
+// How GoogleTest shows a problem: its code and fields, and the line that they make.
+void PrintTo(const UsageError& error, std::ostream* out) {
+  *out << "code " << static_cast<int>(error.code) << " ('" << error.text << "', " << error.count
+       << "): " << UsageErrorText(error);
+}
 
 namespace {
 
 using Arguments = std::vector<std::string>;
+
+bool Read(const Arguments& arguments, CliOptions& options) {
+  return ParseCliArguments(arguments, options).code == UsageErrorCode::None;
+}
 
 TEST(CliOptions, EveryFormOfAnOptionReadsTheSame) {
   const Arguments forms[] = {
@@ -20,13 +32,14 @@ TEST(CliOptions, EveryFormOfAnOptionReadsTheSame) {
   };
   for (const Arguments& arguments : forms) {
     CliOptions o;
-    const std::string problem = ParseCliArguments(arguments, o);
+    const UsageError problem = ParseCliArguments(arguments, o);
     // The first form's "-b" before "a" is an option; after "--" it is a file.
     if (arguments.back() == "-b" && arguments[arguments.size() - 2] != "--") {
-      EXPECT_NE(problem, "") << arguments[1];
+      EXPECT_EQ(problem, (UsageError{.code = UsageErrorCode::ShortOptionNeedsValue, .text = "b"}))
+          << arguments[1];
       continue;
     }
-    ASSERT_EQ(problem, "") << arguments[1];
+    ASSERT_EQ(problem, UsageError{}) << arguments[1];
     EXPECT_EQ(o.command, CliCommand::Convert);
     EXPECT_EQ(o.outputDirectory, "out");
     EXPECT_EQ(o.format, OutputFormat::Png);
@@ -39,14 +52,14 @@ TEST(CliOptions, EveryFormOfAnOptionReadsTheSame) {
 
 TEST(CliOptions, ReadsTheSwitchesOfEachCommand) {
   CliOptions o;
-  ASSERT_EQ(ParseCliArguments({"convert", "-nqv", "--view", "a"}, o), "");
+  ASSERT_TRUE(Read({"convert", "-nqv", "--view", "a"}, o));
   EXPECT_TRUE(o.noClobber && o.quiet && o.verbose && o.viewOnly);
-  ASSERT_EQ(ParseCliArguments({"list", "--js", "a", "b"}, o), "");
+  ASSERT_TRUE(Read({"list", "--js", "a", "b"}, o));
   EXPECT_TRUE(o.json);
   EXPECT_EQ(o.files, (Arguments{"a", "b"}));
-  ASSERT_EQ(ParseCliArguments({"sheet", "a", "-o", "-"}, o), "");
+  ASSERT_TRUE(Read({"sheet", "a", "-o", "-"}, o));
   EXPECT_EQ(o.outputFile, "-");
-  ASSERT_EQ(ParseCliArguments({"sheet", "a", "--output=S.PNG"}, o), "");
+  ASSERT_TRUE(Read({"sheet", "a", "--output=S.PNG"}, o));
   EXPECT_EQ(o.outputFile, "S.PNG");
 }
 
@@ -69,44 +82,74 @@ TEST(CliOptions, HelpAndVersionWhereverTheyAreAsked) {
   };
   for (const auto& c : cases) {
     CliOptions o;
-    ASSERT_EQ(ParseCliArguments(c.arguments, o), "") << c.arguments[0];
+    ASSERT_TRUE(Read(c.arguments, o)) << c.arguments[0];
     EXPECT_EQ(o.command, c.command) << c.arguments[0];
     EXPECT_EQ(o.helpTopic, c.topic) << c.arguments[0];
   }
 }
 
-TEST(CliOptions, SaysWhatIsWrongInOneLine) {
+TEST(CliOptions, SaysWhatIsWrongAndWithWhatWasTyped) {
+  using enum UsageErrorCode;
   const struct {
     Arguments arguments;
-    const char* problem;
+    UsageError problem;
   } cases[] = {
-      {{}, "no command given"},
-      {{"shrink", "a"}, "unknown command 'shrink'"},
-      {{"help", "shrink"}, "unknown command 'shrink'"},
-      {{"convert"}, "no input file given"},
-      {{"convert", "-o"}, "option requires an argument -- 'o'"},
-      {{"convert", "a", "--output"}, "option '--output' requires an argument"},
-      {{"convert", "-x", "a"}, "invalid option -- 'x'"},
-      {{"convert", "--colour", "a"}, "unrecognized option '--colour'"},
-      {{"convert", "--view=yes", "a"}, "option '--view' doesn't allow an argument"},
-      {{"convert", "--v", "a"}, "option '--v' is ambiguous; possibilities: '--view' '--verbose'"},
-      {{"convert", "--background", "FFF", "a"},
-       "invalid colour 'FFF' for --background: it is six hexadecimal digits, RRGGBB"},
-      {{"convert", "-b", "GG0000", "a"},
-       "invalid colour 'GG0000' for --background: it is six hexadecimal digits, RRGGBB"},
-      {{"convert", "--format", "gif", "a"}, "invalid format 'gif': it is bmp or png"},
-      {{"convert", "-o", "", "a"}, "option -o (--output) needs a name"},
-      {{"list", "-o", "out", "a"}, "invalid option -- 'o'"},
-      {{"list", "--view", "a"}, "unrecognized option '--view'"},
-      {{"sheet", "a", "-o", "a.bmp"},
-       "the sheet is a PNG file: its name must end in .png, not 'a.bmp'"},
-      {{"sheet", "a"}, "sheet needs -o SHEET.png, the file to write (or - for standard output)"},
+      {{}, {.code = NoCommand}},
+      {{"-q"}, {.code = ShortOptionUnknown, .text = "q"}},
+      {{"shrink", "a"}, {.code = UnknownCommand, .text = "shrink"}},
+      {{"help", "shrink"}, {.code = UnknownCommand, .text = "shrink"}},
+      {{"help", "convert", "list"}, {.code = HelpTakesOneCommand}},
+      {{"convert"}, {.code = NoInputFile}},
+      {{"list", "--json"}, {.code = NoInputFile}},
+      {{"convert", "-o"}, {.code = ShortOptionNeedsValue, .text = "o"}},
+      {{"convert", "a", "--output"}, {.code = LongOptionNeedsValue, .text = "output"}},
+      {{"convert", "-x", "a"}, {.code = ShortOptionUnknown, .text = "x"}},
+      {{"convert", "--colour", "a"}, {.code = LongOptionUnknown, .text = "--colour"}},
+      {{"convert", "--colour=red", "a"}, {.code = LongOptionUnknown, .text = "--colour"}},
+      {{"convert", "--view=yes", "a"}, {.code = LongOptionTakesNoValue, .text = "view"}},
+      {{"convert", "--v", "a"},
+       {.code = LongOptionAmbiguous, .text = "--v", .candidates = {"view", "verbose"}}},
+      {{"convert", "--background", "FFF", "a"}, {.code = ColourInvalid, .text = "FFF"}},
+      {{"convert", "-b", "GG0000", "a"}, {.code = ColourInvalid, .text = "GG0000"}},
+      {{"convert", "--format", "gif", "a"}, {.code = FormatUnknown, .text = "gif"}},
+      {{"convert", "-o", "", "a"}, {.code = OutputNameEmpty}},
+      {{"list", "-o", "out", "a"}, {.code = ShortOptionUnknown, .text = "o"}},
+      {{"list", "--view", "a"}, {.code = LongOptionUnknown, .text = "--view"}},
+      {{"sheet"}, {.code = SheetWithoutGameFile}},
+      {{"sheet", "a", "b", "-o", "s.png"}, {.code = SheetTakesOneGameFile, .count = 2}},
+      {{"sheet", "a", "-o", "a.bmp"}, {.code = SheetNotPng, .text = "a.bmp"}},
+      {{"sheet", "a", "-o", "png"}, {.code = SheetNotPng, .text = "png"}},
+      {{"sheet", "a"}, {.code = SheetWithoutOutput}},
   };
   for (const auto& c : cases) {
     CliOptions o;
     EXPECT_EQ(ParseCliArguments(c.arguments, o), c.problem)
-        << (c.arguments.empty() ? "" : c.arguments[0]);
+        << (c.arguments.empty() ? "" : c.arguments[0] + " " + c.arguments.back());
   }
+}
+
+// The words that v4conv prints for a problem, one line in GNU's words where getopt has them:
+// scripts and users know these lines from every other tool.
+TEST(CliOptions, ProblemsAreSaidInOneLineInGnuWords) {
+  using enum UsageErrorCode;
+  const struct {
+    UsageError problem;
+    const char* words;
+  } cases[] = {
+      {{.code = ShortOptionNeedsValue, .text = "o"}, "option requires an argument -- 'o'"},
+      {{.code = ShortOptionUnknown, .text = "x"}, "invalid option -- 'x'"},
+      {{.code = LongOptionUnknown, .text = "--colour"}, "unrecognized option '--colour'"},
+      {{.code = LongOptionNeedsValue, .text = "output"}, "option '--output' requires an argument"},
+      {{.code = LongOptionTakesNoValue, .text = "view"},
+       "option '--view' doesn't allow an argument"},
+      {{.code = LongOptionAmbiguous, .text = "--v", .candidates = {"view", "verbose"}},
+       "option '--v' is ambiguous; possibilities: '--view' '--verbose'"},
+      {{.code = PackTakesOneGameFile, .count = 3}, "pack takes one game file or folder, not 3"},
+      {{.code = SheetNotPng, .text = "a.bmp"},
+       "the sheet is a PNG file: its name must end in .png, not 'a.bmp'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UsageErrorText(c.problem), c.words);
+  EXPECT_EQ(UsageErrorText({}), "");
 }
 
 TEST(CliOptions, EveryHelpFitsEightyColumns) {

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "tests/support/ScratchDirectory.h"
@@ -74,6 +76,24 @@ TEST_F(CliSystemTest, ReadWholeFileTellsWhyAFileCannotBeRead) {
       EXPECT_EQ(bytes, Bytes({'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}));
     }
   }
+}
+
+TEST_F(CliSystemTest, RegularFilesInListsTheFilesOrTellsWhyTheFolderCannotBeRead) {
+  std::ofstream(Path("TB.BIN")) << "a file";
+  fs::create_directory(Path("BK.AFS"));
+  fs::create_symlink("TB.BIN", Path("tb.bin"));
+  fs::create_symlink("none", Path("PR.BIN"));
+  std::set<std::string> names;
+  const CliError read = RegularFilesIn(scratch_.Path().string(), names);
+  EXPECT_FALSE(read.Failed()) << CliErrorText(read);
+  // A link to a file is a file, as when it is opened by its name; a folder or a broken link not.
+  EXPECT_EQ(names, (std::set<std::string>{"TB.BIN", "tb.bin"}));
+
+  // Not a folder that holds nothing: a folder that is not there, or a file.
+  names = {"left over"};
+  EXPECT_EQ(RegularFilesIn(Path("none"), names).system, ENOENT);
+  EXPECT_TRUE(names.empty());
+  EXPECT_EQ(RegularFilesIn(Path("TB.BIN"), names).system, ENOTDIR);
 }
 
 TEST_F(CliSystemTest, WriteWholeFileReplacesTheFileAsAnOrdinaryNewFileAndLeavesNothingElse) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 #include "core/ConverterState.h"
 #include "output/OutputName.h"
@@ -31,35 +32,82 @@ class WriteBmpTest : public ::testing::Test {
     converterState.imageWidth = width;
     converterState.imageHeight = height;
     EXPECT_EQ(WriteBmp(pixels.data(), "TB_", index, colorCount), 0);
-    char suffix[4];
-    FormatIndexSuffix(index, suffix);
-    return testHost.files[std::string("TB_") + suffix + ".BMP"];
+    return testHost.files[PictureName("TB_", index, PictureFileForm::Bmp)];
   }
 };
 
-TEST(OutputName, IndexesBecomeThreeUpperCaseHexDigits) {
-  const std::pair<int32_t, const char*> cases[] = {{0, "000"},    {9, "009"},   {10, "00A"},
-                                                   {31, "01F"},   {255, "0FF"}, {0x1A5, "1A5"},
-                                                   {0xFFF, "FFF"}};
-  for (const auto& [index, expected] : cases) {
-    char suffix[4];
-    FormatIndexSuffix(index, suffix);
-    EXPECT_STREQ(suffix, expected) << index;
+TEST(OutputName, IndexesBecomeThreeUpperCaseHexDigitsAfterThePrefix) {
+  const struct {
+    const char* prefix;
+    int32_t index;
+    std::optional<PictureFileForm> form;
+    const char* name;
+  } cases[] = {
+      {"BK_", 0, {}, "BK_000"},
+      {"TB_", 9, PictureFileForm::Bmp, "TB_009.BMP"},
+      {"BU_", 10, PictureFileForm::Png, "BU_00A.png"},
+      {"BK_", 31, PictureFileForm::Bmp, "BK_01F.BMP"},
+      {"FC_", 255, {}, "FC_0FF"},
+      {"BU_", 0x1A5, PictureFileForm::Bmp, "BU_1A5.BMP"},
+      {"PR_", 0xFFF, PictureFileForm::Png, "PR_FFF.png"},
+      // No three digits hold these: a skipped BK.AFS entry past its table is named so.
+      {"BK_", 0x1000, {}, "BK_???"},
+      {"BK_", -1, {}, "BK_???"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PictureName(c.prefix, c.index, c.form), c.name) << c.index;
+}
+
+TEST(OutputName, ReadsBackTheNamesOfFilesInAnyCase) {
+  const struct {
+    const char* name;
+    int32_t index;  // -1: no picture file of BK.AFS
+    PictureFileForm form;
+  } cases[] = {
+      {"BK_01F.BMP", 0x1F, PictureFileForm::Bmp},
+      {"bk_01f.png", 0x1F, PictureFileForm::Png},
+      {"BK_A0C.PNG", 0xA0C, PictureFileForm::Png},
+      {"Bk_00a.Bmp", 10, PictureFileForm::Bmp},
+      {"BU_01F.BMP", -1, {}},      // another kind's
+      {"BK_01F.gif", -1, {}},      // no form of ours
+      {"BK_01F", -1, {}},          // no extension
+      {"BK_1F.BMP", -1, {}},       // two digits
+      {"BK_001F.BMP", -1, {}},     // four
+      {"BK_0G1.BMP", -1, {}},      // no hexadecimal digit
+      {"BK_???.BMP", -1, {}},      // the name of no file
+      {"BK_01F.BMP.bak", -1, {}},  // more after the extension
+      {"xBK_01F.BMP", -1, {}},     // more before the prefix
+  };
+  for (const auto& c : cases) {
+    const std::optional<NamedPicture> named = ReadPictureName(c.name, "BK_");
+    ASSERT_EQ(named.has_value(), c.index >= 0) << c.name;
+    if (!named) continue;
+    EXPECT_EQ(named->index, c.index) << c.name;
+    EXPECT_EQ(named->form, c.form) << c.name;
+  }
+  // Every name that the converter gives reads back as its picture.
+  for (int32_t index = 0; index <= 0xFFF; ++index) {
+    for (const PictureFileForm form : {PictureFileForm::Bmp, PictureFileForm::Png}) {
+      const std::optional<NamedPicture> named =
+          ReadPictureName(PictureName("TB_", index, form), "TB_");
+      ASSERT_TRUE(named.has_value()) << index;
+      EXPECT_EQ(named->index, index);
+      EXPECT_EQ(named->form, form);
+    }
   }
 }
 
 TEST(OutputName, PathsStartWithTheOutputDirectoryAndMustFit) {
-  ResetTestHost();
   char path[kOutputPathSize];
-  std::strcpy(converterState.programDirectory, "out/");
-  ASSERT_TRUE(BuildOutputPath("BU_", 0x1A5, ".BMP", path));
+  ASSERT_TRUE(BuildOutputPath("out/", "BU_", 0x1A5, PictureFileForm::Bmp, path));
   EXPECT_STREQ(path, "out/BU_1A5.BMP");
+  ASSERT_TRUE(BuildOutputPath("", "PR_", 1, PictureFileForm::Png, path));
+  EXPECT_STREQ(path, "PR_001.png");
   // 181 characters of directory leave room for "BK_000.BMP" and the NUL; 182 do not.
-  std::string directory(180, 'd');
-  std::strcpy(converterState.programDirectory, (directory + "/").c_str());
-  EXPECT_TRUE(BuildOutputPath("BK_", 0, ".BMP", path));
-  std::strcpy(converterState.programDirectory, (directory + "d/").c_str());
-  EXPECT_FALSE(BuildOutputPath("BK_", 0, ".BMP", path));
+  const std::string directory = std::string(180, 'd') + "/";
+  EXPECT_TRUE(BuildOutputPath(directory.c_str(), "BK_", 0, PictureFileForm::Bmp, path));
+  EXPECT_EQ(std::strlen(path), kOutputPathSize - 1);
+  const std::string longer = "d" + directory;
+  EXPECT_FALSE(BuildOutputPath(longer.c_str(), "BK_", 0, PictureFileForm::Bmp, path));
   EXPECT_STREQ(path, "");
 }
 
@@ -112,17 +160,21 @@ TEST_F(WriteBmpTest, FileSizesOfEveryForm) {
   }
 }
 
-TEST_F(WriteBmpTest, FilesThatCannotBeWrittenAreReportedAndLeaveNothing) {
+TEST_F(WriteBmpTest, FilesThatCannotBeWrittenAreReportedWithWhyAndLeaveNothing) {
   const Bytes pixels(640 * 448, 3);
   converterState.imageWidth = 640;
   converterState.imageHeight = 448;
   testHost.uncreatable.insert("TB_000.BMP");
+  testHost.outputError = {.code = 13};
   EXPECT_EQ(WriteBmp(pixels.data(), "TB_", 0, 256), -1);
   testHost.writeBudget = 100'000;  // the disk fills up part-way through the next file
+  testHost.outputError = {.code = 28};
   EXPECT_EQ(WriteBmp(pixels.data(), "TB_", 1, 256), -1);
   testHost.writeBudget = -1;
   EXPECT_EQ(WriteBmp(pixels.data(), "TB_", 2, 256), 0);
   EXPECT_EQ(testHost.failedOutputs, (std::vector<std::string>{"TB_000.BMP", "TB_001.BMP"}));
+  // Why each failed is the host's own account, handed back by the core with the file.
+  EXPECT_EQ(testHost.failedOutputErrors, (std::vector<SystemError>{{.code = 13}, {.code = 28}}));
   EXPECT_EQ(WrittenNames(), std::vector<std::string>{"TB_002.BMP"});
   EXPECT_FALSE(testHost.outputOpen);
 }

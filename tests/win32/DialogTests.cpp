@@ -53,7 +53,7 @@ WIN32_TEST(AboutBoxShowsItsTextsAndClosesWithOkEnterEscapeOrItsCloseBox) {
       CHECK(iconShown);
       CHECK(texts ==
             (std::vector<std::wstring>{L"Vornelle\xFF14 \xFF5ELumerath\xFF5E BMP Converter",
-                                       L"Version0.10", L"OK"}));
+                                       L"Version" V4_VERSION, L"OK"}));
       Screenshot(dialog, "about-box");
       first = false;
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/WidePath.h"
 #include "core/Bytes.h"
 
 DriverPaths paths;
@@ -59,8 +60,8 @@ BOOL CALLBACK CollectChild(HWND window, LPARAM context) {
 }
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   DWORD written = 0;
   WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
@@ -85,16 +86,20 @@ void WaitUntil(const std::function<bool()>& condition, const char* what) {
 
 // ---- App.
 
-App::App(const std::string& folder, const std::string& arguments) : folder_(folder) {
+App::App(const std::string& folder, const std::string& arguments, Placement placement)
+    : folder_(folder) {
   const std::string program = Join(folder, "V4Conv.exe");
-  REQUIRE(CopyFileA(paths.program.c_str(), program.c_str(), FALSE));
+  if (placement == CopyProgram) {
+    REQUIRE(CopyFileW(Utf8ToWide(paths.program).c_str(), Utf8ToWide(program).c_str(), FALSE));
+  }
   std::string commandLine = Quoted(program);
   if (!arguments.empty()) commandLine += " " + arguments;
-  STARTUPINFOA startup;
+  std::wstring wideCommandLine = Utf8ToWide(commandLine);
+  STARTUPINFOW startup;
   std::memset(&startup, 0, sizeof startup);
   startup.cb = sizeof startup;
-  REQUIRE(CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                         folder.c_str(), &startup, &process_));
+  REQUIRE(CreateProcessW(Utf8ToWide(program).c_str(), wideCommandLine.data(), nullptr, nullptr,
+                         FALSE, 0, nullptr, Utf8ToWide(folder).c_str(), &startup, &process_));
   WaitUntil(
       [&] {
         for (HWND candidate : TopLevelWindowsOf(process_.dwProcessId)) {
@@ -233,17 +238,12 @@ bool App::Running() const { return WaitForSingleObject(process_.hProcess, 0) == 
 
 // ---- Windows.
 
-std::string WindowText(HWND window) {
-  char text[2048];
-  text[0] = '\0';
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
+std::string WindowText(HWND window) { return WideToUtf8(WindowTextW(window)); }
 
 std::wstring WindowTextW(HWND window) {
-  wchar_t text[512];
+  wchar_t text[2048];
   text[0] = L'\0';
-  GetWindowTextW(window, text, 512);
+  GetWindowTextW(window, text, 2048);
   return text;
 }
 
@@ -331,7 +331,8 @@ void ChooseInOpenDialog(const App& app, const std::string& path) {
   HWND name = GetDlgItem(dialog, kOpenDialogNameCombo);
   if (name == nullptr) name = GetDlgItem(dialog, kOpenDialogNameEdit);
   REQUIRE(name != nullptr);
-  SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  const std::wstring widePath = Utf8ToWide(path);
+  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(widePath.c_str()));
   PressOk(dialog);
   WaitGone(dialog, "the open-file dialog to close");
 }
@@ -342,8 +343,9 @@ HWND WaitForBox(const App& app, const std::string& caption) { return app.WaitFor
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::vector<uint8_t> bytes;
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return bytes;
   LARGE_INTEGER size;
   if (GetFileSizeEx(file, &size)) {
@@ -358,22 +360,24 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
 }
 
 bool Exists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(Utf8ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool IsDirectory(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 std::vector<std::string> FilesIn(const std::string& folder, const char* pattern) {
   std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  const HANDLE search = FindFirstFileA(Join(folder, pattern).c_str(), &found);
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(Utf8ToWide(Join(folder, pattern)).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.push_back(found.cFileName);
-  } while (FindNextFileA(search, &found));
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      names.push_back(WideToUtf8(found.cFileName));
+    }
+  } while (FindNextFileW(search, &found));
   FindClose(search);
   std::sort(names.begin(), names.end());
   return names;
@@ -388,7 +392,7 @@ std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 std::string CopyInput(const char* name, const std::string& folder, const std::string& as) {
   const std::string copy = Join(folder, as);
-  REQUIRE(CopyFileA(Join(paths.inputs, name).c_str(), copy.c_str(), FALSE));
+  REQUIRE(CopyFileW(Utf8ToWide(Join(paths.inputs, name)).c_str(), Utf8ToWide(copy).c_str(), FALSE));
   return copy;
 }
 
@@ -468,9 +472,9 @@ void WaitForFiles(const std::string& folder, std::size_t count) {
 }
 
 bool NobodyHolds(const std::string& path) {
-  const HANDLE file =
-      CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   CloseHandle(file);
   return true;

@@ -65,13 +65,15 @@ bool CheckEqual(const char* file, int line, const char* expression, const Actual
 // ---- Where things are (set from the command line of the driver).
 
 struct DriverPaths {
-  std::string program;   // V4Conv.exe as built
-  std::string probe;     // V4Probe.dll
-  std::string work;      // a folder per test is made under it
-  std::string inputs;    // the inputs the driver made (make-inputs)
-  std::string expected;  // expected\<set>\ holds what the command-line tool wrote
-  std::string samples;   // the generated sample set, or empty when there is none
-  std::string shots;     // screenshots, as BMP files
+  std::string program;     // V4Conv.exe as built
+  std::string probe;       // V4Probe.dll
+  std::string work;        // a folder per test is made under it
+  std::string inputs;      // the inputs the driver made (make-inputs)
+  std::string expected;    // expected\<set>\ holds what the command-line tool wrote
+  std::string samples;     // the generated sample set, or empty when there is none
+  std::string shots;       // screenshots, as BMP files
+  std::string console;     // v4conv.exe, the command-line converter
+  std::string unwritable;  // a folder with V4Conv.exe and TB.BIN that refuses new files, or empty
 };
 extern DriverPaths paths;
 
@@ -86,9 +88,13 @@ void WaitUntil(const std::function<bool()>& condition, const char* what);
 
 class App {
  public:
-  // Copies V4Conv.exe into folder and starts it there with the arguments (already quoted as the
-  // command line wants them), then waits for its main window and places the probe on it.
-  App(const std::string& folder, const std::string& arguments);
+  enum Placement {
+    CopyProgram,     // V4Conv.exe is copied into the folder first
+    ProgramInPlace,  // the folder holds it already (and may refuse new files)
+  };
+  // Starts V4Conv.exe in folder with the arguments (already quoted as the command line wants
+  // them), then waits for its main window and places the probe on it.
+  App(const std::string& folder, const std::string& arguments, Placement placement = CopyProgram);
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
@@ -142,7 +148,8 @@ class App {
   int32_t jobsAwaited_ = 0;
 };
 
-// ---- Windows of other processes.
+// ---- Windows of other processes. Every string of the driver is UTF-8; texts and paths go through
+// the wide calls, so that they read the same whatever the ANSI code page wine runs with.
 
 std::string WindowText(HWND window);
 std::wstring WindowTextW(HWND window);
@@ -198,5 +205,5 @@ bool NobodyHolds(const std::string& path);
 // Names of TB.BIN's pictures from first to last, inclusive.
 std::vector<std::string> TbNames(int first, int last);
 
-// ---- The texts V4Conv.exe shows, as the ANSI calls return them (code page 932).
+// ---- Names of the pictures V4Conv.exe writes.
 std::string TbName(int index);  // "TB_005.BMP"

@@ -1,5 +1,6 @@
 // V4ConvDriver.exe: "make-inputs DIR" writes the driver's own input files; "run KEY=VALUE..." runs
-// every test (or those whose names contain filter=TEXT), ending with "N passed, M failed".
+// every test (or those whose names contain one of the comma-separated words of filter=WORD,...),
+// ending with "N passed, M failed".
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "Driver.h"
 #include "InputFiles.h"
+#include "cli/WidePath.h"
 
 namespace {
 
@@ -22,6 +24,19 @@ std::vector<RegisteredTest>& Registry() {
 
 const char* currentTest = "";
 int currentFailures = 0;
+
+// Whether name holds one of the comma-separated words of filter; an empty filter takes every name.
+bool Selected(const std::string& filter, const char* name) {
+  if (filter.empty()) return true;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = filter.find(',', start);
+    const std::string word = filter.substr(start, comma - start);
+    if (!word.empty() && std::strstr(name, word.c_str()) != nullptr) return true;
+    if (comma == std::string::npos) return false;
+    start = comma + 1;
+  }
+}
 
 bool SetPath(const std::string& argument, const char* key, std::string& value) {
   const std::string prefix = std::string(key) + "=";
@@ -45,7 +60,7 @@ void RecordFailure(const char* file, int line, const std::string& what) {
 
 std::string TestFolder() {
   const std::string folder = Join(paths.work, currentTest);
-  CreateDirectoryA(folder.c_str(), nullptr);
+  CreateDirectoryW(Utf8ToWide(folder).c_str(), nullptr);
   return folder;
 }
 
@@ -57,7 +72,8 @@ int main(int argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], "run") != 0) {
     std::fprintf(stderr,
                  "usage: V4ConvDriver make-inputs DIR | run program=... probe=... work=... "
-                 "inputs=... expected=... shots=... [samples=...] [filter=...]\n");
+                 "inputs=... expected=... shots=... [samples=...] [console=...] [unwritable=...] "
+                 "[filter=...]\n");
     return 2;
   }
   std::string filter;
@@ -67,7 +83,8 @@ int main(int argc, char** argv) {
           SetPath(argument, "work", paths.work) || SetPath(argument, "inputs", paths.inputs) ||
           SetPath(argument, "expected", paths.expected) ||
           SetPath(argument, "samples", paths.samples) || SetPath(argument, "shots", paths.shots) ||
-          SetPath(argument, "filter", filter))) {
+          SetPath(argument, "unwritable", paths.unwritable) ||
+          SetPath(argument, "console", paths.console) || SetPath(argument, "filter", filter))) {
       std::fprintf(stderr, "unknown argument %s\n", argv[i]);
       return 2;
     }
@@ -78,7 +95,7 @@ int main(int argc, char** argv) {
   int passed = 0;
   int failed = 0;
   for (const RegisteredTest& test : Registry()) {
-    if (!filter.empty() && std::strstr(test.name, filter.c_str()) == nullptr) continue;
+    if (!Selected(filter, test.name)) continue;
     currentTest = test.name;
     currentFailures = 0;
     std::printf("[ RUN    ] %s\n", test.name);

@@ -2,11 +2,13 @@
 // dropped on the window; what they write, show and tell the user.
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "Driver.h"
 #include "InputFiles.h"
+#include "cli/WidePath.h"
 #include "shell/ShellMessages.h"
 #include "shell/ShellTexts.h"
 #include "shell/resources/resource.h"
@@ -27,14 +29,17 @@ std::string UnknownSizeText(long long size) {
 
 // Drops files on the window as the shell does: a DROPFILES block with the paths, in the program's
 // own memory, handed over with WM_DROPFILES.
+// own memory, handed over with WM_DROPFILES; the paths in UTF-16, as Explorer hands them.
 void DropFiles(const App& app, const std::vector<std::string>& files) {
+  std::wstring paths;
+  for (const std::string& file : files) paths += Utf8ToWide(file) + L'\0';
+  paths += L'\0';
   std::vector<char> block(sizeof(DROPFILES), 0);
-  for (const std::string& file : files)
-    block.insert(block.end(), file.c_str(), file.c_str() + file.size() + 1);
-  block.push_back('\0');
+  const auto* pathBytes = reinterpret_cast<const char*>(paths.data());
+  block.insert(block.end(), pathBytes, pathBytes + paths.size() * sizeof(wchar_t));
   DROPFILES header{};
   header.pFiles = sizeof(DROPFILES);
-  header.fWide = FALSE;
+  header.fWide = TRUE;
   std::memcpy(block.data(), &header, sizeof header);
   const HANDLE process =
       OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, app.processId());
@@ -45,6 +50,47 @@ void DropFiles(const App& app, const std::vector<std::string>& files) {
   REQUIRE(WriteProcessMemory(process, remote, block.data(), block.size(), nullptr));
   CloseHandle(process);
   PostMessageA(app.window(), WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+}
+
+// The file of every picture of TB.BIN as an earlier run would have left it: a few bytes of its own.
+const std::vector<uint8_t> kOldPicture = {'B', 'M', 'o', 'l', 'd'};
+
+void WriteOldPictures(const std::string& folder) {
+  for (const std::string& name : TbNames(0, 21)) {
+    const HANDLE file = CreateFileW(Utf8ToWide(Join(folder, name)).c_str(), GENERIC_WRITE, 0,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    REQUIRE(file != INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, kOldPicture.data(), static_cast<DWORD>(kOldPicture.size()), &written, nullptr);
+    CloseHandle(file);
+  }
+}
+
+// For each picture of TB.BIN in a folder where WriteOldPictures wrote, '1' when its file is now the
+// command-line tool's, '0' when it is still the old one (any other content fails the test); then
+// '1' when the folder holds nothing else but TB.BIN and V4Conv.exe: no temporary file is left.
+std::string PicturesReplaced(const std::string& folder) {
+  std::string replaced;
+  for (const std::string& name : TbNames(0, 21)) {
+    const std::vector<uint8_t> bytes = ReadBytes(Join(folder, name));
+    if (bytes == ReadBytes(Join(Join(paths.expected, "tb"), name))) {
+      replaced += '1';
+    } else {
+      if (bytes != kOldPicture) RecordFailure(__FILE__, __LINE__, name + " is neither file");
+      replaced += '0';
+    }
+  }
+  std::vector<std::string> expected = TbNames(0, 21);
+  expected.push_back("TB.BIN");
+  expected.push_back("V4Conv.exe");
+  std::sort(expected.begin(), expected.end());
+  const std::vector<std::string> left = FilesIn(folder);
+  if (left != expected) {
+    std::string names;
+    for (const std::string& name : left) names += name + " ";
+    RecordFailure(__FILE__, __LINE__, "the folder holds " + names);
+  }
+  return replaced + (left == expected ? "1" : "0");
 }
 
 }  // namespace
@@ -256,4 +302,126 @@ WIN32_TEST(SampleSetConvertsAsTheCommandLineToolConvertsIt) {
   CheckClientShows(app, DisplayOfBmp(Join(Join(paths.expected, "samples"), lastBk)),
                    "the last BK.AFS picture");
   Screenshot(app.window(), "main-window-with-sample-picture");
+}
+
+WIN32_TEST(FoldersAndFilesNamedInAnyScriptAreReadAndWritten) {
+  // The program in a folder named in Japanese and Korean (code page 932 has no Hangul, 1252 neither
+  // script), its inputs queued from the command line and dropped on the window, with names in the
+  // same scripts.
+  const std::string folder = Join(TestFolder(), "変換した画像 그림");
+  REQUIRE(CreateDirectoryW(Utf8ToWide(folder).c_str(), nullptr));
+  const std::string tb = CopyInput(kTbInput, folder, "ゲームの絵 그림.BIN");
+  const std::string missing = Join(folder, "ないファイル 없음.BIN");
+  App app(folder, Quoted(tb));
+  WaitForFiles(folder, 22);
+  app.WaitForIdle();
+  CheckSameFiles(folder, "tb");
+
+  // A dropped file that is not there: its box is captioned with its whole name.
+  DropFiles(app, {missing});
+  const HWND box = WaitForBox(app, missing);
+  CHECK_EQ(MessageBoxText(box), std::string(kTextCannotRead));
+  Screenshot(box, "cannot-read-box-of-a-japanese-name");
+  PressOk(box);
+  WaitGone(box, "the box to close");
+}
+
+WIN32_TEST(AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  // Every picture's file is there from an earlier run; TB_005.BMP is held open by another program
+  // that lets nobody remove it, so that its new file cannot take its name.
+  const std::string folder = TestFolder();
+  const std::string tb = CopyInput(kTbInput, folder, "TB.BIN");
+  WriteOldPictures(folder);
+  const HANDLE held =
+      CreateFileW(Utf8ToWide(Join(folder, TbName(5))).c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  REQUIRE(held != INVALID_HANDLE_VALUE);
+  App app(folder, Quoted(tb));
+
+  const HWND box = WaitForBox(app, kCaptionFileStatus);
+  CHECK_EQ(MessageBoxText(box), std::string(kTextCannotWrite));
+  CHECK_EQ(CounterText(app.ProgressDialog()), std::string("(0005/0022)"));
+  PressOk(box);
+  app.WaitForIdle();
+  CloseHandle(held);
+  CHECK_EQ(PicturesReplaced(folder), std::string("11111011111111111111111"));
+}
+
+WIN32_TEST(ACancelWhileAFileIsWrittenKeepsItsOldFile) {
+  // The cancel is posted as picture 9 is shown, so that it is handled while the worker writes it:
+  // the file being written goes, and the old one of that name stays, whenever the cancel lands.
+  const std::string folder = TestFolder();
+  const std::string tb = CopyInput(kTbInput, folder, "TB.BIN");
+  WriteOldPictures(folder);
+  App app(folder, "");
+  app.ArmTrap(UM_REFRESH, 10, TrapPostCancel);
+  app.Command(IDM_CONVERT);
+  ChooseInOpenDialog(app, tb);
+  app.WaitForJobEnd();
+  CHECK(app.TrapFired());
+  const std::string replaced = PicturesReplaced(folder);
+  const std::size_t firstOld = replaced.find('0');
+  CHECK(firstOld >= 9 && firstOld != std::string::npos);  // pictures 0 to 8 were written
+  CHECK_EQ(replaced.substr(firstOld), std::string(22 - firstOld, '0') + "1");
+  std::printf("    cancelled with %zu new files, the other %zu old\n", firstOld, 22 - firstOld);
+}
+
+WIN32_TEST(AFolderThatRefusesNewFilesIsNamedAndConvertIsRefused) {
+  // run.sh makes this folder, with the program and TB.BIN in it, and then takes from it the right
+  // to make files (chattr +i for root, whom permissions do not stop; else chmod a-w).
+  if (paths.unwritable.empty()) {
+    RecordFailure(__FILE__, __LINE__, "run.sh made no folder that refuses new files");
+    return;
+  }
+  const std::string folder = paths.unwritable;
+  const std::string tb = Join(folder, "TB.BIN");
+  App app(folder, Quoted(tb), App::ProgramInPlace);
+  const HWND box = WaitForBox(app, kProgramTitle);
+  char text[1024];
+  std::snprintf(text, sizeof text, kTextProgramDirectoryNotWritable, Join(folder, "").c_str());
+  CHECK_EQ(MessageBoxText(box), std::string(text));
+  Screenshot(box, "unwritable-folder-box");
+  PressOk(box);
+  WaitGone(box, "the box to close");
+  app.Sync();
+  CHECK_EQ(app.OtherWindowCount(), 0);
+  std::string left;
+  for (const std::string& name : FilesIn(folder)) left += name + " ";
+  CHECK_EQ(left, std::string("TB.BIN V4Conv.exe "));
+
+  // View writes nothing and still works.
+  app.Command(IDM_VIEW);
+  ChooseInOpenDialog(app, tb);
+  app.WaitForJobEnd();
+  CheckClientShows(app, DisplayOfBmp(Join(Join(paths.expected, "tb"), TbName(21))),
+                   "the viewed picture");
+}
+
+WIN32_TEST(ArchiveWhoseTableCannotBeHeldIsToldAtOnceWithoutAStepForEachEntry) {
+  // BK.AFS's size, every byte 0xFF: 65,535 entries, where the table holds 511.
+  const std::string folder = TestFolder();
+  const std::string bk = Join(folder, "BK.AFS");
+  {
+    const HANDLE file = CreateFileW(Utf8ToWide(bk).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    REQUIRE(file != INVALID_HANDLE_VALUE);
+    const std::vector<uint8_t> ones(1 << 20, 0xFF);
+    DWORD written = 0;
+    for (int i = 0; i < 46; ++i) WriteFile(file, ones.data(), 1 << 20, &written, nullptr);
+    WriteFile(file, ones.data(), 48777216 - 46 * (1 << 20), &written, nullptr);
+    CloseHandle(file);
+  }
+  App app(folder, Quoted(bk));
+  const HWND box = WaitForBox(app, bk);
+  const std::string text = MessageBoxText(box);
+  CHECK_EQ(text.substr(0, std::strlen(kTextSkippedHeading)), std::string(kTextSkippedHeading));
+  CHECK(text.find("BK_000.BMP: ") != std::string::npos);
+  char more[64];
+  std::snprintf(more, sizeof more, kTextSkippedMore, 65535 - 12);
+  CHECK(text.find(more) != std::string::npos);
+  // The entries past the table were told at once: the last step counted is the table's last.
+  CHECK_EQ(CounterText(app.ProgressDialog()), std::string("(0510/65535)"));
+  PressOk(box);
+  app.WaitForIdle();
+  CHECK(FilesIn(folder, "*.BMP").empty());
 }

@@ -192,6 +192,25 @@ check "a damaged file: exit status 2 and the sound pictures, as on Linux" \
   same_run damaged 2 convert -o OUT ゲーム/PR-damaged.BIN
 check "a missing input: exit status 2 as on Linux" same_run missing 2 list ゲーム/NONE.BIN
 
+# Standard output on a full disk: a failure with the system's reason, told once, as on Linux; the
+# sheet's bytes go to it whole or not at all, PrintOut's lines through the C library's stream.
+full_output() {  # ARGUMENT...
+  local linux_said windows_said linux_status windows_status
+  linux_said=$(run_linux "$@" 2>&1 >/dev/full)
+  linux_status=$?
+  windows_said=$(run_windows "$@" 2>&1 >/dev/full)
+  windows_status=$?
+  printf 'Linux %s: %s\nWindows %s: %s\n' "$linux_status" "$linux_said" "$windows_status" \
+    "$windows_said"
+  local said="v4conv: cannot write to standard output: "
+  [ "$linux_status" -eq 2 ] && [ "$windows_status" -eq 2 ] &&
+    [[ $linux_said == "$said"?* && $linux_said != *$'\n'* ]] &&
+    [[ $windows_said == "$said"?* && $windows_said != *$'\n'* ]]
+}
+check "sheet -o - on a full disk: a failure told once, as on Linux" \
+  full_output sheet "${games[4]}" -o -
+check "list on a full disk: a failure told once, as on Linux" full_output list "${games[4]}"
+
 # An output directory longer than the classic 260 characters of a Windows path (about 290 here),
 # and than the desktop program's output path.
 long=画像/$(printf 'd%.0s' $(seq 150))/$(printf '深%.0s' $(seq 80))
