@@ -9,6 +9,7 @@ void RegisterAssembleTilesBenchmarks();
 void RegisterEmitImageBenchmarks();
 void RegisterWriteBmpBenchmarks();
 void RegisterExtractFileBenchmarks();
+void RegisterRetileBenchmarks();
 void RegisterMaskBenchmarks();
 
 int main(int argc, char** argv) {
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   RegisterEmitImageBenchmarks();
   RegisterWriteBmpBenchmarks();
   RegisterExtractFileBenchmarks();
+  RegisterRetileBenchmarks();
   RegisterMaskBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

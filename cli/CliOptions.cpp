@@ -11,7 +11,17 @@
 namespace {
 
 // The options that have no short form get codes past every character.
-enum LongOnlyOption : int { kView = 256, kJson, kFrom, kDryRun, kNearest, kPalette, kShow, kAll };
+enum LongOnlyOption : int {
+  kView = 256,
+  kJson,
+  kFrom,
+  kDryRun,
+  kNearest,
+  kPalette,
+  kRetile,
+  kShow,
+  kAll
+};
 
 // The options of one command. The short options begin with "-" (every file is handed over in its
 // place, so that options may follow files whatever POSIXLY_CORRECT says) and ":" (a missing value
@@ -37,6 +47,7 @@ const option kPackOptions[] = {
     {"from", required_argument, nullptr, kFrom}, {"output", required_argument, nullptr, 'o'},
     {"dry-run", no_argument, nullptr, kDryRun},  {"nearest", no_argument, nullptr, kNearest},
     {"palette", no_argument, nullptr, kPalette}, {"show", required_argument, nullptr, kShow},
+    {"retile", no_argument, nullptr, kRetile},  // new sprite tiles
     {"quiet", no_argument, nullptr, 'q'},        {"verbose", no_argument, nullptr, 'v'},
     {"help", no_argument, nullptr, 'h'},         {nullptr, 0, nullptr, 0}};
 const option kSheetOptions[] = {{"output", required_argument, nullptr, 'o'},
@@ -183,6 +194,7 @@ UsageError ParseCommand(const std::vector<std::string>& arguments, std::size_t f
       case kDryRun: options.dryRun = true; break;
       case kNearest: options.mapToNearest = true; break;
       case kPalette: options.replacePalette = true; break;
+      case kRetile: options.retile = true; break;
       case kShow:
         if (value.empty()) return {.code = UsageErrorCode::ShowFolderEmpty};
         options.showDirectory = value;

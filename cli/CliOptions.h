@@ -34,6 +34,8 @@ struct CliOptions {
                                    // stored as the picture's palette
   std::string showDirectory;       // pack --show DIR: where the changes pictures go
   bool everyMask = false;          // mask --all: a mask for every picture, free ones too
+  bool retile = false;             // pack --retile: a sprite whose tiles cannot show its edit
+                                   // is given new ones
   std::vector<std::string> files;  // the inputs: files or folders of game files
 };
 

@@ -29,4 +29,5 @@ struct EditJudgement {
                                         // the indexes of the others
   std::vector<uint8_t> editColours;     // JudgeOptions::show: the edit's own colours, blue,
                                         // green, red and alpha a pixel (EditColours)
+  bool mayRetile = false;  // --retile: a sprite whose tiles cannot show it gets new ones
 };

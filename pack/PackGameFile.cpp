@@ -5,6 +5,7 @@
 #include "pack/Packing.h"
 #include "pack/check/VerifyPacked.h"
 #include "pack/judge/JudgeGivenPictures.h"
+#include "pack/retile/RetileSprites.h"
 #include "pack/show/DrawChanges.h"
 #include "pack/show/PictureChanges.h"
 #include "pack/store/StorePalettes.h"
@@ -92,7 +93,8 @@ bool TakeStoreRefusals(std::vector<PictureReport>& judged, const Packing& packin
   return any;
 }
 
-// Stores the judged edits: their colour tables, then their pixels.
+// Stores the judged edits: their colour tables, then their pixels, then the sprites that --retile
+// gives new tiles.
 std::unique_ptr<Packing> Store(const GameFileSource& file, const GameCatalog& catalog,
                                std::vector<PictureReport> reports,
                                std::vector<EditJudgement> judgements,
@@ -103,6 +105,7 @@ std::unique_ptr<Packing> Store(const GameFileSource& file, const GameCatalog& ca
   packing->reportOf = std::move(reportOf);
   StorePalettes(*packing);
   StorePixels(*packing);
+  RetileSprites(*packing);
   return packing;
 }
 

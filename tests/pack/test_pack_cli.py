@@ -578,7 +578,7 @@ class Reports(unittest.TestCase):
         self.assertEqual(os.listdir(self.new), [])
         self.assertEqual(result.stdout.splitlines(), [
             "FC_000.png: refused: pixel (0, 0) is covered by no tile of the sprite, so it must "
-            "stay colour 0",
+            "stay colour 0; pack with --retile to give the sprite new tiles that show the edit",
             "%s: nothing written: 1 pictures refused, 0 would be rebuilt, 0 unchanged"
             % os.path.join(self.games, "FC.BIN"),
             "TB_002.png: would be rebuilt: 1 pixels changed in (3, 3)-(3, 3); pixels would be "
@@ -785,6 +785,37 @@ class CommandLine(unittest.TestCase):
             "stored anew, in place",
             "%s: would be written: 1 rebuilt, 0 unchanged; a dry run, nothing written" % self.game])
         self.assertFalse(os.path.exists(self.packed))
+
+    def test_a_sprite_painted_past_its_tiles_is_given_new_tiles_only_with_retile(self):
+        # A retouch of the sample set: the whole drawing of an FC.BIN sprite, also where its tiles
+        # do not reach.
+        retouches = os.path.join(SAMPLES, "retouches")
+        name = sorted(n for n in os.listdir(retouches) if n.startswith("FC_"))[0]
+        shutil.copy(os.path.join(retouches, name), self.edits)
+        game, packed = sample("FC.BIN"), os.path.join(self.work, "FC.BIN")
+        result = run("pack", game, "--from", self.edits, "-o", packed)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(name + ": refused: pixel (", result.stdout)
+        self.assertIn("; pack with --retile to give the sprite new tiles that show the edit",
+                      result.stdout)
+        result = run("pack", game, "--from", self.edits, "-o", packed, "--dry-run", "--retile")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertRegex(result.stdout, name + r": would be rebuilt: \d+ pixels changed in "
+                         r"\(\d+, \d+\)-\(\d+, \d+\); would be re-tiled: ")
+        self.assertIn("nothing written", result.stdout)
+        self.assertFalse(os.path.exists(packed))
+        result = run("pack", game, "--from", self.edits, "-o", packed, "--retile")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertRegex(result.stdout, name + r": rebuilt: \d+ pixels changed in [^;]+; re-tiled: "
+                         r"\d+ tiles of \d+ x \d+ \(was \d+\) in \d+ sheet rows \(was \d+\), with "
+                         r"room for \d+ bytes")
+        again = os.path.join(self.work, "again")
+        os.mkdir(again)
+        convert_png(packed, again)
+        stem = os.path.splitext(name)[0]
+        with Image.open(os.path.join(retouches, name)) as want, \
+                Image.open(os.path.join(again, stem + ".png")) as got:
+            self.assertEqual(list(got.getdata()), list(want.getdata()))
 
     def test_the_game_file_itself_is_never_the_output(self):
         game = os.path.join(self.work, "TB.BIN")
