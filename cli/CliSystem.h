@@ -99,11 +99,21 @@ bool IsDirectory(const std::string& path);
 // pack and sheet, which never write over the game file they read.
 bool AreSameFile(const std::string& a, const std::string& b);
 
-// The names of the regular files in directory, into names. Called by pack for the directory of
-// edited pictures and by the search of a folder of game files. Returns the failure to read the
-// directory (to open it, or to read all of its entries), so that a folder that cannot be read is
-// never taken for one that holds nothing.
+// The names of the regular files in directory, into names. Called by the search of a folder of game
+// files. Returns the failure to read the directory (to open it, or to read all of its entries), so
+// that a folder that cannot be read is never taken for one that holds nothing.
 CliError RegularFilesIn(const std::string& directory, std::set<std::string>& names);
+
+// The names of everything in directory, regular files or not (folders, links that lead nowhere,
+// FIFOs), but "." and "..", into names. Called by pack for the directory of edited pictures, which
+// names every entry named like a picture. Returns the failure to read the directory, as
+// RegularFilesIn does.
+CliError NamesIn(const std::string& directory, std::set<std::string>& names);
+
+// The folder that path names its file in: path up to its last separator ('/', or on Windows '\'
+// or '/', or the ':' of a drive); empty, the current directory, for a name alone. Called by pack to
+// find a missing folder of its output before it judges anything.
+std::string FolderOf(const std::string& path);
 
 // directory and name joined with a separator where directory does not end in one (on Windows '\',
 // or '/' for a directory written with '/' alone); name alone when directory is empty (the current

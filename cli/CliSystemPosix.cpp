@@ -94,9 +94,31 @@ CliError RegularFilesIn(const std::string& directory, std::set<std::string>& nam
   return failure != 0 ? SystemFailure(failure) : CliError{};
 }
 
+CliError NamesIn(const std::string& directory, std::set<std::string>& names) {
+  names.clear();
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return SystemFailure(errno);
+  for (;;) {
+    errno = 0;  // readdir ends the listing and fails alike, with null; only a failure sets errno
+    const dirent* entry = readdir(listing);
+    if (entry == nullptr) break;
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.insert(name);
+  }
+  const int failure = errno;
+  closedir(listing);
+  return failure != 0 ? SystemFailure(failure) : CliError{};
+}
+
 std::string JoinPath(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
   return directory.back() == '/' ? directory + name : directory + '/' + name;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool StopsEveryWrite(CliError error) {

@@ -1,3 +1,7 @@
+// pack along its path: the paths checked before anything is judged, then each game file judged
+// whole (its edits read, judged, stored and checked in memory), and only when no picture of any of
+// them is refused the new files written; the changes pictures of --show, written whatever the
+// verdict; last the lines of the reports, which speak of what was done, or of what would be.
 #include "cli/PackCommand.h"
 
 #include <cctype>
@@ -9,6 +13,7 @@
 
 #include "cli/CliHost.h"
 #include "cli/CliSystem.h"
+#include "cli/CommandSteps.h"
 #include "cli/ExitStatus.h"
 #include "cli/GameInputs.h"
 #include "core/QuotedName.h"
@@ -30,19 +35,20 @@ std::string Upper(std::string text) {
 }
 
 // The files of the folder of edits by their names in capitals, since editors on Windows may save
-// BK_003.PNG or bk_003.png: each name in capitals with the files that have it in any case. A file
-// is taken out once a game file uses it.
+// BK_003.PNG or bk_003.png: each name in capitals with the files that have it in any case. Every
+// entry counts, regular file or not, so that one named like a picture that cannot be read is named
+// in the report. A file is taken out once a game file uses it.
 using EditNames = std::map<std::string, std::vector<std::string>>;
 
 // Reads the names of the folder of edits into names. Says what is wrong when it cannot be read.
 bool ReadEditNames(const std::string& directory, EditNames& names) {
-  std::set<std::string> files;
-  const CliError error = RegularFilesIn(directory, files);
+  std::set<std::string> entries;
+  const CliError error = NamesIn(directory, entries);
   if (error.Failed()) {
     PrintError(Words("v4conv: cannot read {1}: {2}\n", QuotedName(directory), CliErrorText(error)));
     return false;
   }
-  for (const std::string& name : files) names[Upper(name)].push_back(name);
+  for (const std::string& name : entries) names[Upper(name)].push_back(name);
   return true;
 }
 
@@ -55,40 +61,6 @@ std::set<int32_t> PicturesNamed(const EditNames& names, FileKind kind) {
     }
   }
   return numbers;
-}
-
-// Checks the directory of edits and that the new file is not the game file. Says what is wrong.
-bool CheckPaths(const CliOptions& options, const std::string& gamePath) {
-  if (!IsDirectory(options.fromDirectory)) {
-    PrintError(Words("v4conv: {1} is not a directory of edited pictures\n",
-                     QuotedName(options.fromDirectory)));
-    return false;
-  }
-  if (!options.dryRun && AreSameFile(gamePath, options.outputFile)) {
-    PrintError(
-        Words("v4conv: {1} is the game file itself, which pack never changes: name a new file\n",
-              QuotedName(options.outputFile)));
-    return false;
-  }
-  return true;
-}
-
-// Opens the game file to be read a range at a time, when it is of a known size. Says what is
-// wrong.
-bool OpenGameFile(const std::string& path, std::unique_ptr<FileRanges>& game) {
-  const CliError error = OpenFileRanges(path, game);
-  if (error.Failed()) {
-    PrintError(Words("v4conv: cannot read {1}: {2}\n", QuotedName(path), CliErrorText(error)));
-    return false;
-  }
-  if (KindOfSize(static_cast<int64_t>(game->Size())) == KindUnknown) {
-    PrintError(
-        Words("v4conv: {1}: not a known game file: its size, {2} bytes, is that of none "
-              "of BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
-              QuotedNameWhereNeeded(path), game->Size()));
-    return false;
-  }
-  return true;
 }
 
 // Says which pictures of the game file cannot be decoded, as convert does. Returns whether any.
@@ -147,10 +119,22 @@ std::vector<GivenPicture> CollectEdits(const GameCatalog& catalog, const std::st
   return given;
 }
 
+// Whether a name in capitals is one of the files that v4conv itself writes beside pictures (a mask,
+// a changes picture), which a folder of edits may well hold.
+bool IsOwnOutput(const std::string& upper) {
+  for (const std::string ending : {".MASK.PNG", ".CHANGES.PNG"}) {
+    if (upper.size() > ending.size() &&
+        upper.compare(upper.size() - ending.size(), ending.size(), ending) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Lists the files of the folder of edits whose names begin as those of the pictures of kinds do
 // ("BK_"), but that no game file used, and takes them out of names: a name mistyped, or a picture
 // that the game file lacks. Called before the outcome of the game file of a kind, which alone
-// uses its names.
+// uses its names, and before the outcome of a folder for the kinds it has no game file of.
 void ReportUnusedFiles(EditNames& names, const std::string& games,
                        const std::set<FileKind>& kinds) {
   for (auto entry = names.begin(); entry != names.end();) {
@@ -158,7 +142,7 @@ void ReportUnusedFiles(EditNames& names, const std::string& games,
     for (const FileKind kind : kinds) {
       named = named || entry->first.rfind(kindPrefixTable[kind], 0) == 0;
     }
-    if (!named) {
+    if (!named || IsOwnOutput(entry->first)) {
       ++entry;
       continue;
     }
@@ -174,105 +158,39 @@ struct Tally {
   int rebuilt = 0;
   int unchanged = 0;
   int refused = 0;
+
+  void Add(const Tally& other) {
+    rebuilt += other.rebuilt;
+    unchanged += other.unchanged;
+    refused += other.refused;
+  }
 };
 
-// One line for each picture that changes or is refused, or had pixels mapped to the nearest colour
-// (with verbose, for every picture), and the problems of the check, all on standard output before
-// the outcome that follows them.
-Tally PrintReports(const PackOutcome& outcome, FileKind kind, const CliOptions& options) {
+// One game file judged: its pack in memory, written only once every game file is judged.
+struct JudgedFile {
+  std::string gamePath;
+  std::string outputPath;  // empty for a dry run without -o
+  std::string name;        // its name in its folder, for the folder's outcome
+  std::unique_ptr<FileRanges> game;
+  FileKind kind = KindUnknown;
+  int failure = kExitSuccess;  // not kExitSuccess: it could not be judged (the status), and said so
+  bool damaged = false;        // some of its pictures are skipped, and were named
+  bool given = false;          // the folder of edits holds pictures of it
+  PackOutcome outcome;
+  std::vector<std::string> stems;  // for each report of outcome, its picture's name ("BK_003")
+  Tally tally;
+};
+
+Tally CountVerdicts(const PackOutcome& outcome) {
   Tally tally;
   for (const PictureReport& report : outcome.reports) {
-    // A picture given by two files has their names, each quoted, joined (CollectEdits).
-    const std::string name = report.refusal.code == RefusalCode::BothForms
-                                 ? report.fileName
-                                 : QuotedNameWhereNeeded(report.fileName);
-    const std::string detail = ReportDetail(report, kind);
     switch (report.verdict) {
-      case PackVerdict::Unchanged:
-        ++tally.unchanged;
-        // --nearest says how many pixels it mapped, also where they map back to the picture as it
-        // was (an edit saved with a few colours off, all of them mapped home).
-        if (options.verbose || (report.mappedPixels > 0 && !options.quiet)) {
-          PrintOut(Words("{1}: unchanged: {2}\n", name, detail));
-        }
-        break;
-      case PackVerdict::Rebuilt:
-        ++tally.rebuilt;
-        if (options.quiet) break;
-        if (options.dryRun) {
-          PrintOut(Words("{1}: would be rebuilt: {2}\n", name, detail));
-        } else {
-          PrintOut(Words("{1}: rebuilt: {2}\n", name, detail));
-        }
-        break;
-      case PackVerdict::Refused:
-        ++tally.refused;
-        PrintOut(Words("{1}: refused: {2}\n", name, detail));
-        break;
+      case PackVerdict::Unchanged: ++tally.unchanged; break;
+      case PackVerdict::Rebuilt: ++tally.rebuilt; break;
+      case PackVerdict::Refused: ++tally.refused; break;
     }
-  }
-  for (const CheckProblem& problem : outcome.problems) {
-    PrintOut(CheckProblemText(problem, kind) + "\n");
   }
   return tally;
-}
-
-// Writes the packed file, unless it was refused, changes nothing, or this is a dry run. Returns
-// the exit status.
-int Finish(const GameFileSource& game, const PackOutcome& outcome, const CliOptions& options,
-           const std::string& gamePath, const std::string& outputPath, const Tally& tally,
-           bool damaged) {
-  const int success = damaged ? kExitFailure : kExitSuccess;
-  const char* pair = Translated("{1}, {2}");
-  const std::string gameName = QuotedNameWhereNeeded(gamePath);
-  const std::string unchanged = Words("{1} unchanged", tally.unchanged);
-  if (outcome.refused) {
-    const std::string counts = JoinWords(
-        {CountWords(tally.refused, "{1} picture refused", "{1} pictures refused", tally.refused),
-         Words("{1} rebuilt", tally.rebuilt), unchanged},
-        pair);
-    if (outcome.problems.empty()) {
-      PrintOut(Words("{1}: nothing written: {2}\n", gameName, counts));
-    } else {
-      PrintOut(Words("{1}: nothing written: {2}, and the rebuilt file would be wrong\n", gameName,
-                     counts));
-    }
-    return kExitFailure;
-  }
-  if (tally.rebuilt == 0) {
-    PrintOut(CountWords(tally.unchanged,
-                        "{1}: nothing to pack: its {2} edited picture is unchanged; nothing "
-                        "written\n",
-                        "{1}: nothing to pack: its {2} edited pictures are unchanged; nothing "
-                        "written\n",
-                        gameName, tally.unchanged));
-    return damaged ? kExitFailure : kExitNothingToPack;
-  }
-  if (options.dryRun) {
-    if (!options.quiet) {
-      const std::string counts =
-          JoinWords({CountWords(tally.rebuilt, "{1} picture would be rebuilt",
-                                "{1} pictures would be rebuilt", tally.rebuilt),
-                     unchanged},
-                    pair);
-      PrintOut(Words("{1}: dry run: {2}; nothing written\n", gameName, counts));
-    }
-    return success;
-  }
-  const CliError error = WriteWholeFile(outputPath, ChangedGameFile(game, outcome.changes));
-  if (error.Failed()) {
-    PrintError(
-        Words("v4conv: cannot write {1}: {2}\n", QuotedName(outputPath), CliErrorText(error)));
-    return kExitFailure;
-  }
-  if (!options.quiet) {
-    const std::string counts = JoinWords(
-        {CountWords(tally.rebuilt, "{1} picture rebuilt", "{1} pictures rebuilt", tally.rebuilt),
-         unchanged},
-        pair);
-    PrintOut(Words("wrote {1}: {2}\n", QuotedName(outputPath), counts));
-  }
-  return success;
 }
 
 // The game file could not be read where its size said it had bytes: nothing of it can be trusted.
@@ -289,69 +207,307 @@ class AskIfInterrupted final : public CancelQuery {
 };
 
 int Interrupted() {
+  FinishCliOutput();
   PrintError(Words("v4conv: interrupted; nothing written\n"));
   return InterruptedExitStatus();
 }
 
-// Packs the edits of names for the game file at gamePath into outputPath, taking the files it
-// uses out of names, and the files named for its kind that it does not use. Returns the exit
-// status.
-int PackGameFileAt(const CliOptions& options, const std::string& gamePath,
-                   const std::string& outputPath, EditNames& names) {
-  std::unique_ptr<FileRanges> game;
-  if (!OpenGameFile(gamePath, game)) return kExitFailure;
-  const FileKind kind = KindOfSize(static_cast<int64_t>(game->Size()));
-  AskIfInterrupted interrupt;
-  const GameCatalog catalog = CatalogGameFile(*game, PicturesNamed(names, kind), &interrupt);
-  if (catalog.cancelled || CliInterrupted()) return Interrupted();
-  if (game->Failed()) return ReadFailed(gamePath);
-  const bool damaged = ReportDamagedPictures(catalog, gamePath);
-
-  std::vector<GivenPicture> given = CollectEdits(catalog, options.fromDirectory, names);
-  if (given.empty()) {
-    ReportUnusedFiles(names, gamePath, {kind});
-    PrintOut(Words("{1}: nothing to pack: {2} holds no edited picture of it; nothing written\n",
-                   QuotedNameWhereNeeded(gamePath), QuotedName(options.fromDirectory)));
-    return damaged ? kExitFailure : kExitNothingToPack;
+// Judges the edits of names for the game file of judged, taking the files it uses out of names:
+// its pack is made in memory, nothing is written.
+void JudgeGameFile(const CliOptions& options, EditNames& names, JudgedFile& judged) {
+  if (!OpenGameFile(judged.gamePath, judged.game)) {
+    judged.failure = kExitFailure;
+    return;
   }
+  judged.kind = KindOfSize(static_cast<int64_t>(judged.game->Size()));
+  AskIfInterrupted interrupt;
+  const GameCatalog catalog =
+      CatalogGameFile(*judged.game, PicturesNamed(names, judged.kind), &interrupt);
+  if (catalog.cancelled || CliInterrupted()) return;
+  if (judged.game->Failed()) {
+    judged.failure = ReadFailed(judged.gamePath);
+    return;
+  }
+  judged.damaged = ReportDamagedPictures(catalog, judged.gamePath);
+  std::vector<GivenPicture> given = CollectEdits(catalog, options.fromDirectory, names);
+  judged.given = !given.empty();
+  if (given.empty()) return;
   for (GivenPicture& edit : given) {
     edit.options = {.mapToNearest = options.mapToNearest,
                     .replacePalette = options.replacePalette,
-                    .retile = options.retile};
+                    .retile = options.retile,
+                    .show = !options.showDirectory.empty()};
   }
-  const PackOutcome outcome = PackGameFile(*game, catalog, std::move(given));
-  if (CliInterrupted()) return Interrupted();
-  if (game->Failed()) return ReadFailed(gamePath);
-  const Tally tally = PrintReports(outcome, catalog.kind, options);
-  ReportUnusedFiles(names, gamePath, {kind});
-  return Finish(*game, outcome, options, gamePath, outputPath, tally, damaged);
+  judged.outcome = PackGameFile(*judged.game, catalog, std::move(given));
+  if (judged.game->Failed()) judged.failure = ReadFailed(judged.gamePath);
+  for (const PictureReport& report : judged.outcome.reports) {
+    const CatalogPicture& picture = catalog.pictures[static_cast<std::size_t>(report.picture)];
+    judged.stems.push_back(PictureName(kindPrefixTable[catalog.kind], picture.index));
+  }
+  judged.tally = CountVerdicts(judged.outcome);
 }
 
-// Whether names holds a picture name of kind.
-bool HasEditsOf(const EditNames& names, FileKind kind) {
-  return !PicturesNamed(names, kind).empty();
+// Writes the changes picture of each picture judged into the folder of --show, whatever its
+// verdict.
+void WriteChangesPictures(const JudgedFile& judged) {
+  for (std::size_t r = 0; r < judged.outcome.reports.size(); ++r) {
+    const PictureReport& report = judged.outcome.reports[r];
+    if (report.changesPng.empty()) continue;
+    const std::string name = judged.stems[r] + ".changes.png";
+    WriteOutputFile(name, report.changesPng);
+  }
 }
 
-// pack GAMEDIR --from EDITS -o NEWDIR: every game file of GAMEDIR that has edits, each into NEWDIR
-// under its own name.
-int PackFolder(const CliOptions& options) {
-  const std::string& folder = options.files[0];
-  if (!IsDirectory(options.fromDirectory)) {
-    PrintError(Words("v4conv: {1} is not a directory of edited pictures\n",
-                     QuotedName(options.fromDirectory)));
+// One line for each picture that changes or is refused, or had pixels mapped to the nearest colour
+// (with verbose, for every picture), the problems of the check, and the files of the game file's
+// kind that no picture of it used, all on standard output before the outcome that follows them.
+void PrintReports(const JudgedFile& judged, const CliOptions& options, ReportMood mood,
+                  EditNames& names) {
+  const bool would = mood == ReportMood::WouldBe;
+  for (const PictureReport& report : judged.outcome.reports) {
+    // A picture given by two files has their names, each quoted, joined (CollectEdits).
+    const std::string name = report.refusal.code == RefusalCode::BothForms
+                                 ? report.fileName
+                                 : QuotedNameWhereNeeded(report.fileName);
+    const std::string detail = ReportDetail(report, judged.kind, mood);
+    switch (report.verdict) {
+      case PackVerdict::Unchanged:
+        // --nearest says how many pixels it mapped, also where they map back to the picture as it
+        // was (an edit saved with a few colours off, all of them mapped home).
+        if (options.verbose || (report.mappedPixels > 0 && !options.quiet)) {
+          PrintOut(Words("{1}: unchanged: {2}\n", name, detail));
+        }
+        break;
+      case PackVerdict::Rebuilt:
+        if (options.quiet) break;
+        PrintOut(would ? Words("{1}: would be rebuilt: {2}\n", name, detail)
+                       : Words("{1}: rebuilt: {2}\n", name, detail));
+        break;
+      case PackVerdict::Refused: PrintOut(Words("{1}: refused: {2}\n", name, detail)); break;
+    }
+  }
+  for (const CheckProblem& problem : judged.outcome.problems) {
+    PrintOut(CheckProblemText(problem, judged.kind) + "\n");
+  }
+  ReportUnusedFiles(names, judged.gamePath, {judged.kind});
+}
+
+// What the run does with the files judged.
+struct PackPlan {
+  bool dryRun = false;
+  bool refusedElsewhere = false;  // a picture of another game file is refused: nothing is written
+};
+
+// Writes the game file of judged, when there is something to write and the plan writes, then says
+// what was done with it, or would be. Returns its exit status.
+int FinishGameFile(JudgedFile& judged, const CliOptions& options, const PackPlan& plan,
+                   EditNames& names) {
+  if (judged.failure != kExitSuccess) return judged.failure;
+  const std::string gameName = QuotedNameWhereNeeded(judged.gamePath);
+  const int success = judged.damaged ? kExitFailure : kExitSuccess;
+  const Tally& tally = judged.tally;
+  const std::string unchanged = Words("{1} unchanged", tally.unchanged);
+  const char* pair = Translated("{1}, {2}");
+  const PackOutcome& outcome = judged.outcome;
+  if (!judged.given) {
+    ReportUnusedFiles(names, judged.gamePath, {judged.kind});
+    PrintOut(Words("{1}: nothing to pack: {2} holds no edited picture of it; nothing written\n",
+                   gameName, QuotedName(options.fromDirectory)));
+    return judged.damaged ? kExitFailure : kExitNothingToPack;
+  }
+  if (outcome.refused) {
+    PrintReports(judged, options, ReportMood::WouldBe, names);
+    const std::string counts = JoinWords(
+        {CountWords(tally.refused, "{1} picture refused", "{1} pictures refused", tally.refused),
+         Words("{1} would be rebuilt", tally.rebuilt), unchanged},
+        pair);
+    if (outcome.problems.empty()) {
+      PrintOut(Words("{1}: nothing written: {2}\n", gameName, counts));
+    } else {
+      PrintOut(Words("{1}: nothing written: {2}, and the rebuilt file would be wrong\n", gameName,
+                     counts));
+    }
     return kExitFailure;
   }
+  if (tally.rebuilt == 0) {
+    PrintReports(judged, options, ReportMood::WouldBe, names);
+    PrintOut(CountWords(tally.unchanged,
+                        "{1}: nothing to pack: its {2} edited picture is unchanged; nothing "
+                        "written\n",
+                        "{1}: nothing to pack: its {2} edited pictures are unchanged; nothing "
+                        "written\n",
+                        gameName, tally.unchanged));
+    return judged.damaged ? kExitFailure : kExitNothingToPack;
+  }
+  const std::string named =
+      QuotedNameWhereNeeded(judged.outputPath.empty() ? judged.gamePath : judged.outputPath);
+  const std::string wouldBe = JoinWords({Words("{1} rebuilt", tally.rebuilt), unchanged}, pair);
+  if (plan.dryRun || plan.refusedElsewhere) {
+    PrintReports(judged, options, ReportMood::WouldBe, names);
+    if (plan.refusedElsewhere) {
+      PrintOut(Words(
+          "{1}: would be written: {2}; nothing written, since pictures of other game files are "
+          "refused\n",
+          named, wouldBe));
+    } else if (!options.quiet) {
+      PrintOut(Words("{1}: would be written: {2}; a dry run, nothing written\n", named, wouldBe));
+    }
+    return plan.refusedElsewhere ? kExitFailure : success;
+  }
+  const CliError error =
+      WriteWholeFile(judged.outputPath, ChangedGameFile(*judged.game, outcome.changes));
+  if (error.Failed()) {
+    PrintReports(judged, options, ReportMood::WouldBe, names);
+    PrintError(Words("v4conv: cannot write {1}: {2}\n", QuotedName(judged.outputPath),
+                     CliErrorText(error)));
+    judged.failure = kExitFailure;
+    return kExitFailure;
+  }
+  PrintReports(judged, options, ReportMood::Done, names);
+  if (!options.quiet) {
+    const std::string counts = JoinWords(
+        {CountWords(tally.rebuilt, "{1} picture rebuilt", "{1} pictures rebuilt", tally.rebuilt),
+         unchanged},
+        pair);
+    PrintOut(Words("wrote {1}: {2}\n", QuotedName(judged.outputPath), counts));
+  }
+  return success;
+}
+
+// Opens the folder of --show for the changes pictures, which are written as convert's files are.
+// Returns false, after saying why, when it cannot be used.
+bool UseShowFolder(const CliOptions& options) {
+  if (options.showDirectory.empty()) return true;
+  if (!SetOutputDirectory(options.showDirectory)) return false;
+  ConfigureCliHost({.action = PictureAction::Write, .verbose = options.verbose});
+  return true;
+}
+
+// Checks, before anything is judged, that the new file can be written where -o names it: not the
+// game file itself (a usage error), not a folder, in a folder that exists. Returns the exit status
+// of what is wrong, after saying it, or kExitSuccess.
+int CheckOutputFile(const std::string& gamePath, const std::string& output, bool dryRun) {
+  if (output.empty()) return kExitSuccess;
+  if (AreSameFile(gamePath, output)) {
+    PrintError(
+        Words("v4conv: {1} is the game file itself, which pack never changes: name a new file\n",
+              QuotedName(output)));
+    return kExitUsage;
+  }
+  if (dryRun) return kExitSuccess;
+  if (IsDirectory(output)) {
+    PrintError(Words("v4conv: cannot write {1}: it is a folder, and -o names the new game file\n",
+                     QuotedName(output)));
+    return kExitFailure;
+  }
+  const std::string folder = FolderOf(output);
+  if (!folder.empty() && !IsDirectory(folder)) {
+    PrintError(Words("v4conv: cannot write {1}: the folder {2} does not exist\n",
+                     QuotedName(output), QuotedName(folder)));
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
+int CheckFromDirectory(const CliOptions& options) {
+  if (IsDirectory(options.fromDirectory)) return kExitSuccess;
+  PrintError(Words("v4conv: {1} is not a directory of edited pictures\n",
+                   QuotedName(options.fromDirectory)));
+  return kExitFailure;
+}
+
+// pack GAMEFILE --from EDITS -o NEWFILE.
+int PackOneFile(const CliOptions& options) {
+  JudgedFile judged;
+  judged.gamePath = options.files[0];
+  judged.outputPath = options.outputFile;
+  for (const int status : {CheckOutputFile(judged.gamePath, judged.outputPath, options.dryRun),
+                           CheckFromDirectory(options)}) {
+    if (status != kExitSuccess) return status;
+  }
+  if (!UseShowFolder(options)) return kExitFailure;
+  EditNames names;
+  if (!ReadEditNames(options.fromDirectory, names)) return kExitFailure;
+  JudgeGameFile(options, names, judged);
+  if (CliInterrupted()) return Interrupted();
+  WriteChangesPictures(judged);
+  const int status = FinishGameFile(judged, options, {.dryRun = options.dryRun}, names);
+  const JobTally shown = FinishCliOutput();
+  if (status == kExitSuccess && shown.AnyFailure()) return kExitFailure;
+  return status;
+}
+
+// The line that ends the folder form: what was done with its game files, or would be.
+void PrintFolderOutcome(const CliOptions& options, const std::vector<JudgedFile>& judged,
+                        bool refused) {
+  Tally total;
+  std::vector<std::string> refusedIn;
+  std::vector<std::string> written;  // written, or that would be
+  for (const JudgedFile& file : judged) {
+    total.Add(file.tally);
+    if (file.failure != kExitSuccess || !file.given) continue;
+    if (file.outcome.refused) {
+      refusedIn.push_back(QuotedName(file.name));
+    } else if (file.tally.rebuilt > 0) {
+      written.push_back(QuotedName(file.name));
+    }
+  }
+  const char* list = Translated("{1} and {2}");
+  const char* pair = Translated("{1}, {2}");
+  const std::string folder = QuotedNameWhereNeeded(options.files[0]);
+  const std::string unchanged = Words("{1} unchanged", total.unchanged);
+  if (refused) {
+    const std::string counts = JoinWords(
+        {CountWords(total.refused, "{1} picture refused in {2}", "{1} pictures refused in {2}",
+                    total.refused, JoinWords(refusedIn, list)),
+         Words("{1} would be rebuilt", total.rebuilt), unchanged},
+        pair);
+    if (written.empty()) {
+      PrintOut(Words("{1}: nothing written: {2}\n", folder, counts));
+    } else {
+      PrintOut(Words("{1}: nothing written: {2}; {3} would have been written\n", folder, counts,
+                     JoinWords(written, list)));
+    }
+    return;
+  }
+  if (options.quiet) return;
+  if (options.dryRun) {
+    PrintOut(CountWords(
+        written.size(), "{1}: {2} game file would be written: {3}; a dry run, nothing written\n",
+        "{1}: {2} game files would be written: {3}; a dry run, nothing written\n", folder,
+        written.size(), JoinWords({Words("{1} rebuilt", total.rebuilt), unchanged}, pair)));
+    return;
+  }
+  std::size_t done = 0;
+  for (const JudgedFile& file : judged) {
+    done += file.failure == kExitSuccess && file.given && file.tally.rebuilt > 0 ? 1 : 0;
+  }
+  PrintOut(CountWords(
+      done, "{1}: {2} game file written into {3}: {4}\n",
+      "{1}: {2} game files written into {3}: {4}\n", folder, done, QuotedName(options.outputFile),
+      JoinWords(
+          {CountWords(total.rebuilt, "{1} picture rebuilt", "{1} pictures rebuilt", total.rebuilt),
+           unchanged},
+          pair)));
+}
+
+// pack GAMEDIR --from EDITS -o NEWDIR: every game file of GAMEDIR that has edits is judged first,
+// and only when no picture of any of them is refused is each written into NEWDIR under its own
+// name.
+int PackFolder(const CliOptions& options) {
+  const std::string& folder = options.files[0];
+  if (!options.outputFile.empty() && AreSameFile(folder, options.outputFile)) {
+    PrintError(
+        Words("v4conv: {1} is the folder of the game files, which pack never changes: name "
+              "another folder\n",
+              QuotedName(options.outputFile)));
+    return kExitUsage;
+  }
+  if (const int status = CheckFromDirectory(options); status != kExitSuccess) return status;
   if (!options.dryRun && !IsDirectory(options.outputFile)) {
     PrintError(
         Words("v4conv: {1} is not a folder: with a folder of game files, -o names the folder to "
               "write the new ones into\n",
-              QuotedName(options.outputFile)));
-    return kExitFailure;
-  }
-  if (!options.dryRun && AreSameFile(folder, options.outputFile)) {
-    PrintError(
-        Words("v4conv: {1} is the folder of the game files, which pack never changes: name "
-              "another folder\n",
               QuotedName(options.outputFile)));
     return kExitFailure;
   }
@@ -360,32 +516,53 @@ int PackFolder(const CliOptions& options) {
   EditNames names;
   if (!ReadEditNames(options.fromDirectory, names)) return kExitFailure;
   const std::size_t nameStart = JoinPath(folder, "").size();
-  bool anyPacked = false;
-  bool anyFailure = false;
+  std::vector<JudgedFile> judged;
+  bool unopened = false;  // a file of the folder named as a game file could not be opened
   for (const GameInput& input : inputs) {
     if (input.openError.Failed()) {
       PrintError(Words("v4conv: cannot open {1}: {2}\n", QuotedName(input.path),
                        CliErrorText(input.openError)));
-      anyFailure = true;
+      unopened = true;
       continue;
     }
-    if (!HasEditsOf(names, input.kind)) continue;
-    const std::string output = JoinPath(options.outputFile, input.path.substr(nameStart));
-    const int status = PackGameFileAt(options, input.path, output, names);
-    if (CliInterrupted()) return status;
+    if (PicturesNamed(names, input.kind).empty()) continue;
+    JudgedFile& file = judged.emplace_back();
+    file.gamePath = input.path;
+    file.name = input.path.substr(nameStart);
+    if (!options.outputFile.empty()) file.outputPath = JoinPath(options.outputFile, file.name);
+    if (const int status = CheckOutputFile(file.gamePath, file.outputPath, options.dryRun);
+        status != kExitSuccess) {
+      return status;
+    }
+  }
+  if (!UseShowFolder(options)) return kExitFailure;
+  bool refused = false;
+  for (JudgedFile& file : judged) {
+    JudgeGameFile(options, names, file);
+    if (CliInterrupted()) return Interrupted();
+    WriteChangesPictures(file);
+    refused = refused || file.outcome.refused;
+  }
+  bool anyPacked = false;
+  bool anyFailure = false;
+  for (JudgedFile& file : judged) {
+    const int status = FinishGameFile(
+        file, options,
+        {.dryRun = options.dryRun, .refusedElsewhere = refused && !file.outcome.refused}, names);
     anyPacked = anyPacked || status == kExitSuccess;
     anyFailure = anyFailure || status == kExitFailure;
   }
   ReportUnusedFiles(names, folder, {KindBK, KindBU, KindFC, KindPR, KindTB});
-  if (anyFailure) return kExitFailure;
-  if (!anyPacked) {
+  anyFailure = FinishCliOutput().AnyFailure() || anyFailure || unopened;
+  if (!anyPacked && !refused) {
     PrintOut(
         Words("{1}: nothing to pack: no edited picture in {2} changes a game file of it; nothing "
               "written\n",
               QuotedNameWhereNeeded(folder), QuotedName(options.fromDirectory)));
-    return kExitNothingToPack;
+    return anyFailure ? kExitFailure : kExitNothingToPack;
   }
-  return kExitSuccess;
+  PrintFolderOutcome(options, judged, refused);
+  return anyFailure ? kExitFailure : kExitSuccess;
 }
 
 }  // namespace
@@ -393,9 +570,5 @@ int PackFolder(const CliOptions& options) {
 int RunPackCommand(const CliOptions& options) {
   InstallCancelHandlers();
   if (IsDirectory(options.files[0])) return PackFolder(options);
-  const std::string& gamePath = options.files[0];
-  if (!CheckPaths(options, gamePath)) return kExitFailure;
-  EditNames names;
-  if (!ReadEditNames(options.fromDirectory, names)) return kExitFailure;
-  return PackGameFileAt(options, gamePath, options.outputFile, names);
+  return PackOneFile(options);
 }
