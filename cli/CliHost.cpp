@@ -9,8 +9,10 @@
 #include "cli/DisplayColumns.h"
 #include "core/ConverterState.h"
 #include "core/Host.h"
+#include "core/QuotedName.h"
 #include "core/Words.h"
 #include "extract/ExtractFile.h"
+#include "extract/SpriteFileLayout.h"
 #include "output/OutputName.h"
 #include "output/WritePng.h"
 
@@ -20,16 +22,22 @@ struct CliSession {
   HostSettings settings;
   bool barShown = false;  // a bar is on the terminal's last line and must be cleared
   std::string inputPath;
-  std::string outputDirectory;     // what messages put before an output name: DIR/, or empty
-  SystemFile inputFile = kNoFile;  // the job's input, which its GameInput owns
-  int64_t inputSize = 0;           // bytes, as the input had when it was opened; -1 if unknown
-  uint64_t inputPosition = 0;      // where the next read starts: reads are positioned, not seeked
-  uint64_t furthestRead = 0;       // how far into the input the job has read: its progress
-  int jobPictures = 0;             // pictures the job has shown
-  std::string outputName;          // the name of the open output file
-  uint64_t outputBytes = 0;        // the bytes handed over for it
-  bool discarding = false;         // the open output is an existing file that -n keeps
-  bool stopped = false;            // the output directory failed for every further write
+  std::string outputDirectory;       // what messages put before an output name: DIR/, or empty
+  SystemFile inputFile = kNoFile;    // the job's input, which its GameInput owns
+  int64_t inputSize = 0;             // bytes, as the input had when it was opened; -1 if unknown
+  uint64_t inputPosition = 0;        // where the next read starts: reads are positioned, not seeked
+  uint64_t furthestRead = 0;         // how far into the input the job has read: the progress of
+                                     // BU.BIN and FC.BIN, whose pictures are not counted ahead
+  FileKind inputKind = KindUnknown;  // by its size: whether pictures or bytes are the progress
+  int32_t stepsDone = 0;     // pictures the job has shown or skipped: the progress of the others
+  int32_t stepTotal = 0;     // the pictures of the input, as its walk counts them; 0 unknown
+  int jobPictures = 0;       // pictures the job has shown
+  int countsColumns = 0;     // the widest the bar's counts can be in this job
+  std::string drawnLine;     // the bar as it is on the terminal; empty when none is
+  std::string outputName;    // the name of the open output file
+  uint64_t outputBytes = 0;  // the bytes handed over for it
+  bool discarding = false;   // the open output is an existing file that -n keeps
+  bool stopped = false;      // the output directory failed for every further write
   std::map<std::string, uint64_t> handedOver;  // files on their way to disk, and their bytes
   PictureCollector* collector = nullptr;       // also gets every picture shown or skipped, when set
   JobTally tally;
@@ -38,6 +46,7 @@ struct CliSession {
 CliSession session;
 
 void ClearProgressBar() {
+  session.drawnLine.clear();
   if (!session.barShown) return;
   ClearTerminalLine();
   session.barShown = false;
@@ -50,7 +59,7 @@ void ReportOutputFailure(const std::string& name, CliError error) {
   ++session.tally.notWritten;
   if (session.stopped) return;
   ClearProgressBar();
-  const std::string path = session.outputDirectory + name;
+  const std::string path = QuotedName(session.outputDirectory + name);
   if (!error.Failed()) {
     PrintError(Words("v4conv: cannot write {1}\n", path));
     return;
@@ -82,19 +91,59 @@ int ReportLateFailures() {
   return static_cast<int>(failures.size());
 }
 
-// Redraws the bar: how far into its file the job has read, and how many pictures it has shown,
-// within the terminal's width less one column (a line that fills the last column would wrap on
-// some terminals).
-void DrawProgressBar() {
-  if (!session.settings.progressBar || session.inputSize <= 0) return;
-  const auto size = static_cast<uint64_t>(session.inputSize);
-  const int percent = static_cast<int>(std::min<uint64_t>(session.furthestRead, size) * 100 / size);
-  const int columns = TerminalColumns() - 1;
+// The picture of index is done, shown or skipped: a step of the walk's count.
+void PictureDone(int32_t index) { session.stepsDone = std::max(session.stepsDone, index + 1); }
+
+// The counts of the bar: how far the job is, in percent, and the pictures it has shown.
+std::string BarCounts(int percent, int pictures) {
   char percentText[8];
   std::snprintf(percentText, sizeof percentText, "%3d", percent);
-  const std::string counts = Words("{1}% {2} pictures", percentText, session.jobPictures);
-  const int countWidth = DisplayColumns(counts);
+  return CountWords(pictures, "{1}% {2} picture", "{1}% {2} pictures", percentText, pictures);
+}
+
+// How far the job is, in percent: of the pictures done where the walk counts them ahead (BK.AFS,
+// PR.BIN, TB.BIN), else of the bytes read (BU.BIN and FC.BIN, whose pictures are known only by
+// walking). -1 when neither is known.
+int ProgressPercent() {
+  if (session.inputKind == KindBU || session.inputKind == KindFC) {
+    if (session.inputSize <= 0) return -1;
+    const auto size = static_cast<uint64_t>(session.inputSize);
+    return static_cast<int>(std::min(session.furthestRead, size) * 100 / size);
+  }
+  if (session.stepTotal <= 0) return -1;
+  return static_cast<int>(int64_t{std::min(session.stepsDone, session.stepTotal)} * 100 /
+                          session.stepTotal);
+}
+
+// The most pictures the job can show, for the width of the counts: for a sprite file one for each
+// record of the least length, else the walk's count.
+int MostPictures() {
+  if (session.inputKind == KindBU || session.inputKind == KindFC) {
+    return static_cast<int>(std::max<int64_t>(session.inputSize, 0) /
+                            static_cast<int64_t>(kRecordHead));
+  }
+  return session.stepTotal;
+}
+
+// Draws the bar: how far the job is and how many pictures it has shown, then the name of its file,
+// within the terminal's width less one column (a line that fills the last column would wrap on
+// some terminals). The bar keeps its width for the whole job, whatever the counts become, and the
+// terminal is written to only when the line changes.
+void DrawProgressBar() {
+  if (!session.settings.progressBar) return;
+  const int percent = ProgressPercent();
+  if (percent < 0) return;
+  const int columns = TerminalColumns() - 1;
+  if (session.countsColumns == 0) {
+    for (const int pictures : {0, 1, MostPictures()}) {
+      session.countsColumns =
+          std::max(session.countsColumns, DisplayColumns(BarCounts(100, pictures)));
+    }
+  }
+  const int countWidth = session.countsColumns;
   if (countWidth > columns) return;
+  std::string counts = BarCounts(percent, session.jobPictures);
+  counts.append(static_cast<std::size_t>(std::max(0, countWidth - DisplayColumns(counts))), ' ');
   // A bar of up to 30 columns between brackets, where it leaves room for the counts.
   const int barWidth = std::min(30, (columns - countWidth) / 2 - 3);
   std::string line;
@@ -108,9 +157,11 @@ void DrawProgressBar() {
   const std::string name =
       slash == std::string::npos ? session.inputPath : session.inputPath.substr(slash + 1);
   const int room = columns - DisplayColumns(line) - 1;
-  if (room > 0) line += " " + FitColumns(name, room);
+  if (room > 0) line += " " + CutToColumns(QuotedNameWhereNeeded(name), room);
+  if (line == session.drawnLine) return;
   ClearTerminalLine();
   PrintError(line);
+  session.drawnLine = line;
   session.barShown = true;
 }
 
@@ -138,14 +189,20 @@ JobTally RunCliJob(GameInput& input) {
   session.inputPosition = 0;
   session.furthestRead = 0;
   session.inputSize = 0;
+  session.inputKind = input.kind;
+  session.stepsDone = 0;
+  session.stepTotal = 0;
   session.jobPictures = 0;
+  session.countsColumns = 0;
   if (input.openError.Failed()) {
-    PrintError(Words("v4conv: cannot open {1}: {2}\n", input.path, CliErrorText(input.openError)));
+    PrintError(Words("v4conv: cannot open {1}: {2}\n", QuotedName(input.path),
+                     CliErrorText(input.openError)));
     ++session.tally.inputsFailed;
     return session.tally;
   }
   session.inputFile = input.file.Get();
   session.inputSize = input.size;
+  if (input.kind != KindUnknown) ++session.tally.gameFiles;
   ExtractFile();
   ReportLateFailures();
   ClearProgressBar();
@@ -221,11 +278,17 @@ int HostOutputClose(int keep, SystemError& error) {
   return 0;
 }
 
-void HostReportProgress(int32_t, int32_t) { DrawProgressBar(); }
+void HostReportProgress(int32_t index, int32_t total) {
+  session.stepsDone = std::max(session.stepsDone, index);
+  if (total != session.stepTotal) session.countsColumns = 0;
+  session.stepTotal = total;
+  DrawProgressBar();
+}
 
 void HostShowPicture(const PictureFacts& picture) {
   ++session.tally.pictures;
   ++session.jobPictures;
+  PictureDone(picture.index);
   if (session.collector != nullptr) session.collector->Shown(picture);
   if (session.settings.action == PictureAction::Write && converterState.outputFormat == OutputPng &&
       !HasPngForm(picture.width, picture.height)) {
@@ -233,8 +296,8 @@ void HostShowPicture(const PictureFacts& picture) {
     ClearProgressBar();
     PrintError(
         Words("v4conv: {1}: picture {2} ({3}) has no PNG form: it has no pixels ({4} x {5})\n",
-              session.inputPath, picture.index, PictureName(picture.prefix, picture.index),
-              picture.width, picture.height));
+              QuotedNameWhereNeeded(session.inputPath), picture.index,
+              PictureName(picture.prefix, picture.index), picture.width, picture.height));
   }
   DrawProgressBar();
 }
@@ -243,8 +306,11 @@ void HostPictureSkipped(const char* prefix, int32_t index, Fault fault) {
   ++session.tally.skipped;
   if (session.collector != nullptr) session.collector->Skipped(prefix, index, fault);
   ClearProgressBar();
-  PrintError(Words("v4conv: {1}: picture {2} ({3}) skipped: {4}\n", session.inputPath, index,
-                   PictureName(prefix, index), FaultText(fault)));
+  PrintError(Words("v4conv: {1}: picture {2} ({3}) skipped: {4}\n",
+                   QuotedNameWhereNeeded(session.inputPath), index, PictureName(prefix, index),
+                   FaultText(fault)));
+  PictureDone(index);
+  DrawProgressBar();
 }
 
 void HostOutputFailed(const char* name, const SystemError& error) {
@@ -256,13 +322,13 @@ void HostInputUnrecognised(int64_t size) {
   ClearProgressBar();
   if (size < 0) {
     PrintError(Words("v4conv: {1}: its size cannot be read, so it is not a known game file\n",
-                     session.inputPath));
+                     QuotedNameWhereNeeded(session.inputPath)));
     return;
   }
   PrintError(
       Words("v4conv: {1}: not a known game file: its size, {2} bytes, is that of none "
             "of BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
-            session.inputPath, size));
+            QuotedNameWhereNeeded(session.inputPath), size));
 }
 
 // The job stops at an interrupt, and once the output directory has failed for every write.

@@ -26,6 +26,7 @@ struct HostSettings {
 // What the jobs since ConfigureCliHost did, counted as they went.
 struct JobTally {
   int jobs = 0;          // jobs run, on inputs opened or not
+  int gameFiles = 0;     // jobs on inputs opened and of a known kind
   int pictures = 0;      // pictures shown (written, viewed or listed)
   int skipped = 0;       // pictures skipped for damaged data
   int notWritten = 0;    // output files that could not be created or completed

@@ -76,7 +76,9 @@ CommandOptions OptionsOf(CliCommand command) {
   return {"+:hV", kToolOptions};
 }
 
-bool ParseColour(const std::string& text, int (&rgb)[3]) {
+// RRGGBB, or #RRGGBB as colour pickers copy it.
+bool ParseColour(std::string text, int (&rgb)[3]) {
+  if (!text.empty() && text[0] == '#') text.erase(0, 1);
   if (text.size() != 6) return false;
   for (char c : text) {
     if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
@@ -154,9 +156,16 @@ UsageError ParseCommand(const std::vector<std::string>& arguments, std::size_t f
         return OptionProblem(element < argc ? words[static_cast<std::size_t>(element)] : "", code,
                              table.longOptions);
       case 'h':
-        options.helpTopic = parsing;
         options.command = CliCommand::Help;
         finished = true;
+        if (parsing != CliCommand::Help) {
+          options.helpTopic = parsing;
+          return {};
+        }
+        // v4conv --help COMMAND: what follows is read as help's words are.
+        for (int i = optind; i < argc; ++i) {
+          options.files.push_back(words[static_cast<std::size_t>(i)]);
+        }
         return {};
       case 'V':
         options.command = CliCommand::Version;
@@ -225,6 +234,7 @@ UsageError CheckCommand(const CliOptions& options) {
       if (options.outputFile.empty() && !options.dryRun) {
         return {.code = UsageErrorCode::PackWithoutOutput};
       }
+      if (options.outputFile == "-") return {.code = UsageErrorCode::PackToStandardOutput};
       return {};
     case CliCommand::Sheet: {
       if (count == 0) return {.code = UsageErrorCode::SheetWithoutGameFile};
@@ -247,6 +257,26 @@ UsageError CheckCommand(const CliOptions& options) {
 }
 
 // The command named word, or Help when word names none.
+CliCommand CommandNamed(const std::string& word);
+
+// The help that the words after help (or after --help, before any command) ask for: of the tool
+// for none, of the command that the one word names, of help itself for "help".
+UsageError ReadHelpTopic(const std::vector<std::string>& words, CliOptions& options) {
+  options.command = CliCommand::Help;
+  if (words.empty()) return {};
+  if (words.size() > 1) return {.code = UsageErrorCode::HelpTakesOneCommand};
+  if (words[0] == "help") {
+    options.helpTopic = CliCommand::Help;
+    return {};
+  }
+  options.helpTopic = CommandNamed(words[0]);
+  if (options.helpTopic == CliCommand::Help) {
+    options.helpTopic.reset();
+    return {.code = UsageErrorCode::UnknownCommand, .text = words[0]};
+  }
+  return {};
+}
+
 CliCommand CommandNamed(const std::string& word) {
   for (CliCommand command : {CliCommand::Convert, CliCommand::List, CliCommand::Pack,
                              CliCommand::Sheet, CliCommand::Mask}) {
@@ -275,21 +305,24 @@ UsageError ParseCliArguments(const std::vector<std::string>& arguments, CliOptio
   bool finished = false;
   // The tool's own options, before the command; the command and what follows it are left over.
   UsageError problem = ParseCommand(arguments, 0, CliCommand::Help, options, finished);
-  if (problem.code != UsageErrorCode::None || finished) return problem;
+  if (problem.code != UsageErrorCode::None) return problem;
+  if (finished) {
+    const std::vector<std::string> after = std::move(options.files);
+    options.files.clear();
+    // --help before a command asks for that command's help; before anything else, the tool's.
+    if (options.command != CliCommand::Help || after.empty() || after[0].starts_with("-")) {
+      return {};
+    }
+    return ReadHelpTopic(after, options);
+  }
   const std::size_t first = arguments.size() - options.files.size();
   options.files.clear();
   if (first >= arguments.size()) return {.code = UsageErrorCode::NoCommand};
 
   const std::string& word = arguments[first];
   if (word == "help") {
-    options.command = CliCommand::Help;
-    if (arguments.size() == first + 1) return {};
-    if (arguments.size() > first + 2) return {.code = UsageErrorCode::HelpTakesOneCommand};
-    options.helpTopic = CommandNamed(arguments[first + 1]);
-    if (options.helpTopic == CliCommand::Help) {
-      return {.code = UsageErrorCode::UnknownCommand, .text = arguments[first + 1]};
-    }
-    return {};
+    return ReadHelpTopic(
+        {arguments.begin() + static_cast<std::ptrdiff_t>(first) + 1, arguments.end()}, options);
   }
   options.command = CommandNamed(word);
   if (options.command == CliCommand::Help) {

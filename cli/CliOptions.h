@@ -4,6 +4,7 @@
 // arguments are UTF-8.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,12 @@ enum class OutputFormat { Bmp, Png };
 
 struct CliOptions {
   CliCommand command = CliCommand::Help;
-  // Help: the command whose help is asked for (v4conv help COMMAND, v4conv COMMAND --help); Help
-  // itself for the help of the whole tool.
-  CliCommand helpTopic = CliCommand::Help;
+  // Help: the command whose help is asked for (v4conv help COMMAND, v4conv COMMAND --help, v4conv
+  // --help COMMAND; Help for v4conv help help); none for the help of the whole tool.
+  std::optional<CliCommand> helpTopic;
   std::string outputDirectory;  // convert and mask -o DIR; empty for the current directory
   OutputFormat format = OutputFormat::Bmp;
-  int background[3] = {255, 255, 255};  // --background RRGGBB: red, green, blue
+  int background[3] = {255, 255, 255};  // --background [#]RRGGBB: red, green, blue
   bool viewOnly = false;                // --view: decode and check, write nothing
   bool noClobber = false;               // -n: keep every existing output file
   bool quiet = false;                   // -q: no summary at the end
@@ -46,6 +47,6 @@ UsageError ParseCliArguments(const std::vector<std::string>& arguments, CliOptio
 // The name of a command as it is typed ("convert"); "v4conv" for Help.
 const char* CommandName(CliCommand command);
 
-// The text of --help: for the whole tool (topic Help) or for one command. Every line is within 80
+// The text of --help: for the whole tool (no topic) or for one command. Every line is within 80
 // columns.
-const char* UsageText(CliCommand topic);
+std::string UsageText(std::optional<CliCommand> topic);

@@ -227,10 +227,15 @@ void OutputWriterStop();
 // ---- Standard streams and the terminal.
 
 // Write text, a message in the user's language (core/Words.h) or names and numbers, as it is. It
-// is UTF-8, the paths in it too; on a console that takes other characters it is converted for it,
-// everywhere else the bytes go out as they are, with no line-end translation.
+// is UTF-8, the paths in it too. On POSIX the bytes go out as they are; on Windows a console shows
+// it through the wide calls, and a file or a pipe gets it in the console's code page, as the
+// programs that read it there (type, more, PowerShell) expect. No line end is translated.
 void PrintOut(const std::string& text);
 void PrintError(const std::string& text);
+
+// Writes text that programs read (list --json) to standard output as UTF-8 on every system, which
+// JSON is, whatever the console's code page; a console shows it as PrintOut does.
+void PrintData(const std::string& text);
 
 // Writes bytes to standard output as they are: the sheet of "sheet -o -".
 CliError WriteStandardOutput(std::span<const uint8_t> bytes);
@@ -241,6 +246,10 @@ CliError FinishStandardOutput();
 
 // Whether standard error is a terminal (a console on Windows): only then is the progress bar drawn.
 bool StandardErrorIsTerminal();
+
+// Whether standard output is a terminal (a console on Windows), where sheet -o - will not write
+// the bytes of a PNG file.
+bool StandardOutputIsTerminal();
 
 // The width of the terminal of standard error in columns; 80 when it cannot be told.
 int TerminalColumns();
@@ -262,6 +271,10 @@ int CliInterrupted();
 
 // The exit status for the interrupt: 130 for Ctrl-C and SIGINT, 143 for SIGTERM.
 int InterruptedExitStatus();
+
+// The lines of the help's list of exit statuses for the interrupts that this system has, in the
+// user's language: on POSIX Ctrl-C and SIGINT, and SIGTERM; on Windows Ctrl+C and Ctrl+Break.
+const char* InterruptStatusHelp();
 
 // ---- The user's language.
 

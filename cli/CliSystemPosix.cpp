@@ -200,6 +200,8 @@ void PrintOut(const std::string& text) { std::fwrite(text.data(), 1, text.size()
 
 void PrintError(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
+void PrintData(const std::string& text) { PrintOut(text); }
+
 CliError WriteStandardOutput(std::span<const uint8_t> bytes) {
   if (std::fflush(stdout) != 0) return SystemFailure(errno);
   return WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
@@ -214,6 +216,8 @@ CliError FinishStandardOutput() {
 }
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+
+bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
 int TerminalColumns() {
   winsize size{};
@@ -265,6 +269,12 @@ void InstallCancelHandlers() {
 int CliInterrupted() { return interrupted; }
 
 int InterruptedExitStatus() { return 128 + (interrupted != 0 ? interrupted : SIGINT); }
+
+const char* InterruptStatusHelp() {
+  return Translated(
+      "  130  interrupted (Ctrl-C, SIGINT)\n"
+      "  143  ended by SIGTERM\n");
+}
 
 // ---- The user's language.
 

@@ -398,28 +398,57 @@ CliError StreamFailure() {
   return code != 0 ? SystemFailure(static_cast<int>(code)) : OwnFailure(CliReason::NothingWritten);
 }
 
+// text, of UTF-8, in the code page that the console shows and that the programs of a console read
+// a file or a pipe in (type, more, and PowerShell, whose [Console]::OutputEncoding it is): 932 in
+// a Japanese Windows, 437 or 850 in an English or a European one; the OEM code page where the
+// process has no console. A character that the code page lacks becomes '?', never a look-alike.
+std::string InConsoleCodePage(const std::string& text) {
+  UINT codePage = GetConsoleOutputCP();
+  if (codePage == 0) codePage = GetOEMCP();
+  if (codePage == CP_UTF8 || text.empty()) return text;
+  const std::wstring wide = Utf8ToWide(text);
+  const int length = static_cast<int>(wide.size());
+  DWORD flags = WC_NO_BEST_FIT_CHARS;
+  int size = WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0, "?", nullptr);
+  if (size == 0 && GetLastError() == ERROR_INVALID_FLAGS) {
+    // The code pages that take no flags (the ISO-2022 and the like) take no default character.
+    flags = 0;
+    size = WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  }
+  if (size == 0) return text;
+  std::string converted(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(codePage, flags, wide.data(), length, converted.data(), size,
+                      flags != 0 ? "?" : nullptr, nullptr);
+  return converted;
+}
+
 // A console shows UTF-16, whatever its code page: the text goes to it with WriteConsoleW. A file
-// or a pipe gets the UTF-8 bytes, as on other systems. Standard error has nowhere to tell a
-// failure of its own, as on other systems.
-void Print(std::FILE* stream, DWORD standardHandle, const std::string& text) {
+// or a pipe gets it in the console's code page, or with utf8 (JSON) as the UTF-8 bytes it is.
+// Standard error has nowhere to tell a failure of its own, as on other systems.
+void Print(std::FILE* stream, DWORD standardHandle, const std::string& text, bool utf8) {
   const HANDLE console = ConsoleOf(standardHandle);
   CliError error;
-  SetLastError(0);
   if (console == nullptr) {
-    if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()) error = StreamFailure();
-  } else if (std::fflush(stream) != 0) {
-    error = StreamFailure();
+    const std::string bytes = utf8 ? text : InConsoleCodePage(text);
+    SetLastError(0);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) {
+      error = StreamFailure();
+    }
   } else {
-    error = WriteConsoleText(console, Utf8ToWide(text));
+    SetLastError(0);
+    error =
+        std::fflush(stream) != 0 ? StreamFailure() : WriteConsoleText(console, Utf8ToWide(text));
   }
   if (error.Failed() && stream == stdout && !outputFailure.Failed()) outputFailure = error;
 }
 
 }  // namespace
 
-void PrintOut(const std::string& text) { Print(stdout, STD_OUTPUT_HANDLE, text); }
+void PrintOut(const std::string& text) { Print(stdout, STD_OUTPUT_HANDLE, text, false); }
 
-void PrintError(const std::string& text) { Print(stderr, STD_ERROR_HANDLE, text); }
+void PrintError(const std::string& text) { Print(stderr, STD_ERROR_HANDLE, text, false); }
+
+void PrintData(const std::string& text) { Print(stdout, STD_OUTPUT_HANDLE, text, true); }
 
 // What PrintOut left in the stream goes first; the bytes then go to the handle itself, whole or
 // with the system's failure, as on POSIX to the descriptor.
@@ -437,6 +466,8 @@ CliError FinishStandardOutput() {
 }
 
 bool StandardErrorIsTerminal() { return ConsoleOf(STD_ERROR_HANDLE) != nullptr; }
+
+bool StandardOutputIsTerminal() { return ConsoleOf(STD_OUTPUT_HANDLE) != nullptr; }
 
 int TerminalColumns() {
   CONSOLE_SCREEN_BUFFER_INFO screen;
@@ -479,6 +510,10 @@ int CliInterrupted() { return interrupted; }
 
 // Ctrl-C and Ctrl-Break end the tool as SIGINT does elsewhere.
 int InterruptedExitStatus() { return 130; }
+
+const char* InterruptStatusHelp() {
+  return Translated("  130  interrupted (Ctrl+C, Ctrl+Break)\n");
+}
 
 // ---- The user's language.
 

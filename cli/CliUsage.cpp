@@ -1,44 +1,54 @@
 // The help of v4conv: of the whole tool and of each command, each one message of the catalog,
-// translated whole. Every line is within 80 columns, in every language (a character of East Asian
-// width counting two).
+// translated whole, but for the exit statuses of an interrupt, which the system names (SIGTERM
+// has no counterpart on Windows). Every line is within 80 columns, in every language (a character
+// of East Asian width counting two).
 #include "cli/CliOptions.h"
+#include "cli/CliSystem.h"
 #include "core/Words.h"
 
 namespace {
 
-const char* ToolUsage() {
+std::string ToolUsage() {
+  return std::string(Translated(
+             "Usage: v4conv COMMAND [OPTION]... FILE...\n"
+             "  or:  v4conv help [COMMAND]\n"
+             "  or:  v4conv --help | --version\n"
+             "Converts the pictures of the game files BK.AFS, BU.BIN, FC.BIN, PR.BIN and\n"
+             "TB.BIN, each recognised by its exact size, into numbered BMP or PNG files, and\n"
+             "puts edited pictures back into a game file.\n"
+             "\n"
+             "Commands:\n"
+             "  convert   write every picture of each FILE as a BMP or PNG file\n"
+             "  list      print a table of the pictures of each FILE, or JSON for scripts\n"
+             "  pack      put edited pictures back into a new game file\n"
+             "  sheet     draw every picture of a FILE as a thumbnail on one PNG sheet\n"
+             "  mask      write a layer for each picture that shows what an edit may change\n"
+             "  help      print the help of a command, as 'v4conv COMMAND --help' does\n"
+             "\n"
+             "A FILE may be a folder: each file directly in it (not in its subfolders) that is\n"
+             "named BK.AFS, BU.BIN, FC.BIN, PR.BIN or TB.BIN, in any case, and has that game\n"
+             "file's exact size is taken, in that order; a file of such a name but another\n"
+             "size is said to be passed over, and every other file is passed over silently.\n"
+             "\n"
+             "Options:\n"
+             "  -h, --help      print this help and exit\n"
+             "  -V, --version   print the version and exit\n"
+             "\n"
+             "Exit status:\n"
+             "  0    everything asked was done\n"
+             "  1    the command line is wrong, or two inputs would write files of the same\n"
+             "       names: nothing was done\n"
+             "  2    an input could not be read or recognised, a picture was skipped or could\n"
+             "       not be written or put back, or an output could not be written\n"
+             "  3    pack: no edited picture changes anything, so nothing was written\n")) +
+         InterruptStatusHelp();
+}
+
+const char* HelpUsage() {
   return Translated(
-      "Usage: v4conv COMMAND [OPTION]... FILE...\n"
-      "  or:  v4conv help [COMMAND]\n"
-      "  or:  v4conv --help | --version\n"
-      "Converts the pictures of the game files BK.AFS, BU.BIN, FC.BIN, PR.BIN and\n"
-      "TB.BIN, each recognised by its exact size, into numbered BMP or PNG files, and\n"
-      "puts edited pictures back into a game file.\n"
-      "\n"
-      "Commands:\n"
-      "  convert   write every picture of each FILE as a BMP or PNG file\n"
-      "  list      print a table of the pictures of each FILE, or JSON for scripts\n"
-      "  pack      put edited pictures back into a new game file\n"
-      "  sheet     draw every picture of a FILE as a thumbnail on one PNG sheet\n"
-      "  mask      write a layer for each picture that shows what an edit may change\n"
-      "  help      print the help of a command, as 'v4conv COMMAND --help' does\n"
-      "\n"
-      "A FILE may be a folder: the game files in it (not in its subfolders) are taken,\n"
-      "whatever the case of their names, and its other files are passed over.\n"
-      "\n"
-      "Options:\n"
-      "  -h, --help      print this help and exit\n"
-      "  -V, --version   print the version and exit\n"
-      "\n"
-      "Exit status:\n"
-      "  0    everything asked was done\n"
-      "  1    the command line is wrong, or two inputs would write files of the same\n"
-      "       names: nothing was done\n"
-      "  2    an input could not be read or recognised, a picture was skipped or could\n"
-      "       not be written or put back, or an output could not be written\n"
-      "  3    pack: no edited picture changes anything, so nothing was written\n"
-      "  130  interrupted (Ctrl-C, SIGINT)\n"
-      "  143  ended by SIGTERM\n");
+      "Usage: v4conv help [COMMAND]\n"
+      "Prints the help of COMMAND, as 'v4conv COMMAND --help' and 'v4conv --help\n"
+      "COMMAND' do, or without a COMMAND the help of the whole tool.\n");
 }
 
 const char* ConvertUsage() {
@@ -57,7 +67,8 @@ const char* ConvertUsage() {
       "                           current folder)\n"
       "  -f, --format=FORMAT      bmp (the default) or png, in any case\n"
       "  -b, --background=RRGGBB  the colour, in hexadecimal, that translucent\n"
-      "                           pictures are blended over in BMP (default FFFFFF)\n"
+      "                           pictures are blended over in BMP (default FFFFFF;\n"
+      "                           #RRGGBB is taken too)\n"
       "      --view               decode and check every picture, write nothing\n"
       "  -n, --no-clobber         keep every existing file, and say how many were kept\n"
       "  -q, --quiet              print no summary at the end\n"
@@ -156,24 +167,26 @@ const char* MaskUsage() {
 
 const char* SheetUsage() {
   return Translated(
-      "Usage: v4conv sheet FILE -o SHEET.png\n"
+      "Usage: v4conv sheet FILE -o SHEET.png|-\n"
       "Draws every picture of FILE as a thumbnail captioned with its name and size, in\n"
       "one PNG file; translucent pictures show over a checkerboard.\n"
       "\n"
-      "  -o, --output=SHEET.png  the PNG file to write, or - for standard output\n"
+      "  -o, --output=SHEET.png  the PNG file to write, or - for standard output (which\n"
+      "                          is refused when it is a terminal)\n"
       "  -h, --help              print this help and exit\n");
 }
 
 }  // namespace
 
-const char* UsageText(CliCommand topic) {
-  switch (topic) {
+std::string UsageText(std::optional<CliCommand> topic) {
+  if (!topic) return ToolUsage();
+  switch (*topic) {
     case CliCommand::Convert: return ConvertUsage();
     case CliCommand::List: return ListUsage();
     case CliCommand::Pack: return PackUsage();
     case CliCommand::Sheet: return SheetUsage();
+    case CliCommand::Help: return HelpUsage();
     case CliCommand::Mask: return MaskUsage();
-    case CliCommand::Help:
     case CliCommand::Version: break;
   }
   return ToolUsage();

@@ -2,22 +2,24 @@
 
 #include "cli/CliSystem.h"
 #include "core/Host.h"
+#include "core/QuotedName.h"
 #include "core/Words.h"
 #include "extract/FileKind.h"
 
 bool SetOutputDirectory(const std::string& directory) {
   const CliError error = SetCliOutputDirectory(directory);
   if (!error.Failed()) return true;
+  const std::string name = QuotedName(directory);
   switch (KindOfDirectoryFailure(error)) {
     case DirectoryFailure::Missing:
-      PrintError(Words("v4conv: output directory {1} does not exist\n", directory));
+      PrintError(Words("v4conv: output directory {1} does not exist\n", name));
       break;
     case DirectoryFailure::NotADirectory:
-      PrintError(Words("v4conv: output directory {1} is not a directory\n", directory));
+      PrintError(Words("v4conv: output directory {1} is not a directory\n", name));
       break;
     case DirectoryFailure::Other:
       PrintError(
-          Words("v4conv: cannot open output directory {1}: {2}\n", directory, CliErrorText(error)));
+          Words("v4conv: cannot open output directory {1}: {2}\n", name, CliErrorText(error)));
       break;
   }
   return false;
@@ -26,14 +28,14 @@ bool SetOutputDirectory(const std::string& directory) {
 bool OpenGameFile(const std::string& path, std::unique_ptr<FileRanges>& game) {
   const CliError error = OpenFileRanges(path, game);
   if (error.Failed()) {
-    PrintError(Words("v4conv: cannot read {1}: {2}\n", path, CliErrorText(error)));
+    PrintError(Words("v4conv: cannot read {1}: {2}\n", QuotedName(path), CliErrorText(error)));
     return false;
   }
   if (KindOfSize(static_cast<int64_t>(game->Size())) == KindUnknown) {
     PrintError(
         Words("v4conv: {1}: not a known game file: its size, {2} bytes, is that of none "
               "of BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
-              path, game->Size()));
+              QuotedNameWhereNeeded(path), game->Size()));
     return false;
   }
   return true;

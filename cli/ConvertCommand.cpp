@@ -1,6 +1,7 @@
 #include "cli/ConvertCommand.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,22 +17,43 @@
 
 namespace {
 
-// The one line at the end: what was done, and how long it took, as a list of counts.
-void PrintSummary(const JobTally& tally, bool writing, double seconds) {
-  std::vector<std::string> counts = {Words("{1} pictures", tally.pictures),
-                                     Words("{1} game files", tally.jobs)};
+// The one line at the end: how the run ended, what was done and what failed, and how long it
+// took, as a list of counts. A run that ends with failures (exit status 2) says so first.
+void PrintSummary(const JobTally& tally, bool writing, bool failed, double seconds) {
+  std::vector<std::string> counts = {
+      CountWords(tally.pictures, "{1} picture", "{1} pictures", tally.pictures),
+      CountWords(tally.gameFiles, "{1} game file", "{1} game files", tally.gameFiles)};
   if (writing) {
-    counts.push_back(Words("{1} files written", tally.written));
-    counts.push_back(Words("{1} bytes", tally.bytes));
+    counts.push_back(
+        CountWords(tally.written, "{1} file written", "{1} files written", tally.written));
+    counts.push_back(SizeWords(tally.bytes));
     if (tally.kept > 0) {
-      counts.push_back(Words("{1} existing files kept", tally.kept));
+      counts.push_back(
+          CountWords(tally.kept, "{1} existing file kept", "{1} existing files kept", tally.kept));
     }
+  }
+  if (tally.skipped > 0) {
+    counts.push_back(
+        CountWords(tally.skipped, "{1} picture skipped", "{1} pictures skipped", tally.skipped));
+  }
+  if (tally.notWritten > 0) {
+    counts.push_back(CountWords(tally.notWritten, "{1} file not written", "{1} files not written",
+                                tally.notWritten));
+  }
+  if (tally.inputsFailed > 0) {
+    counts.push_back(CountWords(tally.inputsFailed, "{1} input failed", "{1} inputs failed",
+                                tally.inputsFailed));
   }
   char time[32];
   std::snprintf(time, sizeof time, "%.2f", seconds);
   counts.push_back(Words("{1} s", time));
   const std::string list = JoinWords(counts, Translated("{1}, {2}"));
-  PrintError(writing ? Words("v4conv: done: {1}\n", list) : Words("v4conv: checked: {1}\n", list));
+  if (failed) {
+    PrintError(Words("v4conv: finished with errors: {1}\n", list));
+  } else {
+    PrintError(writing ? Words("v4conv: done: {1}\n", list)
+                       : Words("v4conv: checked: {1}\n", list));
+  }
 }
 
 }  // namespace
@@ -74,6 +96,7 @@ int RunConvertCommand(const CliOptions& options) {
   // The writer goes on from one job to the next; the last files are on disk once it has stopped.
   const JobTally tally = FinishCliOutput();
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-  if (!options.quiet) PrintSummary(tally, writing, seconds.count());
-  return tally.AnyFailure() || CliOutputStopped() ? kExitFailure : kExitSuccess;
+  const bool failed = tally.AnyFailure() || CliOutputStopped();
+  if (!options.quiet) PrintSummary(tally, writing, failed, seconds.count());
+  return failed ? kExitFailure : kExitSuccess;
 }

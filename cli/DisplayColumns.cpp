@@ -54,3 +54,19 @@ std::string FitColumns(const std::string& text, int columns) {
   }
   return text.substr(0, at);
 }
+
+std::string CutToColumns(const std::string& text, int columns) {
+  const int width = DisplayColumns(text);
+  if (width <= columns) return text;
+  constexpr int kEllipsis = 3;  // "...", of one width on every terminal, unlike U+2026
+  if (columns <= kEllipsis) return {};
+  const int head = (columns - kEllipsis) / 2;
+  const int tail = columns - kEllipsis - head;
+  // The end starts at the first character from which the rest takes at most tail columns.
+  int rest = width;
+  std::size_t at = 0;
+  while (rest > tail) {
+    rest -= IsWide(NextCharacter(text, at)) ? 2 : 1;
+  }
+  return FitColumns(text, head) + "..." + text.substr(at);
+}

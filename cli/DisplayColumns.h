@@ -11,3 +11,8 @@ int DisplayColumns(const std::string& text);
 
 // The longest start of text, cut between characters, that takes at most columns.
 std::string FitColumns(const std::string& text, int columns);
+
+// text where it takes at most columns, else its start and its end around "..." in columns, so that
+// a long file name keeps the kind that its end names; empty where columns cannot hold more than
+// the "...".
+std::string CutToColumns(const std::string& text, int columns);

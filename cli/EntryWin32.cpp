@@ -16,6 +16,7 @@
 
 #include "cli/CliMain.h"
 #include "cli/CliSystem.h"
+#include "cli/ExitStatus.h"
 #include "cli/WidePath.h"
 #include "core/Words.h"
 
@@ -32,9 +33,10 @@ bool StartedFromExplorer() {
          GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
-// Says what the program is and waits for a key. Returns the exit status.
+// Says what the program is and waits for a key; when it cannot be said, it does not wait for a
+// key that nobody was asked to press. Returns the exit status.
 int GreetFromExplorer() {
-  const std::wstring text = Utf8ToWide(
+  PrintOut(
       Words("v4conv.exe is the command-line converter of Vornelle4 Converter: it is used in a\n"
             "console. Open Command Prompt or PowerShell in this folder and type, for example:\n"
             "\n"
@@ -45,11 +47,9 @@ int GreetFromExplorer() {
             "program, in the folder above this one. README-en.txt there tells more.\n"
             "\n"
             "Press any key to close this window.\n"));
-  DWORD written = 0;
-  WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()),
-                &written, nullptr);
+  if (FinishStandardOutput().Failed()) return kExitFailure;
   _getwch();
-  return 0;
+  return kExitSuccess;
 }
 
 }  // namespace
@@ -61,6 +61,10 @@ int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.push_back(WideToUtf8(argv[i]));
+  for (int i = 1; i < argc; ++i) {
+    // "/?" asks for the help, as it does of the system's own programs; no file has that name.
+    const std::string argument = WideToUtf8(argv[i]);
+    arguments.push_back(argument == "/?" ? "--help" : argument);
+  }
   return CliMain(arguments);
 }

@@ -1,8 +1,10 @@
 #include "cli/GameInputs.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "cli/CliSystem.h"
+#include "core/QuotedName.h"
 #include "core/Words.h"
 #include "output/OutputName.h"
 
@@ -33,7 +35,9 @@ bool SameNameInAnyCase(const std::string& name, const char* gameName) {
 }
 
 // The game files of folder, in the order of the kinds; of one kind, every file of its name in any
-// case that has its size. Returns the failure to read the folder.
+// case that has its size. A file of such a name that cannot be opened is one of them too, for its
+// job to report; one of another size is said to be passed over. Returns the failure to read the
+// folder.
 CliError GameFilesIn(const std::string& folder, std::vector<GameInput>& found) {
   std::set<std::string> names;
   const CliError error = RegularFilesIn(folder, names);
@@ -42,7 +46,14 @@ CliError GameFilesIn(const std::string& folder, std::vector<GameInput>& found) {
     for (const std::string& name : names) {
       if (!SameNameInAnyCase(name, kGameFileNames[kind])) continue;
       GameInput input = OpenInput(JoinPath(folder, name));
-      if (input.kind == kind) found.push_back(std::move(input));
+      if (input.kind == kind || input.openError.Failed()) {
+        found.push_back(std::move(input));
+        continue;
+      }
+      PrintError(Words("v4conv: {1}: not of {2}'s size ({3} bytes, not {4}), passed over\n",
+                       QuotedNameWhereNeeded(input.path), kGameFileNames[kind],
+                       GroupedDigits(static_cast<uint64_t>(std::max<int64_t>(input.size, 0))),
+                       GroupedDigits(static_cast<uint64_t>(kindSizeTable[kind]))));
     }
   }
   return {};
@@ -60,14 +71,14 @@ bool FindGameInputs(const std::vector<std::string>& inputs, std::vector<GameInpu
     std::vector<GameInput> inFolder;
     const CliError error = GameFilesIn(input, inFolder);
     if (error.Failed()) {
-      PrintError(Words("v4conv: cannot read {1}: {2}\n", input, CliErrorText(error)));
+      PrintError(Words("v4conv: cannot read {1}: {2}\n", QuotedName(input), CliErrorText(error)));
       return false;
     }
     if (inFolder.empty()) {
       PrintError(
           Words("v4conv: {1}: the folder holds none of the game files BK.AFS, BU.BIN, FC.BIN, "
                 "PR.BIN and TB.BIN (of their exact sizes)\n",
-                input));
+                QuotedNameWhereNeeded(input)));
       return false;
     }
     for (GameInput& game : inFolder) found.push_back(std::move(game));
@@ -82,8 +93,8 @@ bool CheckDistinctOutputs(const std::vector<GameInput>& inputs) {
       PrintError(
           Words("v4conv: {1} and {2} are both {3} files, whose pictures would be written under "
                 "the same names ({4} ...): convert them into different folders\n",
-                inputs[j].path, inputs[i].path, kGameFileNames[inputs[i].kind],
-                PictureName(kindPrefixTable[inputs[i].kind], 0)));
+                QuotedName(inputs[j].path), QuotedName(inputs[i].path),
+                kGameFileNames[inputs[i].kind], PictureName(kindPrefixTable[inputs[i].kind], 0)));
       return false;
     }
   }

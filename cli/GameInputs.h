@@ -1,6 +1,8 @@
-// The game files that the inputs of a command name: a file is itself, a folder is searched (not its
-// subfolders) for the five game files by their exact sizes, whatever the case of their names. And
-// the check, before anything is written, that no two of them would write the same output names.
+// The game files that the inputs of a command name: a file is itself; a folder is searched, not its
+// subfolders, for the files named BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN in any case, each
+// taken when it has its game file's exact size (and said to be passed over when it has another).
+// And the check, before anything is written, that no two of them would write the same output
+// names.
 #pragma once
 
 #include <cstdint>
@@ -44,8 +46,8 @@ struct GameInput {
 };
 
 // The game files of inputs, in their order, each folder's in the order BK.AFS, BU.BIN, FC.BIN,
-// PR.BIN, TB.BIN, each opened. Returns false, after saying why, when a folder cannot be read or
-// holds none of the game files.
+// PR.BIN, TB.BIN, each opened (or with the failure to open it, for its job to report). Returns
+// false, after saying why, when a folder cannot be read or holds none of the game files.
 bool FindGameInputs(const std::vector<std::string>& inputs, std::vector<GameInput>& found);
 
 // Returns false, after saying which they are, when two inputs are of one kind, so that the second

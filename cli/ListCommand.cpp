@@ -13,6 +13,8 @@
 #include "cli/ExitStatus.h"
 #include "cli/GameInputs.h"
 #include "core/ConverterState.h"
+#include "core/QuotedName.h"
+#include "core/Utf8.h"
 #include "core/Words.h"
 #include "output/OutputName.h"
 #include "output/WritePng.h"
@@ -33,23 +35,40 @@ std::vector<std::string> Headings() {
           Words("BLENDED"), Words("PNG NAME"), Words("PNG BITS"), Words("ALPHA")};
 }
 
-// text as a JSON string.
+// text as a JSON string, which is UTF-8: each byte of text that is no UTF-8 (a name on POSIX may be
+// any bytes) becomes U+FFFD, the replacement character, so that every line parses.
 std::string JsonString(const std::string& text) {
   std::string quoted = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Character c = ReadUtf8(text, at);
+    if (!c.valid) {
+      AppendUtf8(quoted, 0xFFFD);
+    } else if (c.value == '"' || c.value == '\\') {
       quoted += '\\';
-      quoted += c;
-    } else if (byte < 0x20) {
+      quoted += static_cast<char>(c.value);
+    } else if (c.value < 0x20) {
       char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c.value));
       quoted += escaped;
     } else {
-      quoted += c;
+      quoted.append(text, at, c.length);
     }
+    at += c.length;
   }
   return quoted + '"';
+}
+
+// The bytes of a name that is no UTF-8, in hexadecimal, as a JSON string: what its "file" member,
+// with replacement characters in it, cannot give back. null for a name of UTF-8.
+std::string JsonBytes(const std::string& text) {
+  if (IsValidUtf8(text)) return "null";
+  std::string hex = "\"";
+  for (const char c : text) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
+    hex += digits;
+  }
+  return hex + '"';
 }
 
 // One line of JSON: an object of members, each a name and its value, already JSON.
@@ -78,7 +97,10 @@ class ListPrinter final : public PictureCollector {
     }
   }
 
-  void StartFile(const std::string& path) { file_ = JsonString(path); }
+  void StartFile(const std::string& path) {
+    file_ = JsonString(path);
+    fileBytes_ = JsonBytes(path);
+  }
 
   void PrintHeadings() const { PrintOut(Row(headings_)); }
 
@@ -89,18 +111,20 @@ class ListPrinter final : public PictureCollector {
         pngForm ? PictureName(picture.prefix, picture.index, PictureFileForm::Png) : "-";
     const int pngBits = picture.colorCount == 16 ? 4 : 8;
     if (json_) {
-      PrintOut(JsonLine({{"file", file_},
-                         {"name", JsonString(bmp)},
-                         {"index", std::to_string(picture.index)},
-                         {"width", std::to_string(picture.width)},
-                         {"height", std::to_string(picture.height)},
-                         {"bmp_bits", std::to_string(picture.bmpBitCount)},
-                         {"blended", TrueFalse(picture.translucent)},
-                         {"png_name", pngForm ? JsonString(png) : "null"},
-                         {"png_bit_depth", pngForm ? std::to_string(pngBits) : "null"},
-                         {"alpha", pngForm ? TrueFalse(picture.pngTranslucent) : "null"},
-                         {"skipped", "false"},
-                         {"why", "null"}}));
+      PrintData(JsonLine({{"file", file_},
+                          {"file_bytes", fileBytes_},
+                          {"name", JsonString(bmp)},
+                          {"index", std::to_string(picture.index)},
+                          {"width", std::to_string(picture.width)},
+                          {"height", std::to_string(picture.height)},
+                          {"bmp_bits", std::to_string(picture.bmpBitCount)},
+                          {"blended", TrueFalse(picture.translucent)},
+                          {"png_name", pngForm ? JsonString(png) : "null"},
+                          {"png_bit_depth", pngForm ? std::to_string(pngBits) : "null"},
+                          {"alpha", pngForm ? TrueFalse(picture.pngTranslucent) : "null"},
+                          {"skipped", "false"},
+                          {"why", "null"},
+                          {"why_code", "null"}}));
       return;
     }
     PrintOut(Row({bmp, std::to_string(picture.width), std::to_string(picture.height),
@@ -109,21 +133,29 @@ class ListPrinter final : public PictureCollector {
                   pngForm ? YesNo(picture.pngTranslucent) : "-"}));
   }
 
-  // The table leaves a skipped picture to the line on standard error; JSON has it as an object.
+  // The table leaves a skipped picture to the line on standard error; JSON has it as an object,
+  // whose reason is English and its code in every language, for the programs that read it.
   void Skipped(const char* prefix, int32_t index, Fault fault) override {
     if (!json_) return;
-    PrintOut(JsonLine({{"file", file_},
-                       {"name", JsonString(PictureName(prefix, index, PictureFileForm::Bmp))},
-                       {"index", std::to_string(index)},
-                       {"width", "null"},
-                       {"height", "null"},
-                       {"bmp_bits", "null"},
-                       {"blended", "null"},
-                       {"png_name", "null"},
-                       {"png_bit_depth", "null"},
-                       {"alpha", "null"},
-                       {"skipped", "true"},
-                       {"why", JsonString(FaultText(fault))}}));
+    std::string why;
+    {
+      const EnglishWords english;
+      why = FaultText(fault);
+    }
+    PrintData(JsonLine({{"file", file_},
+                        {"file_bytes", fileBytes_},
+                        {"name", JsonString(PictureName(prefix, index, PictureFileForm::Bmp))},
+                        {"index", std::to_string(index)},
+                        {"width", "null"},
+                        {"height", "null"},
+                        {"bmp_bits", "null"},
+                        {"blended", "null"},
+                        {"png_name", "null"},
+                        {"png_bit_depth", "null"},
+                        {"alpha", "null"},
+                        {"skipped", "true"},
+                        {"why", JsonString(why)},
+                        {"why_code", JsonString(FaultCode(fault))}}));
   }
 
  private:
@@ -148,6 +180,7 @@ class ListPrinter final : public PictureCollector {
   std::string no_;
   int widths_[kColumnCount];  // of each column, in columns of the terminal
   std::string file_;          // the file being listed, as a JSON string
+  std::string fileBytes_;     // its bytes, where they are no UTF-8, as a JSON string; else null
 };
 
 }  // namespace
@@ -166,7 +199,7 @@ int RunListCommand(const CliOptions& options) {
     printer.StartFile(path);
     if (!options.json) {
       // As ls does for several folders: each table under the name of its file.
-      if (inputs.size() > 1) PrintOut((i > 0 ? "\n" : "") + path + ":\n");
+      if (inputs.size() > 1) PrintOut((i > 0 ? "\n" : "") + QuotedNameWhereNeeded(path) + ":\n");
       printer.PrintHeadings();
     }
     RunCliJob(inputs[i]);

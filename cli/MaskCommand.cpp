@@ -10,6 +10,7 @@
 #include "cli/CommandSteps.h"
 #include "cli/ExitStatus.h"
 #include "cli/GameInputs.h"
+#include "core/QuotedName.h"
 #include "core/Words.h"
 #include "output/OutputName.h"
 #include "pack/catalog/GameCatalog.h"
@@ -54,8 +55,8 @@ class MaskWriter {
     if (CliInterrupted() || CliOutputStopped()) return;
     const std::string stem = PictureName(kindPrefixTable[kind_], mask.index);
     if (mask.fault != Fault::None) {
-      PrintError(Words("v4conv: {1}: picture {2} ({3}) skipped: {4}\n", path_, mask.index, stem,
-                       FaultText(mask.fault)));
+      PrintError(Words("v4conv: {1}: picture {2} ({3}) skipped: {4}\n",
+                       QuotedNameWhereNeeded(path_), mask.index, stem, FaultText(mask.fault)));
       failed_ = true;
       return;
     }
@@ -95,7 +96,7 @@ bool MaskGameFile(const CliOptions& options, const std::string& path, bool& fail
   failed = failed || writer.Failed();
   if (catalog.cancelled || CliInterrupted()) return false;
   if (game->Failed()) {
-    PrintError(Words("v4conv: cannot read {1}: {2}\n", path,
+    PrintError(Words("v4conv: cannot read {1}: {2}\n", QuotedName(path),
                      CliErrorText(OwnFailure(CliReason::ReadCutShort))));
     failed = true;
   }

@@ -16,6 +16,7 @@
 #include "cli/CommandSteps.h"
 #include "cli/ExitStatus.h"
 #include "cli/GameInputs.h"
+#include "core/QuotedName.h"
 #include "core/Words.h"
 #include "output/OutputName.h"
 #include "pack/PackGameFile.h"
@@ -44,7 +45,7 @@ bool ReadEditNames(const std::string& directory, EditNames& names) {
   std::set<std::string> entries;
   const CliError error = NamesIn(directory, entries);
   if (error.Failed()) {
-    PrintError(Words("v4conv: cannot read {1}: {2}\n", directory, CliErrorText(error)));
+    PrintError(Words("v4conv: cannot read {1}: {2}\n", QuotedName(directory), CliErrorText(error)));
     return false;
   }
   for (const std::string& name : entries) names[Upper(name)].push_back(name);
@@ -68,8 +69,9 @@ bool ReportDamagedPictures(const GameCatalog& catalog, const std::string& path) 
   for (const CatalogPicture& picture : catalog.pictures) {
     if (picture.fault == Fault::None) continue;
     damaged = true;
-    PrintError(Words("v4conv: {1}: picture {2} ({3}) skipped: {4}; it is kept as it was\n", path,
-                     picture.index, PictureName(kindPrefixTable[catalog.kind], picture.index),
+    PrintError(Words("v4conv: {1}: picture {2} ({3}) skipped: {4}; it is kept as it was\n",
+                     QuotedNameWhereNeeded(path), picture.index,
+                     PictureName(kindPrefixTable[catalog.kind], picture.index),
                      FaultText(picture.fault)));
   }
   return damaged;
@@ -95,7 +97,9 @@ std::vector<GivenPicture> CollectEdits(const GameCatalog& catalog, const std::st
     if (files.empty()) continue;
     GivenPicture edit{static_cast<int32_t>(p), files[0], {}};
     if (files.size() > 1) {
-      edit.fileName = JoinWords(files, Translated("{1} and {2}"));
+      std::vector<std::string> quoted;
+      for (const std::string& file : files) quoted.push_back(QuotedNameWhereNeeded(file));
+      edit.fileName = JoinWords(quoted, Translated("{1} and {2}"));
       // Field by field: GCC 12 at -O3 takes a temporary Refusal's strings for uninitialized.
       edit.refusal.code = RefusalCode::BothForms;
       edit.refusal.directory = directory;
@@ -128,16 +132,25 @@ bool IsOwnOutput(const std::string& upper) {
 }
 
 // Lists the files of the folder of edits whose names begin as those of the pictures of kinds do
-// ("BK_"), but that no game file used: a name mistyped, or a picture that the game file lacks.
-void ReportUnusedFiles(const EditNames& names, const std::string& games,
+// ("BK_"), but that no game file used, and takes them out of names: a name mistyped, or a picture
+// that the game file lacks. Called before the outcome of the game file of a kind, which alone
+// uses its names, and before the outcome of a folder for the kinds it has no game file of.
+void ReportUnusedFiles(EditNames& names, const std::string& games,
                        const std::set<FileKind>& kinds) {
-  for (const auto& [upper, files] : names) {
+  for (auto entry = names.begin(); entry != names.end();) {
     bool named = false;
-    for (const FileKind kind : kinds) named = named || upper.rfind(kindPrefixTable[kind], 0) == 0;
-    if (!named || IsOwnOutput(upper)) continue;
-    for (const std::string& file : files) {
-      PrintOut(Words("{1}: not used: {2} has no picture of that name\n", file, games));
+    for (const FileKind kind : kinds) {
+      named = named || entry->first.rfind(kindPrefixTable[kind], 0) == 0;
     }
+    if (!named || IsOwnOutput(entry->first)) {
+      ++entry;
+      continue;
+    }
+    for (const std::string& file : entry->second) {
+      PrintOut(Words("{1}: not used: {2} has no picture of that name\n",
+                     QuotedNameWhereNeeded(file), QuotedName(games)));
+    }
+    entry = names.erase(entry);
   }
 }
 
@@ -182,7 +195,7 @@ Tally CountVerdicts(const PackOutcome& outcome) {
 
 // The game file could not be read where its size said it had bytes: nothing of it can be trusted.
 int ReadFailed(const std::string& path) {
-  PrintError(Words("v4conv: cannot read {1}: {2}\n", path,
+  PrintError(Words("v4conv: cannot read {1}: {2}\n", QuotedName(path),
                    CliErrorText(OwnFailure(CliReason::ReadCutShort))));
   return kExitFailure;
 }
@@ -245,16 +258,25 @@ void WriteChangesPictures(const JudgedFile& judged) {
   }
 }
 
-// One line for each picture that changes or is refused (with verbose, for every picture), and the
-// problems of the check, all on standard output before the outcome that follows them.
-void PrintReports(const JudgedFile& judged, const CliOptions& options, ReportMood mood) {
+// One line for each picture that changes or is refused, or had pixels mapped to the nearest colour
+// (with verbose, for every picture), the problems of the check, and the files of the game file's
+// kind that no picture of it used, all on standard output before the outcome that follows them.
+void PrintReports(const JudgedFile& judged, const CliOptions& options, ReportMood mood,
+                  EditNames& names) {
   const bool would = mood == ReportMood::WouldBe;
   for (const PictureReport& report : judged.outcome.reports) {
-    const std::string& name = report.fileName;
+    // A picture given by two files has their names, each quoted, joined (CollectEdits).
+    const std::string name = report.refusal.code == RefusalCode::BothForms
+                                 ? report.fileName
+                                 : QuotedNameWhereNeeded(report.fileName);
     const std::string detail = ReportDetail(report, judged.kind, mood);
     switch (report.verdict) {
       case PackVerdict::Unchanged:
-        if (options.verbose) PrintOut(Words("{1}: unchanged: {2}\n", name, detail));
+        // --nearest says how many pixels it mapped, also where they map back to the picture as it
+        // was (an edit saved with a few colours off, all of them mapped home).
+        if (options.verbose || (report.mappedPixels > 0 && !options.quiet)) {
+          PrintOut(Words("{1}: unchanged: {2}\n", name, detail));
+        }
         break;
       case PackVerdict::Rebuilt:
         if (options.quiet) break;
@@ -267,6 +289,7 @@ void PrintReports(const JudgedFile& judged, const CliOptions& options, ReportMoo
   for (const CheckProblem& problem : judged.outcome.problems) {
     PrintOut(CheckProblemText(problem, judged.kind) + "\n");
   }
+  ReportUnusedFiles(names, judged.gamePath, {judged.kind});
 }
 
 // What the run does with the files judged.
@@ -277,43 +300,50 @@ struct PackPlan {
 
 // Writes the game file of judged, when there is something to write and the plan writes, then says
 // what was done with it, or would be. Returns its exit status.
-int FinishGameFile(JudgedFile& judged, const CliOptions& options, const PackPlan& plan) {
+int FinishGameFile(JudgedFile& judged, const CliOptions& options, const PackPlan& plan,
+                   EditNames& names) {
   if (judged.failure != kExitSuccess) return judged.failure;
+  const std::string gameName = QuotedNameWhereNeeded(judged.gamePath);
   const int success = judged.damaged ? kExitFailure : kExitSuccess;
   const Tally& tally = judged.tally;
   const std::string unchanged = Words("{1} unchanged", tally.unchanged);
   const char* pair = Translated("{1}, {2}");
   const PackOutcome& outcome = judged.outcome;
   if (!judged.given) {
+    ReportUnusedFiles(names, judged.gamePath, {judged.kind});
     PrintOut(Words("{1}: nothing to pack: {2} holds no edited picture of it; nothing written\n",
-                   judged.gamePath, options.fromDirectory));
+                   gameName, QuotedName(options.fromDirectory)));
     return judged.damaged ? kExitFailure : kExitNothingToPack;
   }
   if (outcome.refused) {
-    PrintReports(judged, options, ReportMood::WouldBe);
-    const std::string counts = JoinWords({Words("{1} pictures refused", tally.refused),
-                                          Words("{1} would be rebuilt", tally.rebuilt), unchanged},
-                                         pair);
+    PrintReports(judged, options, ReportMood::WouldBe, names);
+    const std::string counts = JoinWords(
+        {CountWords(tally.refused, "{1} picture refused", "{1} pictures refused", tally.refused),
+         Words("{1} would be rebuilt", tally.rebuilt), unchanged},
+        pair);
     if (outcome.problems.empty()) {
-      PrintOut(Words("{1}: nothing written: {2}\n", judged.gamePath, counts));
+      PrintOut(Words("{1}: nothing written: {2}\n", gameName, counts));
     } else {
-      PrintOut(Words("{1}: nothing written: {2}, and the rebuilt file would be wrong\n",
-                     judged.gamePath, counts));
+      PrintOut(Words("{1}: nothing written: {2}, and the rebuilt file would be wrong\n", gameName,
+                     counts));
     }
     return kExitFailure;
   }
   if (tally.rebuilt == 0) {
-    PrintReports(judged, options, ReportMood::WouldBe);
-    PrintOut(
-        Words("{1}: nothing to pack: its {2} edited pictures are unchanged; nothing "
-              "written\n",
-              judged.gamePath, tally.unchanged));
+    PrintReports(judged, options, ReportMood::WouldBe, names);
+    PrintOut(CountWords(tally.unchanged,
+                        "{1}: nothing to pack: its {2} edited picture is unchanged; nothing "
+                        "written\n",
+                        "{1}: nothing to pack: its {2} edited pictures are unchanged; nothing "
+                        "written\n",
+                        gameName, tally.unchanged));
     return judged.damaged ? kExitFailure : kExitNothingToPack;
   }
-  const std::string named = judged.outputPath.empty() ? judged.gamePath : judged.outputPath;
+  const std::string named =
+      QuotedNameWhereNeeded(judged.outputPath.empty() ? judged.gamePath : judged.outputPath);
   const std::string wouldBe = JoinWords({Words("{1} rebuilt", tally.rebuilt), unchanged}, pair);
   if (plan.dryRun || plan.refusedElsewhere) {
-    PrintReports(judged, options, ReportMood::WouldBe);
+    PrintReports(judged, options, ReportMood::WouldBe, names);
     if (plan.refusedElsewhere) {
       PrintOut(Words(
           "{1}: would be written: {2}; nothing written, since pictures of other game files are "
@@ -327,16 +357,19 @@ int FinishGameFile(JudgedFile& judged, const CliOptions& options, const PackPlan
   const CliError error =
       WriteWholeFile(judged.outputPath, ChangedGameFile(*judged.game, outcome.changes));
   if (error.Failed()) {
-    PrintReports(judged, options, ReportMood::WouldBe);
-    PrintError(Words("v4conv: cannot write {1}: {2}\n", judged.outputPath, CliErrorText(error)));
+    PrintReports(judged, options, ReportMood::WouldBe, names);
+    PrintError(Words("v4conv: cannot write {1}: {2}\n", QuotedName(judged.outputPath),
+                     CliErrorText(error)));
     judged.failure = kExitFailure;
     return kExitFailure;
   }
-  PrintReports(judged, options, ReportMood::Done);
+  PrintReports(judged, options, ReportMood::Done, names);
   if (!options.quiet) {
-    const std::string counts =
-        JoinWords({Words("{1} pictures rebuilt", tally.rebuilt), unchanged}, pair);
-    PrintOut(Words("wrote {1}: {2}\n", judged.outputPath, counts));
+    const std::string counts = JoinWords(
+        {CountWords(tally.rebuilt, "{1} picture rebuilt", "{1} pictures rebuilt", tally.rebuilt),
+         unchanged},
+        pair);
+    PrintOut(Words("wrote {1}: {2}\n", QuotedName(judged.outputPath), counts));
   }
   return success;
 }
@@ -358,18 +391,19 @@ int CheckOutputFile(const std::string& gamePath, const std::string& output, bool
   if (AreSameFile(gamePath, output)) {
     PrintError(
         Words("v4conv: {1} is the game file itself, which pack never changes: name a new file\n",
-              output));
+              QuotedName(output)));
     return kExitUsage;
   }
   if (dryRun) return kExitSuccess;
   if (IsDirectory(output)) {
     PrintError(Words("v4conv: cannot write {1}: it is a folder, and -o names the new game file\n",
-                     output));
+                     QuotedName(output)));
     return kExitFailure;
   }
   const std::string folder = FolderOf(output);
   if (!folder.empty() && !IsDirectory(folder)) {
-    PrintError(Words("v4conv: cannot write {1}: the folder {2} does not exist\n", output, folder));
+    PrintError(Words("v4conv: cannot write {1}: the folder {2} does not exist\n",
+                     QuotedName(output), QuotedName(folder)));
     return kExitFailure;
   }
   return kExitSuccess;
@@ -377,7 +411,8 @@ int CheckOutputFile(const std::string& gamePath, const std::string& output, bool
 
 int CheckFromDirectory(const CliOptions& options) {
   if (IsDirectory(options.fromDirectory)) return kExitSuccess;
-  PrintError(Words("v4conv: {1} is not a directory of edited pictures\n", options.fromDirectory));
+  PrintError(Words("v4conv: {1} is not a directory of edited pictures\n",
+                   QuotedName(options.fromDirectory)));
   return kExitFailure;
 }
 
@@ -396,8 +431,7 @@ int PackOneFile(const CliOptions& options) {
   JudgeGameFile(options, names, judged);
   if (CliInterrupted()) return Interrupted();
   WriteChangesPictures(judged);
-  const int status = FinishGameFile(judged, options, {.dryRun = options.dryRun});
-  if (judged.kind != KindUnknown) ReportUnusedFiles(names, judged.gamePath, {judged.kind});
+  const int status = FinishGameFile(judged, options, {.dryRun = options.dryRun}, names);
   const JobTally shown = FinishCliOutput();
   if (status == kExitSuccess && shown.AnyFailure()) return kExitFailure;
   return status;
@@ -413,20 +447,21 @@ void PrintFolderOutcome(const CliOptions& options, const std::vector<JudgedFile>
     total.Add(file.tally);
     if (file.failure != kExitSuccess || !file.given) continue;
     if (file.outcome.refused) {
-      refusedIn.push_back(file.name);
+      refusedIn.push_back(QuotedName(file.name));
     } else if (file.tally.rebuilt > 0) {
-      written.push_back(file.name);
+      written.push_back(QuotedName(file.name));
     }
   }
   const char* list = Translated("{1} and {2}");
   const char* pair = Translated("{1}, {2}");
-  const std::string& folder = options.files[0];
+  const std::string folder = QuotedNameWhereNeeded(options.files[0]);
   const std::string unchanged = Words("{1} unchanged", total.unchanged);
   if (refused) {
-    const std::string counts =
-        JoinWords({Words("{1} pictures refused in {2}", total.refused, JoinWords(refusedIn, list)),
-                   Words("{1} would be rebuilt", total.rebuilt), unchanged},
-                  pair);
+    const std::string counts = JoinWords(
+        {CountWords(total.refused, "{1} picture refused in {2}", "{1} pictures refused in {2}",
+                    total.refused, JoinWords(refusedIn, list)),
+         Words("{1} would be rebuilt", total.rebuilt), unchanged},
+        pair);
     if (written.empty()) {
       PrintOut(Words("{1}: nothing written: {2}\n", folder, counts));
     } else {
@@ -437,17 +472,23 @@ void PrintFolderOutcome(const CliOptions& options, const std::vector<JudgedFile>
   }
   if (options.quiet) return;
   if (options.dryRun) {
-    PrintOut(Words("{1}: {2} game files would be written: {3}; a dry run, nothing written\n",
-                   folder, written.size(),
-                   JoinWords({Words("{1} rebuilt", total.rebuilt), unchanged}, pair)));
+    PrintOut(CountWords(
+        written.size(), "{1}: {2} game file would be written: {3}; a dry run, nothing written\n",
+        "{1}: {2} game files would be written: {3}; a dry run, nothing written\n", folder,
+        written.size(), JoinWords({Words("{1} rebuilt", total.rebuilt), unchanged}, pair)));
     return;
   }
   std::size_t done = 0;
   for (const JudgedFile& file : judged) {
     done += file.failure == kExitSuccess && file.given && file.tally.rebuilt > 0 ? 1 : 0;
   }
-  PrintOut(Words("{1}: {2} game files written into {3}: {4}\n", folder, done, options.outputFile,
-                 JoinWords({Words("{1} pictures rebuilt", total.rebuilt), unchanged}, pair)));
+  PrintOut(CountWords(
+      done, "{1}: {2} game file written into {3}: {4}\n",
+      "{1}: {2} game files written into {3}: {4}\n", folder, done, QuotedName(options.outputFile),
+      JoinWords(
+          {CountWords(total.rebuilt, "{1} picture rebuilt", "{1} pictures rebuilt", total.rebuilt),
+           unchanged},
+          pair)));
 }
 
 // pack GAMEDIR --from EDITS -o NEWDIR: every game file of GAMEDIR that has edits is judged first,
@@ -459,7 +500,7 @@ int PackFolder(const CliOptions& options) {
     PrintError(
         Words("v4conv: {1} is the folder of the game files, which pack never changes: name "
               "another folder\n",
-              options.outputFile));
+              QuotedName(options.outputFile)));
     return kExitUsage;
   }
   if (const int status = CheckFromDirectory(options); status != kExitSuccess) return status;
@@ -467,7 +508,7 @@ int PackFolder(const CliOptions& options) {
     PrintError(
         Words("v4conv: {1} is not a folder: with a folder of game files, -o names the folder to "
               "write the new ones into\n",
-              options.outputFile));
+              QuotedName(options.outputFile)));
     return kExitFailure;
   }
   std::vector<GameInput> inputs;
@@ -476,7 +517,14 @@ int PackFolder(const CliOptions& options) {
   if (!ReadEditNames(options.fromDirectory, names)) return kExitFailure;
   const std::size_t nameStart = JoinPath(folder, "").size();
   std::vector<JudgedFile> judged;
+  bool unopened = false;  // a file of the folder named as a game file could not be opened
   for (const GameInput& input : inputs) {
+    if (input.openError.Failed()) {
+      PrintError(Words("v4conv: cannot open {1}: {2}\n", QuotedName(input.path),
+                       CliErrorText(input.openError)));
+      unopened = true;
+      continue;
+    }
     if (PicturesNamed(names, input.kind).empty()) continue;
     JudgedFile& file = judged.emplace_back();
     file.gamePath = input.path;
@@ -500,17 +548,17 @@ int PackFolder(const CliOptions& options) {
   for (JudgedFile& file : judged) {
     const int status = FinishGameFile(
         file, options,
-        {.dryRun = options.dryRun, .refusedElsewhere = refused && !file.outcome.refused});
+        {.dryRun = options.dryRun, .refusedElsewhere = refused && !file.outcome.refused}, names);
     anyPacked = anyPacked || status == kExitSuccess;
     anyFailure = anyFailure || status == kExitFailure;
   }
   ReportUnusedFiles(names, folder, {KindBK, KindBU, KindFC, KindPR, KindTB});
-  anyFailure = FinishCliOutput().AnyFailure() || anyFailure;
+  anyFailure = FinishCliOutput().AnyFailure() || anyFailure || unopened;
   if (!anyPacked && !refused) {
     PrintOut(
         Words("{1}: nothing to pack: no edited picture in {2} changes a game file of it; nothing "
               "written\n",
-              folder, options.fromDirectory));
+              QuotedNameWhereNeeded(folder), QuotedName(options.fromDirectory)));
     return anyFailure ? kExitFailure : kExitNothingToPack;
   }
   PrintFolderOutcome(options, judged, refused);

@@ -8,6 +8,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/GameInputs.h"
 #include "core/ConverterState.h"
+#include "core/QuotedName.h"
 #include "core/Words.h"
 #include "output/OutputName.h"
 #include "output/WritePng.h"
@@ -55,7 +56,7 @@ bool FindTheGameFile(const std::string& input, GameInput& game) {
     PrintError(
         Words("v4conv: {1}: the folder holds {2} game files, and a sheet shows one: "
               "name it\n",
-              input, found.size()));
+              QuotedNameWhereNeeded(input), found.size()));
     return false;
   }
   game = std::move(found[0]);
@@ -70,14 +71,21 @@ int RunSheetCommand(const CliOptions& options) {
         Words("v4conv: the sheet is not available in this build (it was built without libpng)\n"));
     return kExitFailure;
   }
+  const bool toStandardOutput = options.outputFile == "-";
+  // As gzip does: the bytes of a PNG file would only garble the terminal.
+  if (toStandardOutput && StandardOutputIsTerminal()) {
+    PrintError(
+        Words("v4conv: the sheet is not written to a terminal: redirect standard output to a "
+              "file or a program, or name a file with -o\n"));
+    return kExitUsage;
+  }
   GameInput game;
   if (!FindTheGameFile(options.files[0], game)) return kExitFailure;
   const std::string input = game.path;
-  const bool toStandardOutput = options.outputFile == "-";
   // The sheet replaces whatever SHEET.png names: never the game file it is drawn from.
   if (!toStandardOutput && AreSameFile(input, options.outputFile)) {
     PrintError(Words("v4conv: {1} is the game file itself: name a new file for the sheet\n",
-                     options.outputFile));
+                     QuotedName(options.outputFile)));
     return kExitFailure;
   }
   ResetConverterState();
@@ -95,13 +103,14 @@ int RunSheetCommand(const CliOptions& options) {
   }
   if (tally.inputsFailed > 0) return kExitFailure;
   if (collector.cells.empty()) {
-    PrintError(Words("v4conv: {1} holds no pictures: no sheet written\n", input));
+    PrintError(Words("v4conv: {1} holds no pictures: no sheet written\n", QuotedName(input)));
     return kExitFailure;
   }
 
   const std::vector<uint8_t> png = EncodeRgbPng(DrawSheet(collector.cells));
   if (png.empty()) {
-    PrintError(Words("v4conv: cannot write {1}: the PNG encoder failed\n", options.outputFile));
+    PrintError(Words("v4conv: cannot write {1}: the PNG encoder failed\n",
+                     QuotedName(options.outputFile)));
     return kExitFailure;
   }
   if (toStandardOutput) {
@@ -114,7 +123,8 @@ int RunSheetCommand(const CliOptions& options) {
   }
   const CliError error = WriteWholeFile(options.outputFile, png);
   if (error.Failed()) {
-    PrintError(Words("v4conv: cannot write {1}: {2}\n", options.outputFile, CliErrorText(error)));
+    PrintError(Words("v4conv: cannot write {1}: {2}\n", QuotedName(options.outputFile),
+                     CliErrorText(error)));
     return kExitFailure;
   }
   return tally.skipped > 0 ? kExitFailure : kExitSuccess;

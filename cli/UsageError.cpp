@@ -1,5 +1,6 @@
 #include "cli/UsageError.h"
 
+#include "core/QuotedName.h"
 #include "core/Words.h"
 
 std::string UsageErrorText(const UsageError& e) {
@@ -39,13 +40,16 @@ std::string UsageErrorText(const UsageError& e) {
       return Words("pack needs --from DIR, the folder of edits");
     case UsageErrorCode::PackWithoutOutput:
       return Words("pack needs -o NEWFILE, the file to write (or --dry-run)");
+    case UsageErrorCode::PackToStandardOutput:
+      return Words("pack writes a game file, never to standard output: name it with -o NEWFILE");
     case UsageErrorCode::SheetWithoutGameFile: return Words("sheet needs the game file to draw");
     case UsageErrorCode::SheetTakesOneGameFile:
       return Words("sheet takes one game file, not {1}", e.count);
     case UsageErrorCode::SheetWithoutOutput:
       return Words("sheet needs -o SHEET.png, the file to write (or - for standard output)");
     case UsageErrorCode::SheetNotPng:
-      return Words("the sheet is a PNG file: its name must end in .png, not '{1}'", e.text);
+      return Words("the sheet is a PNG file: its name must end in .png, not {1}",
+                   QuotedName(e.text));
     case UsageErrorCode::MaskWithoutOutput:
       return Words("mask needs -o DIR, the folder to write the masks into");
   }

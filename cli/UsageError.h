@@ -29,6 +29,7 @@ enum class UsageErrorCode {
   PackTakesOneGameFile,    // count: the files given
   PackWithoutFrom,         // pack without --from
   PackWithoutOutput,       // pack without -o or --dry-run
+  PackToStandardOutput,    // pack -o -: a game file is never written to standard output
   SheetWithoutGameFile,    // sheet without the game file
   SheetTakesOneGameFile,   // count: the files given
   SheetWithoutOutput,      // sheet without -o

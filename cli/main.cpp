@@ -19,10 +19,21 @@
 
 namespace {
 
+// The version, as GNU tools give theirs: the program and its version, the copyright line of
+// LICENSE (checked against it by the tests), and the licence in brief.
+std::string VersionText() {
+  return "v4conv " V4_VERSION "\n" +
+         Words(
+             "Copyright (c) 2026 Vornelle4 Converter developers\n"
+             "License MIT: <https://opensource.org/license/mit>.\n"
+             "This is free software: you are free to change and redistribute it.\n"
+             "There is NO WARRANTY, to the extent permitted by law.\n");
+}
+
 int RunCommand(const CliOptions& options) {
   switch (options.command) {
     case CliCommand::Help: PrintOut(UsageText(options.helpTopic)); return kExitSuccess;
-    case CliCommand::Version: PrintOut("v4conv " V4_VERSION "\n"); return kExitSuccess;
+    case CliCommand::Version: PrintOut(VersionText()); return kExitSuccess;
     case CliCommand::Convert: return RunConvertCommand(options);
     case CliCommand::List: return RunListCommand(options);
     case CliCommand::Pack: return RunPackCommand(options);

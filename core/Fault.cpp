@@ -55,3 +55,29 @@ std::string FaultText(Fault fault) {
   }
   return Translated("unknown fault");
 }
+
+const char* FaultCode(Fault fault) {
+  switch (fault) {
+    case Fault::None: return "none";
+    case Fault::Cancelled: return "cancelled";
+    case Fault::EntryBeyondTable: return "entry_beyond_table";
+    case Fault::EntryTooLarge: return "entry_too_large";
+    case Fault::EntryPastEnd: return "entry_past_end";
+    case Fault::PackageTooShort: return "package_too_short";
+    case Fault::DirectoryPastData: return "directory_past_data";
+    case Fault::ChunkOffsetOutside: return "chunk_offset_outside";
+    case Fault::ChunkPastInput: return "chunk_past_input";
+    case Fault::PixelBufferFull: return "pixel_buffer_full";
+    case Fault::RecordDirectoryTooLarge: return "record_directory_too_large";
+    case Fault::RecordTooLarge: return "record_too_large";
+    case Fault::TooManyTiles: return "too_many_tiles";
+    case Fault::TileOutsidePicture: return "tile_outside_picture";
+    case Fault::TileOutsideSheet: return "tile_outside_sheet";
+    case Fault::PlainPictureTooLarge: return "plain_picture_too_large";
+    case Fault::ShortRead: return "short_read";
+    case Fault::OutputPathTooLong: return "output_path_too_long";
+    case Fault::OutOfMemory: return "out_of_memory";
+    case Fault::PngUnavailable: return "png_unavailable";
+  }
+  return "unknown";
+}

@@ -30,3 +30,7 @@ enum class Fault {
 // A sentence that says what went wrong, for the host to show after the picture's name, in the
 // user's language (core/Words.h). The limits it names are those of the buffers and layouts.
 std::string FaultText(Fault fault);
+
+// The fault's name for programs, the same in every language and every release: "chunk_past_input"
+// (list --json's why_code).
+const char* FaultCode(Fault fault);

@@ -1,26 +1,32 @@
 #include "core/Words.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <string_view>
 
 namespace {
 
 const WordCatalog* catalog = nullptr;  // the program's, or null for English
+thread_local bool english = false;     // an EnglishWords lives on this thread
 
 }  // namespace
 
 void UseWordCatalog(const WordCatalog* words) { catalog = words; }
 
-const char* Translated(const char* english) {
+const char* Translated(const char* text) {
   // An empty text is no message: gettext would give the catalog's header for it.
-  if (catalog == nullptr || *english == '\0') return english;
-  return catalog->Find(english);
+  if (catalog == nullptr || english || *text == '\0') return text;
+  return catalog->Find(text);
 }
 
 const char* TranslatedCount(uint64_t count, const char* singular, const char* plural) {
-  if (catalog == nullptr) return count == 1 ? singular : plural;
+  if (catalog == nullptr || english) return count == 1 ? singular : plural;
   return catalog->FindCount(singular, plural, count);
 }
+
+EnglishWords::EnglishWords() : outer_(english) { english = true; }
+
+EnglishWords::~EnglishWords() { english = outer_; }
 
 std::string Fill(const char* text, std::initializer_list<WordArgument> arguments) {
   const std::string_view pattern(text);
@@ -66,4 +72,22 @@ std::string GroupedDigits(uint64_t number) {
     grouped += digits[i];
   }
   return grouped;
+}
+
+std::string SizeWords(uint64_t bytes) {
+  if (bytes < 1000) return CountWords(bytes, "{1} byte", "{1} bytes", bytes);
+  double value = static_cast<double>(bytes) / 1000;
+  int unit = 0;  // kB, MB, GB
+  // Past 999.95 of a unit, "%.1f" would write 1000.0: the next unit then.
+  while (value >= 999.95 && unit < 2) {
+    value /= 1000;
+    ++unit;
+  }
+  char number[32];
+  std::snprintf(number, sizeof number, "%.1f", value);
+  switch (unit) {
+    case 0: return Words("{1} kB", number);
+    case 1: return Words("{1} MB", number);
+    default: return Words("{1} GB", number);
+  }
 }

@@ -36,6 +36,19 @@ void UseWordCatalog(const WordCatalog* catalog);
 // english in the user's language.
 const char* Translated(const char* english);
 
+// Makes every message of this thread English while it lives, whatever the catalog: for words that
+// programs read (list --json's reasons), which must not change with the user's language.
+class EnglishWords {
+ public:
+  EnglishWords();
+  ~EnglishWords();
+  EnglishWords(const EnglishWords&) = delete;
+  EnglishWords& operator=(const EnglishWords&) = delete;
+
+ private:
+  bool outer_;  // whether the thread's messages were English before
+};
+
 // The form of a message for count, in the user's language: in English singular for 1, plural for
 // any other count.
 const char* TranslatedCount(uint64_t count, const char* singular, const char* plural);
@@ -77,6 +90,10 @@ std::string CountWords(uint64_t count, const char* singular, const char* plural,
 // number in decimal with a comma between each group of three digits, as the messages write a size
 // in bytes: 579584 is "579,584", in every language.
 std::string GroupedDigits(uint64_t number);
+
+// A size for a person to read, in the user's language: in bytes below a thousand ("999 bytes"),
+// else in kB, MB or GB, powers of 1000 as file managers show them, with one decimal ("121.1 MB").
+std::string SizeWords(uint64_t bytes);
 
 // items as one list, each joined to the list before it by pair, a translated template of {1} (the
 // list so far) and {2} (the next item), such as "{1}, {2}". Empty for no items.

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/ConverterState.h"
+#include "core/QuotedName.h"
 #include "core/Words.h"
 #include "output/OutputName.h"
 #include "pack/PackReport.h"
@@ -101,8 +102,9 @@ std::string StoredText(const StoredPixels& stored, ReportMood mood) {
 // whole picture shows itself here.
 std::string ChangedPixelsText(const PictureReport& report) {
   const PixelBox& box = report.changedBox;
-  return Words("{1} pixels changed in {2}-{3}", report.changedPixels, Pixel(box.left, box.top),
-               Pixel(box.right, box.bottom));
+  return CountWords(report.changedPixels, "{1} pixel changed in {2}-{3}",
+                    "{1} pixels changed in {2}-{3}", report.changedPixels, Pixel(box.left, box.top),
+                    Pixel(box.right, box.bottom));
 }
 
 // The conflicts after a refusal's first, where there are more: how many in all, and the first few
@@ -289,7 +291,7 @@ std::string RefusalText(const Refusal& r, FileKind kind) {
     case RefusalCode::EditNotReadable:
       return Words("it cannot be read: {1}", SystemErrorText(r.systemError));
     case RefusalCode::BothForms:
-      return Words("both are in {1}: keep the one to put back", r.directory);
+      return Words("both are in {1}: keep the one to put back", QuotedName(r.directory));
     case RefusalCode::GivenTwice: return Words("the same picture is given twice");
     case RefusalCode::OriginalDamaged:
       return Words("the picture in the game file cannot be decoded ({1}), so it cannot be rebuilt",

@@ -4,6 +4,8 @@
 
 #include <csetjmp>
 
+#include "png/CheckPngChunks.h"
+
 namespace {
 
 // Ancillary chunks are not used: at most this many are kept, none larger than this.
@@ -153,6 +155,18 @@ bool Decode(std::span<const uint8_t> file, PngReading* reading) {
 
 DecodedPng DecodePng(std::span<const uint8_t> file, uint32_t largestPixelCount) {
   DecodedPng decoded;
+  const PngChunkCheck check = CheckPngChunks(file);
+  switch (check.fault) {
+    case PngChunkFault::None: break;
+    case PngChunkFault::NotPng: decoded.fault = PngDecodeFault::NotPng; return decoded;
+    case PngChunkFault::HeaderInvalid:
+      decoded.fault = PngDecodeFault::HeaderInvalid;
+      return decoded;
+    case PngChunkFault::ChunkCrc:
+      decoded.fault = PngDecodeFault::ChunkCrc;
+      decoded.chunk = check.chunk;
+      return decoded;
+  }
   PngReading reading;
   reading.decoded = &decoded;
   reading.largestPixelCount = largestPixelCount;

@@ -27,6 +27,10 @@ ReadProblem DecodeProblem(const DecodedPng& decoded) {
     case PngDecodeFault::OutOfMemory: return {.code = ReadProblemCode::PngOutOfMemory};
     case PngDecodeFault::TooLarge:
       return {.code = ReadProblemCode::TooLarge, .width = decoded.width, .height = decoded.height};
+    case PngDecodeFault::NotPng: return {.code = ReadProblemCode::PngNotPng};
+    case PngDecodeFault::HeaderInvalid: return {.code = ReadProblemCode::PngHeaderInvalid};
+    case PngDecodeFault::ChunkCrc:
+      return {.code = ReadProblemCode::PngChunkCrc, .chunk = decoded.chunk};
     case PngDecodeFault::Unreadable:
       return {.code = ReadProblemCode::PngUnreadable, .detail = decoded.message};
     case PngDecodeFault::EndsEarly: return {.code = ReadProblemCode::PngEndsEarly};

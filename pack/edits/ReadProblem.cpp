@@ -8,6 +8,14 @@ std::string Pixel(const ReadProblem& p) {
   return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
 }
 
+// What a critical chunk of PNG holds, with its type.
+std::string ChunkWords(const std::string& chunk) {
+  if (chunk == "IHDR") return Words("header (IHDR)");
+  if (chunk == "PLTE") return Words("palette (PLTE)");
+  if (chunk == "IDAT") return Words("pixel data (IDAT)");
+  return Words("end (IEND)");
+}
+
 }  // namespace
 
 std::string ReadProblemText(const ReadProblem& p) {
@@ -63,12 +71,21 @@ std::string ReadProblemText(const ReadProblem& p) {
     case ReadProblemCode::PngUnavailable:
       return Words("this build of the program cannot read PNG (it was built without libpng)");
     case ReadProblemCode::PngOutOfMemory: return Words("there is not enough memory to read it");
+    case ReadProblemCode::PngNotPng:
+      return Words("it is not a PNG file: it does not begin with the signature of one");
+    case ReadProblemCode::PngHeaderInvalid:
+      return Words(
+          "it is a damaged PNG file: its header (IHDR) is missing or gives a size, bit depth or "
+          "colour type that PNG does not have");
+    case ReadProblemCode::PngChunkCrc:
+      return Words("it is a damaged PNG file: its {1} fails its CRC check", ChunkWords(p.chunk));
     case ReadProblemCode::PngUnreadable:
       // libpng's own words are English, as the system's are in its language.
       return Words("it is not a readable PNG file: {1}", p.detail);
     case ReadProblemCode::PngEndsEarly:
       return Words("it is not a readable PNG file: {1}",
-                   Words("the file ends before its last row"));
+                   Words("its pixel data end before its last row (the file is cut short, or its "
+                         "compressed data are damaged)"));
     case ReadProblemCode::PngRowForm: return Words("its pixels are of a form that cannot be read");
     case ReadProblemCode::PngBetweenSteps:
       return Words(

@@ -27,6 +27,9 @@ enum class ReadProblemCode {
   BmpRleEndsEarly,           // x, y: the data end at this pixel, before the end of the bitmap
   PngUnavailable,            // this build has no libpng
   PngOutOfMemory,            // libpng could not be set up
+  PngNotPng,                 // no PNG signature: the file is something else, named .png
+  PngHeaderInvalid,          // no IHDR first, or an IHDR with values that PNG does not have
+  PngChunkCrc,               // chunk: IHDR, PLTE, IDAT or IEND, whose CRC does not match
   PngUnreadable,             // libpng refused the file: detail says why
   PngEndsEarly,              // the file ends before its last row
   PngRowForm,                // libpng's rows are not of the form asked for
@@ -46,6 +49,7 @@ struct ReadProblem {
   int32_t x = 0;             // the pixel concerned, from the left
   int32_t y = 0;             // and from the top
   std::string detail{};      // PngUnreadable: libpng's own words, which are English
+  std::string chunk{};       // PngChunkCrc: the chunk's type, "IDAT"
 
   bool operator==(const ReadProblem&) const = default;
 };

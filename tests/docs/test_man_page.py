@@ -82,7 +82,7 @@ def main():
         if not re.search(r"(?m)^\.?(?:TP\n)?\s*" + status + r"\b", exit_section):
             failures.append(f"exit status {status} is in the help but not in EXIT STATUS")
 
-    version = run(v4conv, language, "--version").strip()  # "v4conv 0.10"
+    version = run(v4conv, language, "--version").splitlines()[0]  # "v4conv 0.10"
     header = next((line for line in roff.splitlines() if line.startswith(".TH ")), "")
     if f'"{version}"' not in header:
         failures.append(f"the man page's header {header!r} does not carry {version!r}")

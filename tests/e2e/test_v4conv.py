@@ -194,6 +194,35 @@ class Listing(unittest.TestCase):
             self.assertIn(entry["png_bit_depth"], (4, 8))
             self.assertIsInstance(entry["alpha"], bool)
 
+    def test_json_lines_parse_whatever_bytes_the_name_holds(self):
+        """A name that is no UTF-8 (0xFF, a name cut inside a character) is written with U+FFFD in
+        "file" and its bytes in hexadecimal in "file_bytes", so that every line is JSON; a skipped
+        picture says why in English with a code beside it."""
+        with tempfile.TemporaryDirectory() as directory:
+            folder = os.path.join(os.fsencode(directory), b"games\xff\xe3\x82")
+            os.mkdir(folder)
+            with open(sample("PR.BIN"), "rb") as f:
+                data = bytearray(f.read())
+            data[0:8] = b"\xff" * 8  # the chunk offsets of picture 0 broken
+            path = os.path.join(folder, b"PR.BIN")
+            with open(path, "wb") as f:
+                f.write(data)
+            result = subprocess.run([os.fsencode(V4CONV), b"list", b"--json", path],
+                                    capture_output=True)
+            self.assertEqual(result.returncode, 2)
+            objects = [json.loads(line) for line in result.stdout.decode("utf-8").splitlines()]
+            self.assertEqual(len(objects), 8)
+            for entry in objects:
+                self.assertEqual(entry["file"], path.decode("utf-8", errors="replace"))
+                self.assertIn("\ufffd", entry["file"])
+                self.assertEqual(bytes.fromhex(entry["file_bytes"]), path)
+            self.assertEqual((objects[0]["skipped"], objects[0]["why"], objects[0]["why_code"]),
+                             (True, "a chunk offset lies outside the bytes read",
+                              "chunk_offset_outside"))
+            self.assertEqual({(e["why"], e["why_code"]) for e in objects[1:]}, {(None, None)})
+            self.assertEqual(json.loads(run("list", "--json", sample("TB.BIN")).stdout
+                                        .splitlines()[0])["file_bytes"], None)
+
     def test_a_folder_is_its_game_files_in_any_case(self):
         with tempfile.TemporaryDirectory() as directory:
             for name, target in (("pr.bin", "PR.BIN"), ("Tb.Bin", "TB.BIN"), ("BU.BIN", "PR.BIN")):
@@ -203,8 +232,11 @@ class Listing(unittest.TestCase):
             result = run("list", "--json", directory)
             self.assertEqual(result.returncode, 0, result.stderr)
             files = {json.loads(line)["file"] for line in result.stdout.splitlines()}
-            # BU.BIN of PR.BIN's size is no BU.BIN: passed over like the notes.
+            # BU.BIN of PR.BIN's size is no BU.BIN: passed over like the notes, but said to be.
             self.assertEqual(files, {os.path.join(directory, n) for n in ("pr.bin", "Tb.Bin")})
+            self.assertEqual(result.stderr,
+                             "v4conv: %s: not of BU.BIN's size (579,584 bytes, not 3,624,960), "
+                             "passed over\n" % os.path.join(directory, "BU.BIN"))
             os.mkdir(os.path.join(directory, "empty"))
             result = run("list", os.path.join(directory, "empty"))
             self.assertEqual(result.returncode, 2)
@@ -235,7 +267,18 @@ class Listing(unittest.TestCase):
                         self.assertEqual(result.returncode, 2)
                         self.assertEqual(result.stdout, "")
                         self.assertEqual(result.stderr,
-                                         f"v4conv: cannot read {locked}: Permission denied\n")
+                                         f"v4conv: cannot read '{locked}': Permission denied\n")
+                # A game file in a folder that can be read, which cannot be opened itself: it is
+                # told, the other game files are taken, and the run ends with status 2.
+                os.chmod(locked, 0o755)
+                shutil.copyfile(sample("PR.BIN"), os.path.join(locked, "pr.bin"))
+                os.chmod(os.path.join(locked, "pr.bin"), 0)
+                result = subprocess.run(as_user + [V4CONV, "list", "--json", locked],
+                                        capture_output=True, text=True)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stderr, "v4conv: cannot open '%s': Permission denied\n"
+                                 % os.path.join(locked, "pr.bin"))
+                self.assertEqual(len(result.stdout.splitlines()), 22)
             finally:
                 os.chmod(locked, 0o755)
 
@@ -277,7 +320,7 @@ class PictureWithoutPixels(unittest.TestCase):
                              ["v4conv: %s: picture 4 (PR_004) has no PNG form: it has no pixels "
                               "(512 x 0)" % game])
             self.assertRegex(result.stderr.splitlines()[-1],
-                             r"^v4conv: done: 8 pictures, 1 game files, 7 files written, \d+ bytes, ")
+                             r"^v4conv: done: 8 pictures, 1 game file, 7 files written, [\d.]+ kB, ")
             self.assertEqual(sorted(os.listdir(out)),
                              ["PR_00%d.png" % k for k in (0, 1, 3, 5, 6, 7, 8)])
 
@@ -463,6 +506,23 @@ class CommandLine(unittest.TestCase):
                         self.assertTrue(result.stdout.startswith("Usage: v4conv "))
                         self.assertEqual(result.stderr, "")
 
+    def test_the_version_as_gnu_tools_give_theirs(self):
+        """The version, then the copyright line of LICENSE (an MIT licence) and the licence in
+        brief."""
+        with open(os.path.join(os.path.dirname(__file__), "..", "..", "LICENSE"),
+                  encoding="utf-8") as licence:
+            copyright_line = next(line.rstrip("\n") for line in licence
+                                  if line.startswith("Copyright"))
+        result = run("--version")
+        self.assertEqual(result.returncode, 0)
+        lines = result.stdout.splitlines()
+        self.assertRegex(lines[0], r"^v4conv \d+\.\d+$")  # its second word is the version
+        self.assertEqual(lines[1], copyright_line)
+        self.assertEqual(lines[2:], ["License MIT: <https://opensource.org/license/mit>.",
+                                     "This is free software: you are free to change and "
+                                     "redistribute it.",
+                                     "There is NO WARRANTY, to the extent permitted by law."])
+
     def test_standard_output_that_cannot_be_written_is_a_failure(self):
         for arguments in (["--help"], ["list", sample("TB.BIN")],
                           ["list", "--json", sample("PR.BIN")]):
@@ -501,6 +561,42 @@ class CommandLine(unittest.TestCase):
             self.assertIn("579583 bytes", result.stderr)
             self.assertIn(missing, result.stderr)
             self.assertEqual(len(os.listdir(out)), 22, "the job after them still runs")
+
+    def test_the_summary_counts_what_was_done_and_what_failed(self):
+        """The line at the end counts in the singular where there is one, counts only the inputs
+        that are game files as game files, names every failure, and says "finished with errors"
+        wherever the exit status is 2."""
+        with tempfile.TemporaryDirectory() as directory:
+            damaged = pr_bin(directory, [(0, b"\xff" * 8)])
+            odd = os.path.join(directory, "odd.bin")
+            with open(odd, "wb") as f:
+                f.write(bytes(1000))
+            out = os.path.join(directory, "out")
+            os.mkdir(out)
+            size = r"[\d.]+ [kMG]B"
+            pictures = {name: sum(row["file"] == name for row in MANIFEST) for name in GAME_FILES}
+            cases = [
+                (["convert", "-o", out, sample("TB.BIN")], 0,
+                 r"done: %d pictures, 1 game file, %d files written, %s, \d+\.\d\d s"
+                 % (pictures["TB.BIN"], pictures["TB.BIN"], size)),
+                (["convert", "-o", out, sample("BU.BIN"), "/nonexistent"], 2,
+                 r"finished with errors: %d pictures, 1 game file, %d files written, %s, "
+                 r"1 input failed, \d+\.\d\d s" % (pictures["BU.BIN"], pictures["BU.BIN"], size)),
+                (["convert", "-o", out, damaged, odd, "/nonexistent"], 2,
+                 r"finished with errors: %d pictures, 1 game file, %d files written, %s, "
+                 r"1 picture skipped, 2 inputs failed, \d+\.\d\d s"
+                 % (pictures["PR.BIN"] - 1, pictures["PR.BIN"] - 1, size)),
+                (["convert", "--view", sample("TB.BIN"), sample("PR.BIN")], 0,
+                 r"checked: %d pictures, 2 game files, \d+\.\d\d s"
+                 % (pictures["TB.BIN"] + pictures["PR.BIN"])),
+                (["convert", "--view", odd], 2,
+                 r"finished with errors: 0 pictures, 0 game files, 1 input failed, \d+\.\d\d s"),
+            ]
+            for arguments, status, summary in cases:
+                with self.subTest(arguments):
+                    result = run(*arguments)
+                    self.assertEqual(result.returncode, status, result.stderr)
+                    self.assertRegex(result.stderr.splitlines()[-1], "^v4conv: %s$" % summary)
 
     def test_view_writes_nothing(self):
         with tempfile.TemporaryDirectory() as directory:
@@ -582,8 +678,8 @@ class CommandLine(unittest.TestCase):
             written = result.stdout.splitlines()
             self.assertEqual(len(written), 21)
             self.assertNotIn(os.path.join(directory, "TB_005.BMP"), written)
-            self.assertRegex(result.stderr, r"^v4conv: done: 22 pictures, 1 game files, 21 files "
-                                            r"written, \d+ bytes, 1 existing files kept, ")
+            self.assertRegex(result.stderr, r"^v4conv: done: 22 pictures, 1 game file, 21 files "
+                                            r"written, [\d.]+ MB, 1 existing file kept, ")
             self.assertEqual(run("convert", "-q", "-o", directory, sample("TB.BIN")).stderr, "")
             with open(kept, "rb") as f:
                 self.assertNotEqual(f.read(), b"mine", "without -n, a read-only file is replaced")
@@ -639,13 +735,72 @@ class Terminal(unittest.TestCase):
                     # One line in all: the bar drawn over itself, then the summary, which stays.
                     self.assertEqual(shown.count("\n"), 1)
                     self.assertRegex(summary,
-                                     r"^(\x1b\[K)?v4conv: done: \d+ pictures, 1 game files")
+                                     r"^(\x1b\[K)?v4conv: done: \d+ pictures, 1 game file, ")
                     drawn = [part.replace("\x1b[K", "") for part in bars.split("\r")]
                     self.assertTrue(any("100%" in part for part in drawn), drawn[-3:])
                     self.assertTrue(any(re.search(r" [1-9]\d* pictures", part) for part in drawn))
                     for part in drawn:
                         wide = sum(1 for c in part if ord(c) >= 0x3000)
                         self.assertLess(len(part) + wide, columns, part)
+
+    def test_the_bar_counts_pictures_keeps_its_width_and_cuts_a_long_name(self):
+        """Where the walk counts the pictures ahead (BK.AFS, TB.BIN), the bar says how many of them
+        are done, not how far into the file it has read; it keeps its width while the counts grow
+        a digit, is drawn again only when it changes, and cuts a name too long for it with "...",
+        keeping its end."""
+        with tempfile.TemporaryDirectory() as directory:
+            long_name = "a-copy-of-the-game-file-kept-for-later-TB.BIN"
+            shutil.copyfile(sample("TB.BIN"), os.path.join(directory, long_name))
+            for game, total, columns in (("BK.AFS", 200, 70), (long_name, 22, 50)):
+                path = sample(game) if game == "BK.AFS" else os.path.join(directory, long_name)
+                with self.subTest(game):
+                    status, shown = self.run_in_terminal(columns, "dumb", "convert", "-o",
+                                                         directory, path)
+                    self.assertEqual(status, 0, shown)
+                    drawn = [part for part in shown.split("\r") if part.strip()][:-1]
+                    self.assertTrue(drawn)
+                    bar = re.compile(r"^\[[#.]+\] +(\d+)% (\d+) pictures? +(\S+)$")
+                    for part in drawn:
+                        match = bar.match(part)
+                        self.assertTrue(match, part)
+                        percent, pictures = int(match[1]), int(match[2])
+                        self.assertEqual(percent, pictures * 100 // total, part)
+                        self.assertEqual(len(part), len(drawn[0]), part)
+                        self.assertLess(len(part), columns, part)
+                    self.assertEqual(bar.match(drawn[-1])[1], "100")
+                    self.assertTrue(all(a != b for a, b in zip(drawn, drawn[1:])))
+                    name = bar.match(drawn[0])[3]
+                    if game == "BK.AFS":
+                        self.assertEqual(name, "BK.AFS")
+                    else:
+                        self.assertRegex(name, r"^a-copy\S*\.\.\.\S*-TB\.BIN$")
+                        self.assertLess(len(name), len(long_name))
+
+    def test_a_sheet_is_not_written_to_a_terminal(self):
+        """As gzip does: sheet -o - with standard output on a terminal writes nothing there and
+        says why, with exit status 1; into a pipe it writes the PNG."""
+        master, slave = os.openpty()
+        process = subprocess.Popen([V4CONV, "sheet", sample("TB.BIN"), "-o", "-"],
+                                   stdin=subprocess.DEVNULL, stdout=slave, stderr=subprocess.PIPE)
+        os.close(slave)
+        _, stderr = process.communicate(timeout=60)
+        shown = b""
+        while True:
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            shown += chunk
+        os.close(master)
+        self.assertEqual(process.returncode, 1)
+        self.assertEqual(shown, b"")
+        self.assertEqual(stderr.decode(), "v4conv: the sheet is not written to a terminal: redirect "
+                         "standard output to a file or a program, or name a file with -o\n")
+        piped = subprocess.run([V4CONV, "sheet", sample("TB.BIN"), "-o", "-"], capture_output=True)
+        self.assertEqual(piped.returncode, 0)
+        self.assertTrue(piped.stdout.startswith(b"\x89PNG\r\n\x1a\n"))
 
     def signals_caught(self, pid):
         with open("/proc/%d/status" % pid) as status:

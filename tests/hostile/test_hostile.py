@@ -32,8 +32,8 @@ SKIPPED_LINE = re.compile(
     r"^v4conv: (?P<path>.+): picture (?P<index>\d+) \((?P<name>[A-Z]{2}_(?:[0-9A-F]{3}|\?\?\?))\) "
     r"skipped: (?P<reason>\S.*)$")
 NOT_WRITTEN_LINE = re.compile(
-    r"^v4conv: cannot write (?P<path>.+\.BMP): (?P<reason>\S.*?)(?P<stopped>; stopped, .*)?$")
-SUMMARY_LINE = re.compile(r"^v4conv: (?:done|checked): \d+ pictures, ")
+    r"^v4conv: cannot write '(?P<path>.+\.BMP)': (?P<reason>\S.*?)(?P<stopped>; stopped, .*)?$")
+SUMMARY_LINE = re.compile(r"^v4conv: (?:done|checked|finished with errors): \d+ pictures?, ")
 UNKNOWN_LINE = re.compile(r"^v4conv: (?P<path>.+): not a known game file: .+$")
 OUTPUT_NAME = re.compile(r"^[A-Z]{2}_[0-9A-F]{3}\.BMP$")
 SANITIZER_REPORT = re.compile(r"runtime error:|Sanitizer|LeakSanitizer")
@@ -570,7 +570,10 @@ class OutputFailures(HostileTestCase):
         self.check_stopped(outcome, "File too large", over)
         self.assertIn("TB_000.BMP", outcome.written)
         self.assertFalse(over & set(outcome.written))
-        self.assertRegex(outcome.stderr, r"(?m)^v4conv: done: \d+ pictures, 1 game files, ")
+        # The run failed, and its summary says so.
+        self.assertRegex(outcome.stderr,
+                         r"(?m)^v4conv: finished with errors: \d+ pictures, 1 game file, .*, "
+                         r"[1-9]\d* files? not written, ")
 
     def test_file_size_limit_with_the_default_signal(self):
         # Past the limit the kernel sends SIGXFSZ, whose default action ends the process mid-write,

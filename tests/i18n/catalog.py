@@ -219,16 +219,14 @@ class Catalog:
     def translate_names_line(self, line):
         """A line that is no message: a row of list's table (its headings and yes-or-no words are
         messages, its cells are placed anew in the other language's columns, which the caller
-        compares cell by cell), JSON (whose "why" is a message), or names alone."""
+        compares cell by cell), JSON (the same in every language: its "why" is English, for the
+        programs that read it), or names alone."""
         text = line.rstrip("\n")
         cells = re.split(r"  +", text.strip())
         if len(cells) == 8:
             return "\t".join(self.words.get(cell, cell) for cell in cells) + "\n"
         if text.startswith("{"):
-            value = json.loads(text)
-            if isinstance(value.get("why"), str):
-                value["why"] = self.translate_words(value["why"])[0]
-            return json.dumps(value, ensure_ascii=False) + "\n"
+            return json.dumps(json.loads(text), ensure_ascii=False) + "\n"
         if not is_names(text):
             raise Unexplained(f"the line {line!r} has English words but is no message of the "
                               "catalog")

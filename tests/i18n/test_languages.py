@@ -61,7 +61,7 @@ def run(environment, arguments, cwd=None):
 
 def without_times(text):
     """The summary's seconds differ from one run to the next."""
-    return re.sub(r"\b\d+\.\d\d\b", "T", text)
+    return re.sub(r"(?<![\d.])\d+\.\d\d(?![\d.])", "T", text)
 
 
 class Languages(unittest.TestCase):
@@ -98,6 +98,11 @@ class Languages(unittest.TestCase):
             notes.write("no game file")
         f["EMPTY"] = os.path.join(root, "empty")
         os.mkdir(f["EMPTY"])
+        # A folder with TB.BIN and a BU.BIN of PR.BIN's size, which is said to be passed over.
+        f["WRONGSIZE"] = os.path.join(root, "wrong size")
+        os.mkdir(f["WRONGSIZE"])
+        shutil.copyfile(sample("TB.BIN"), os.path.join(f["WRONGSIZE"], "TB.BIN"))
+        shutil.copyfile(sample("PR.BIN"), os.path.join(f["WRONGSIZE"], "BU.BIN"))
         # A game file named as a sheet is, which sheet must not write over.
         f["SHEETGAME"] = os.path.join(root, "TB.png")
         shutil.copyfile(sample("TB.BIN"), f["SHEETGAME"])
@@ -183,6 +188,7 @@ class Languages(unittest.TestCase):
             (2, ["list", "--json", "@DAMAGED"]),
             (2, ["convert", "--view", "@NOTES", "@TB"]),
             (2, ["list", "@EMPTY"]),
+            (0, ["convert", "--view", "@WRONGSIZE"]),
             (2, ["convert", "-o", "@NOTES", "@TB"]),
             (2, ["sheet", "@GAMEDIR", "-o", "@OUT/x.png"]),
             (2, ["sheet", "@SHEETGAME", "-o", "@SHEETGAME"]),
@@ -296,6 +302,21 @@ class Languages(unittest.TestCase):
                     else:
                         self.assertEqual(cell_start, start, line_of(cell))
 
+    def test_the_summary_of_the_sample_set_fits_eighty_columns(self):
+        """The line at the end of a conversion of the whole sample set, in either language, within
+        80 columns; in Japanese every number is joined to its counter word, so that no wrapping
+        can part them."""
+        out = os.path.join(self.scratch, "summary")
+        os.makedirs(out, exist_ok=True)
+        for environment in (ENGLISH, IN_JAPANESE):
+            with self.subTest(environment=environment):
+                status, _, said = run(environment, ["convert", "-o", out, SAMPLES])
+                self.assertEqual(status, 0, said)
+                summary = said.splitlines()[-1]
+                self.assertLessEqual(columns(summary), 80, summary)
+        self.assertRegex(summary, r"^v4conv: 完了: 画像\d+枚、ゲームファイル5個、")
+        self.assertNotRegex(summary, r"\d [^\x00-\x7f]|[^\x00-\x7f] \d")
+
     def test_the_progress_bar_speaks_japanese_at_a_terminal(self):
         out = os.path.join(self.scratch, "terminal")
         os.makedirs(out, exist_ok=True)
@@ -319,10 +340,10 @@ class Languages(unittest.TestCase):
         self.assertEqual(process.wait(timeout=60), 0)
         drawn = [part.strip() for part in shown.decode("utf-8").split("\r") if part.strip()]
         summary = drawn.pop()
-        self.assertRegex(summary, r"^v4conv: 完了しました: 画像 \d+ 枚、")
+        self.assertRegex(summary, r"^v4conv: 完了: 画像\d+枚、")
         self.assertTrue(drawn)
         for part in drawn:
-            self.assertRegex(part, r"^(\[[#.]+\] )?\s*\d+% 画像 \d+ 枚 FC\.BIN$")
+            self.assertRegex(part, r"^(\[[#.]+\] )?\s*\d+% 画像\d+枚 +FC\.BIN$")
             self.assertLess(columns(part), 60, part)
 
 

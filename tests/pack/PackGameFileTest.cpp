@@ -882,7 +882,7 @@ TEST(PackTbBin, AFileThatCannotBeHadIsRefusedWithWhyAsItWasGiven) {
   const Refusal& notPng = ReportOf(outcome, "TB_003.png").refusal;
   EXPECT_EQ(notPng.code, RefusalCode::EditUnreadable);
   EXPECT_EQ(notPng.readProblem, ReadPng(noPicture).problem);
-  EXPECT_EQ(notPng.readProblem.code, ReadProblemCode::PngUnreadable);
+  EXPECT_EQ(notPng.readProblem.code, ReadProblemCode::PngNotPng);
   const Refusal& notRead = ReportOf(outcome, "TB_005.BMP").refusal;
   EXPECT_EQ(notRead.code, RefusalCode::EditNotReadable);
   EXPECT_EQ(notRead.systemError, (SystemError{.code = 13}));

@@ -116,9 +116,14 @@ TEST(PackReportText, AFileThatCannotBeHadIsSaidInTheReadersOrTheSystemsWords) {
   EXPECT_EQ(RefusalText({.code = RefusalCode::EditUnreadable,
                          .readProblem = {.code = ReadProblemCode::PngEndsEarly}},
                         KindTB),
-            "it is not a readable PNG file: the file ends before its last row");
+            "it is not a readable PNG file: its pixel data end before its last row (the file is "
+            "cut short, or its compressed data are damaged)");
+  EXPECT_EQ(RefusalText({.code = RefusalCode::EditUnreadable,
+                         .readProblem = {.code = ReadProblemCode::PngChunkCrc, .chunk = "IDAT"}},
+                        KindTB),
+            "it is a damaged PNG file: its pixel data (IDAT) fails its CRC check");
   EXPECT_EQ(RefusalText({.code = RefusalCode::BothForms, .directory = "edits"}, KindTB),
-            "both are in edits: keep the one to put back");
+            "both are in 'edits': keep the one to put back");
   // The system's failure is said in the words of the program that met it.
   UseSystemErrorWords(
       [](const SystemError& error) { return "the system's code " + std::to_string(error.code); });

@@ -263,24 +263,65 @@ uint32_t Crc32(const uint8_t* bytes, std::size_t count) {
   return ~crc;
 }
 
-TEST(ReadPng, RefusesAnImpossibleHeaderAndADamagedFile) {
+// The offset of the first chunk of type in a PNG file.
+std::size_t ChunkAt(const Bytes& png, const char* type) {
+  for (std::size_t at = 8; at + 8 <= png.size();) {
+    const uint32_t length =
+        static_cast<uint32_t>(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+    if (std::equal(type, type + 4, png.begin() + static_cast<long>(at) + 4)) return at;
+    at += 12 + length;
+  }
+  return png.size();
+}
+
+// Each damage that files show most, as a problem of its own; what libpng alone finds, in its
+// words.
+TEST(ReadPng, RefusesADamagedFileWithWhatIsWrong) {
   if (!PngAvailable()) GTEST_SKIP() << "built without libpng";
   const Bytes png = WrittenPng(SetUpPicture(7, 5, 256, true), 256);
+  struct Case {
+    const char* what;
+    Bytes file;
+    ReadProblemCode code;
+    const char* chunk;
+  };
+  std::vector<Case> cases;
+  Bytes gif = png;
+  std::copy_n("GIF89a", 6, gif.begin());
+  cases.push_back({"no signature", gif, ReadProblemCode::PngNotPng, ""});
+  Bytes header = png;
+  header[16] ^= 0x01;  // the width, and IHDR's CRC no longer
+  cases.push_back({"IHDR damaged", header, ReadProblemCode::PngChunkCrc, "IHDR"});
   // An indexed PNG of 16 bits a pixel, which PNG does not allow: the bit depth in IHDR (byte 24)
-  // and the chunk's CRC, so that libpng reads the header and refuses what it says.
+  // and the chunk's CRC, which is right.
   Bytes sixteenBitIndexes = png;
   sixteenBitIndexes[24] = 16;
   const uint32_t crc = Crc32(sixteenBitIndexes.data() + 12, 17);
   for (int b = 0; b < 4; ++b) {
     sixteenBitIndexes[29 + static_cast<std::size_t>(b)] = static_cast<uint8_t>(crc >> (24 - 8 * b));
   }
-  EXPECT_EQ(ReadPng(sixteenBitIndexes).problem.code, ReadProblemCode::PngUnreadable);
-
-  Bytes damaged = png;
-  damaged[damaged.size() / 2] ^= 0x55;
-  EXPECT_EQ(ReadPng(damaged).problem.code, ReadProblemCode::PngUnreadable);
-  const Bytes cut(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
-  EXPECT_EQ(ReadPng(cut).problem.code, ReadProblemCode::PngEndsEarly);
+  cases.push_back({"16-bit indexes", sixteenBitIndexes, ReadProblemCode::PngHeaderInvalid, ""});
+  Bytes palette = png;
+  palette[ChunkAt(palette, "PLTE") + 8 + 10] ^= 0x55;
+  cases.push_back({"PLTE damaged", palette, ReadProblemCode::PngChunkCrc, "PLTE"});
+  Bytes data = png;
+  data[ChunkAt(data, "IDAT") + 9] ^= 0x55;
+  cases.push_back({"IDAT damaged", data, ReadProblemCode::PngChunkCrc, "IDAT"});
+  cases.push_back({"cut in half",
+                   Bytes(png.begin(), png.begin() + static_cast<long>(png.size() / 2)),
+                   ReadProblemCode::PngEndsEarly, ""});
+  // No IDAT at all: libpng's own words.
+  Bytes noData(png.begin(), png.begin() + static_cast<long>(ChunkAt(png, "IDAT")));
+  noData.insert(noData.end(), png.end() - 12, png.end());  // IEND
+  cases.push_back({"no IDAT", noData, ReadProblemCode::PngUnreadable, ""});
+  for (const Case& c : cases) {
+    const ReadProblem problem = ReadPng(c.file).problem;
+    EXPECT_EQ(problem.code, c.code) << c.what;
+    EXPECT_EQ(problem.chunk, c.chunk) << c.what;
+    if (c.code == ReadProblemCode::PngUnreadable) {
+      EXPECT_FALSE(problem.detail.empty()) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -579,27 +579,27 @@ class Reports(unittest.TestCase):
         self.assertEqual(result.stdout.splitlines(), [
             "FC_000.png: refused: pixel (0, 0) is covered by no tile of the sprite, so it must "
             "stay colour 0; pack with --retile to give the sprite new tiles that show the edit",
-            "%s: nothing written: 1 pictures refused, 0 would be rebuilt, 0 unchanged"
+            "%s: nothing written: 1 picture refused, 0 would be rebuilt, 0 unchanged"
             % os.path.join(self.games, "FC.BIN"),
-            "TB_002.png: would be rebuilt: 1 pixels changed in (3, 3)-(3, 3); pixels would be "
+            "TB_002.png: would be rebuilt: 1 pixel changed in (3, 3)-(3, 3); pixels would be "
             "stored anew, in place",
             "%s: would be written: 1 rebuilt, 0 unchanged; nothing written, since pictures of "
             "other game files are refused" % os.path.join(self.new, "TB.BIN"),
-            "%s: nothing written: 1 pictures refused in FC.BIN, 1 would be rebuilt, 0 unchanged; "
-            "TB.BIN would have been written" % self.games])
+            "%s: nothing written: 1 picture refused in 'FC.BIN', 1 would be rebuilt, 0 unchanged; "
+            "'TB.BIN' would have been written" % self.games])
 
         os.remove(os.path.join(self.edits, "FC_000.png"))
         result = run("pack", self.games, "--from", self.edits, "--dry-run")
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertEqual(result.stdout.splitlines()[-1],
-                         "%s: 1 game files would be written: 1 rebuilt, 0 unchanged; a dry run, "
+                         "%s: 1 game file would be written: 1 rebuilt, 0 unchanged; a dry run, "
                          "nothing written" % self.games)
         result = run("pack", self.games, "--from", self.edits, "-o", self.new)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertEqual(os.listdir(self.new), ["TB.BIN"])
         self.assertEqual(result.stdout.splitlines()[-2:], [
-            "wrote %s: 1 pictures rebuilt, 0 unchanged" % os.path.join(self.new, "TB.BIN"),
-            "%s: 1 game files written into %s: 1 pictures rebuilt, 0 unchanged"
+            "wrote '%s': 1 picture rebuilt, 0 unchanged" % os.path.join(self.new, "TB.BIN"),
+            "%s: 1 game file written into '%s': 1 picture rebuilt, 0 unchanged"
             % (self.games, self.new)])
 
     def test_the_changes_pictures_of_show_whatever_the_verdict(self):
@@ -645,7 +645,7 @@ class Reports(unittest.TestCase):
         missing = os.path.join(self.work, "missing")
         for output, extra, said in (
                 (self.new, [], "it is a folder"),
-                (os.path.join(missing, "TB.BIN"), [], "the folder %s does not exist" % missing),
+                (os.path.join(missing, "TB.BIN"), [], "the folder '%s' does not exist" % missing),
                 (os.path.join(self.work, "TB.BIN"), ["--show", missing], "does not exist")):
             with self.subTest(output=output, extra=extra):
                 result = run("pack", sample("TB.BIN"), "--from", self.edits, "-o", output, *extra)
@@ -692,7 +692,7 @@ class CommandLine(unittest.TestCase):
         result = run("pack", self.game, "--from", self.edits, "-o", self.packed)
         self.assertEqual(result.returncode, 3, result.stderr)
         self.assertEqual(result.stdout.splitlines(), [
-            "%s: nothing to pack: its 1 edited pictures are unchanged; nothing written"
+            "%s: nothing to pack: its 1 edited picture is unchanged; nothing written"
             % self.game])
         self.assert_nothing_written()
 
@@ -709,9 +709,9 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stderr, "")
         self.assertEqual(result.stdout.splitlines(), [
-            "tb_002.PNG: rebuilt: 1 pixels changed in (3, 3)-(3, 3); pixels stored anew, in place",
-            "wrote %s: 1 pictures rebuilt, 2 unchanged" % self.packed,
-            "TB_0ZZ.png: not used: %s has no picture of that name" % self.game])
+            "tb_002.PNG: rebuilt: 1 pixel changed in (3, 3)-(3, 3); pixels stored anew, in place",
+            "TB_0ZZ.png: not used: '%s' has no picture of that name" % self.game,
+            "wrote '%s': 1 picture rebuilt, 2 unchanged" % self.packed])
         verbose = run("pack", "-v", self.game, "--from", self.edits, "--dry-run")
         self.assertEqual(len([l for l in verbose.stdout.splitlines() if "unchanged:" in l]), 2)
 
@@ -727,7 +727,7 @@ class CommandLine(unittest.TestCase):
         result = run("pack", games, "--from", self.edits, "-o", new)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertEqual(os.listdir(new), ["tb.bin"])  # PR.BIN has no edits
-        self.assertIn("wrote %s: 1 pictures rebuilt" % os.path.join(new, "tb.bin"), result.stdout)
+        self.assertIn("wrote '%s': 1 picture rebuilt" % os.path.join(new, "tb.bin"), result.stdout)
         result = run("pack", games, "--from", self.edits, "-o", games)
         self.assertEqual(result.returncode, 1)
         self.assertIn("which pack never changes", result.stderr)
@@ -741,7 +741,7 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(result.returncode, 2)
         self.assertIn("TB_004.png: refused: it is 100 x 100 pixels, but the picture is 120 x 1024", result.stdout)
         self.assertNotIn("TB_005.png", result.stdout)
-        self.assertIn("nothing written: 1 pictures refused, 0 would be rebuilt, 1 unchanged",
+        self.assertIn("nothing written: 1 picture refused, 0 would be rebuilt, 1 unchanged",
                       result.stdout)
         self.assertFalse(os.path.exists(self.packed))
         self.assertEqual([n for n in os.listdir(self.work) if n.startswith(".")], [])
@@ -773,6 +773,19 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertIn("TB_004.png: rebuilt: 80 pixels changed in (10, 5)-(29, 8); 80 pixels "
                       "mapped to the nearest colour of the palette", result.stdout)
+        # Colours a step off their own, all mapped home: the picture is unchanged, and the count of
+        # pixels mapped is said without -v.
+        with Image.open(self.converted("TB_004.png")) as im:
+            rgba = im.convert("RGBA")
+        for x in range(10):
+            r, g, b, alpha = rgba.getpixel((x, 0))
+            rgba.putpixel((x, 0), (r ^ 1, g, b, alpha))
+        rgba.save(os.path.join(self.edits, "TB_004.png"))
+        result = run("pack", self.game, "--from", self.edits, "-o", self.packed, "--nearest")
+        self.assertEqual(result.returncode, 3, result.stdout + result.stderr)
+        self.assertRegex(result.stdout, r"(?m)^TB_004\.png: unchanged: its original bytes would be "
+                                        r"kept; \d+ pixels? mapped to the nearest colour of the "
+                                        r"palette$")
 
     def test_dry_run_says_what_would_change_and_writes_nothing(self):
         with Image.open(self.converted("TB_002.png")) as im:
@@ -781,7 +794,7 @@ class CommandLine(unittest.TestCase):
         result = run("pack", self.game, "--from", self.edits, "--dry-run")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout.splitlines(), [
-            "TB_002.png: would be rebuilt: 1 pixels changed in (5, 5)-(5, 5); pixels would be "
+            "TB_002.png: would be rebuilt: 1 pixel changed in (5, 5)-(5, 5); pixels would be "
             "stored anew, in place",
             "%s: would be written: 1 rebuilt, 0 unchanged; a dry run, nothing written" % self.game])
         self.assertFalse(os.path.exists(self.packed))

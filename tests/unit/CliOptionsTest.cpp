@@ -29,6 +29,8 @@ TEST(CliOptions, EveryFormOfAnOptionReadsTheSame) {
       {"convert", "--output=out", "--format=PNG", "--background=ff8000", "a", "-b"},
       {"convert", "--out", "out", "--form=Png", "--back", "FF8000", "a", "-b"},
       {"convert", "a", "--output", "out", "-f", "png", "-b", "FF8000", "--", "-b"},
+      {"convert", "a", "-o", "out", "-f", "png", "-b", "#ff8000", "--",
+       "-b"},  // as pickers copy it
   };
   for (const Arguments& arguments : forms) {
     CliOptions o;
@@ -64,21 +66,27 @@ TEST(CliOptions, ReadsTheSwitchesOfEachCommand) {
 }
 
 TEST(CliOptions, HelpAndVersionWhereverTheyAreAsked) {
+  const std::optional<CliCommand> tool;  // the help of the whole tool
   const struct {
     Arguments arguments;
     CliCommand command;
-    CliCommand topic;
+    std::optional<CliCommand> topic;
   } cases[] = {
-      {{"--help"}, CliCommand::Help, CliCommand::Help},
-      {{"-h", "convert"}, CliCommand::Help, CliCommand::Help},
-      {{"help"}, CliCommand::Help, CliCommand::Help},
+      {{"--help"}, CliCommand::Help, tool},
+      {{"-h", "convert"}, CliCommand::Help, CliCommand::Convert},
+      {{"--help", "sheet"}, CliCommand::Help, CliCommand::Sheet},
+      {{"--help", "-V"}, CliCommand::Help, tool},
+      {{"help"}, CliCommand::Help, tool},
       {{"help", "pack"}, CliCommand::Help, CliCommand::Pack},
+      {{"help", "help"}, CliCommand::Help, CliCommand::Help},
+      {{"--help", "help"}, CliCommand::Help, CliCommand::Help},
       {{"convert", "--help"}, CliCommand::Help, CliCommand::Convert},
       {{"sheet", "x", "-h"}, CliCommand::Help, CliCommand::Sheet},
       {{"list", "--he"}, CliCommand::Help, CliCommand::List},
-      {{"-V"}, CliCommand::Version, CliCommand::Help},
-      {{"--version"}, CliCommand::Version, CliCommand::Help},
-      {{"--vers"}, CliCommand::Version, CliCommand::Help},
+      {{"-V"}, CliCommand::Version, tool},
+      {{"--version"}, CliCommand::Version, tool},
+      {{"--vers"}, CliCommand::Version, tool},
+      {{"--version", "convert"}, CliCommand::Version, tool},
   };
   for (const auto& c : cases) {
     CliOptions o;
@@ -99,6 +107,8 @@ TEST(CliOptions, SaysWhatIsWrongAndWithWhatWasTyped) {
       {{"shrink", "a"}, {.code = UnknownCommand, .text = "shrink"}},
       {{"help", "shrink"}, {.code = UnknownCommand, .text = "shrink"}},
       {{"help", "convert", "list"}, {.code = HelpTakesOneCommand}},
+      {{"--help", "shrink"}, {.code = UnknownCommand, .text = "shrink"}},
+      {{"--help", "convert", "list"}, {.code = HelpTakesOneCommand}},
       {{"convert"}, {.code = NoInputFile}},
       {{"list", "--json"}, {.code = NoInputFile}},
       {{"convert", "-o"}, {.code = ShortOptionNeedsValue, .text = "o"}},
@@ -111,6 +121,9 @@ TEST(CliOptions, SaysWhatIsWrongAndWithWhatWasTyped) {
        {.code = LongOptionAmbiguous, .text = "--v", .candidates = {"view", "verbose"}}},
       {{"convert", "--background", "FFF", "a"}, {.code = ColourInvalid, .text = "FFF"}},
       {{"convert", "-b", "GG0000", "a"}, {.code = ColourInvalid, .text = "GG0000"}},
+      {{"convert", "-b", "#FFF", "a"}, {.code = ColourInvalid, .text = "#FFF"}},
+      {{"convert", "-b", "##FFFFFF", "a"}, {.code = ColourInvalid, .text = "##FFFFFF"}},
+      {{"pack", "a", "--from", "e", "-o", "-"}, {.code = PackToStandardOutput}},
       {{"convert", "--format", "gif", "a"}, {.code = FormatUnknown, .text = "gif"}},
       {{"convert", "-o", "", "a"}, {.code = OutputNameEmpty}},
       {{"list", "-o", "out", "a"}, {.code = ShortOptionUnknown, .text = "o"}},
@@ -147,14 +160,18 @@ TEST(CliOptions, ProblemsAreSaidInOneLineInGnuWords) {
       {{.code = PackTakesOneGameFile, .count = 3}, "pack takes one game file or folder, not 3"},
       {{.code = SheetNotPng, .text = "a.bmp"},
        "the sheet is a PNG file: its name must end in .png, not 'a.bmp'"},
+      {{.code = SheetNotPng, .text = "my sheet.bmp"},
+       "the sheet is a PNG file: its name must end in .png, not 'my sheet.bmp'"},
   };
   for (const auto& c : cases) EXPECT_EQ(UsageErrorText(c.problem), c.words);
   EXPECT_EQ(UsageErrorText({}), "");
 }
 
 TEST(CliOptions, EveryHelpFitsEightyColumns) {
-  for (CliCommand topic : {CliCommand::Help, CliCommand::Convert, CliCommand::List,
-                           CliCommand::Pack, CliCommand::Sheet}) {
+  for (const std::optional<CliCommand> topic :
+       {std::optional<CliCommand>(), std::optional(CliCommand::Help),
+        std::optional(CliCommand::Convert), std::optional(CliCommand::List),
+        std::optional(CliCommand::Pack), std::optional(CliCommand::Sheet)}) {
     std::istringstream text(UsageText(topic));
     std::string line;
     while (std::getline(text, line)) EXPECT_LE(line.size(), 80u) << line;

@@ -19,6 +19,9 @@ tests=$root/build-win64/wine-tests
 export WINEPREFIX=$root/build-win64/wineprefix WINEARCH=win64 WINEDEBUG=-all
 # The language of the runs: English, as under C, unless a case sets it to Japanese.
 language=C.UTF-8
+# The code page of the console of the run's language, which v4conv.exe writes a file or a pipe in
+# (UTF-8 stays for --json): 932 in a Japanese Windows, 437 in an English one, as wine has them.
+code_page() { if [ "$language" = ja_JP.UTF-8 ]; then echo cp932; else echo cp437; fi; }
 run_windows() { LANGUAGE= LANG=$language LC_ALL=$language wine "$windows" "$@"; }
 run_linux() { LANGUAGE= LANG=$language LC_ALL=$language "$linux" "$@"; }
 stop() { wineserver -k >/dev/null 2>&1 || true; }
@@ -62,9 +65,11 @@ check() {  # NAME COMMAND...: the command's success is the case's
 
 # Runs one command line in both builds, each writing what it writes into a directory of its own
 # (OUT stands for it in the arguments): the same exit status, the same standard output and the same
-# files, and the status must be the one given. sed leaves a "\r" in place, so line ends count too.
-# In Japanese, standard error too: every line the same but the seconds of the summary and the
-# system's own words after the last colon, which each system says its way.
+# files, and the status must be the one given. Standard output is compared byte for byte, line
+# ends too, as the Linux build's in the console's code page (UTF-8 for --json); the help's lines of
+# the interrupts are each system's own. In Japanese, standard error too: every line the same but
+# the seconds of the summary and the system's own words after the last colon, which each system
+# says its way.
 same_run() {  # NAME STATUS ARGUMENT... (OUT is replaced by each build's output directory)
   local name=$1 status=$2
   shift 2
@@ -77,20 +82,40 @@ same_run() {  # NAME STATUS ARGUMENT... (OUT is replaced by each build's output 
   echo "exit status: Linux $linux_status, Windows $windows_status (expected $status)"
   [ "$linux_status" -eq "$status" ] && [ "$windows_status" -eq "$status" ] || return 1
   # The output directory, where a line names it, is OUT again in both.
-  cmp <(sed "s|$lin|OUT|g" "$lin.out") <(sed "s|$win|OUT|g" "$win.out") || return 1
+  local encoding
+  encoding=$(code_page)
+  [[ " $* " == *" --json "* ]] && encoding=utf-8
+  same_output "$lin.out" "$win.out" "$lin" "$win" "$encoding" || return 1
   diff -r "$lin" "$win" >/dev/null || { diff -rq "$lin" "$win" | head; return 1; }
   # Nothing but the expected files: no temporary name is left behind.
   [ -z "$(find "$win" -name '.*' -type f)" ] || return 1
   [ "$language" = C.UTF-8 ] || same_messages "$lin.err" "$win.err" "$lin" "$win"
 }
 
+same_output() {  # LINUX WINDOWS LINUX_OUT WINDOWS_OUT ENCODING: standard output, byte for byte
+  python3 - "$@" <<'EOF'
+import re, sys
+linux_path, windows_path, linux_out, windows_out, encoding = sys.argv[1:]
+interrupts = re.compile(rb"(?m)^  1[34][03]  .*\n")
+linux = open(linux_path, "rb").read().decode("utf-8").replace(linux_out, "OUT")
+expected = interrupts.sub(b"", linux.encode(encoding, errors="replace"))
+windows = open(windows_path, "rb").read().replace(windows_out.encode(encoding, errors="replace"),
+                                                  b"OUT")
+if interrupts.sub(b"", windows) != expected:
+    print("standard output differs:", expected[:2000], "--", windows[:2000], sep="\n")
+    sys.exit(1)
+EOF
+}
+
 same_messages() {  # LINUX WINDOWS LINUX_OUT WINDOWS_OUT: the Japanese of standard error
   python3 - "$@" <<'EOF'
 import re, sys
-def lines(path, out):
-    text = open(path, encoding="utf-8", newline="").read().replace(out, "OUT")
-    return [re.sub(r"\d+\.\d\d 秒", "T 秒", line) for line in text.split("\n")]
-linux, windows = lines(sys.argv[1], sys.argv[3]), lines(sys.argv[2], sys.argv[4])
+def lines(path, out, encoding):
+    text = open(path, encoding=encoding, newline="").read().replace(out, "OUT")
+    return [re.sub(r"\d+\.\d\d ?秒", "T秒", line) for line in text.split("\n")]
+# What Windows wrote is in code page 932, the Japanese console's.
+linux = lines(sys.argv[1], sys.argv[3], "utf-8")
+windows = lines(sys.argv[2], sys.argv[4], "cp932")
 def same(a, b):
     return a == b or (": " in a and ": " in b and a[:a.rindex(": ")] == b[:b.rindex(": ")])
 if len(linux) != len(windows) or not all(map(same, linux, windows)):
@@ -138,6 +163,17 @@ if [ -n "${DISPLAY:-}" ]; then
   check "started from Explorer in Japanese: it says so in Japanese" \
     explorer_start ja_JP.UTF-8 "何かキーを押すと閉じます。"
 fi
+
+# The help names the interrupts that Windows has: Ctrl+C and Ctrl+Break, and no SIGTERM; "/?" asks
+# for it as of the system's own programs.
+windows_help() {
+  local help
+  help=$(run_windows --help) || return 1
+  grep -q '^  130  interrupted (Ctrl+C, Ctrl+Break)$' <<<"$help" && ! grep -q SIGTERM <<<"$help" &&
+    [ "$(run_windows /?)" = "$help" ] &&
+    [ "$(run_windows convert /?)" = "$(run_windows convert --help)" ]
+}
+check "v4conv.exe --help and /?: Ctrl+C, no SIGTERM" windows_help
 
 check "convert to BMP, from ゲーム into 画像: the Linux build's files" \
   same_run bmp 0 convert -o OUT "${games[@]}"
