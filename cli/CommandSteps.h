@@ -10,3 +10,7 @@
 // directory may be as long as the system allows. Returns false (and says why) when it cannot be
 // used.
 bool SetOutputDirectory(const std::string& directory);
+
+// Removes the temporary files that killed runs of v4conv left in directory (empty: the current
+// one), before a command writes into it, and says how many, unless quiet.
+void RemoveLeftTemporaries(const std::string& directory, bool quiet);

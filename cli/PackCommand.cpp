@@ -9,6 +9,7 @@
 
 #include "cli/CliHost.h"
 #include "cli/CliSystem.h"
+#include "cli/CommandSteps.h"
 #include "cli/ExitStatus.h"
 #include "cli/GameInputs.h"
 #include "core/Words.h"
@@ -33,15 +34,29 @@ std::string Upper(std::string text) {
 // is taken out once a game file uses it.
 using EditNames = std::map<std::string, std::vector<std::string>>;
 
-// Reads the names of the folder of edits into names. Says what is wrong when it cannot be read.
-bool ReadEditNames(const std::string& directory, EditNames& names) {
+// Reads the names of the folder of edits into names. Says what is wrong when it cannot be read,
+// and what it passes over: each FIFO, device or the like by its name with -v, else how many.
+bool ReadEditNames(const CliOptions& options, EditNames& names) {
+  const std::string& directory = options.fromDirectory;
   std::set<std::string> files;
-  const CliError error = RegularFilesIn(directory, files);
+  std::set<std::string> others;
+  const CliError error = RegularFilesIn(directory, files, &others);
   if (error.Failed()) {
     PrintError(Words("v4conv: cannot read {1}: {2}\n", directory, CliErrorText(error)));
     return false;
   }
   for (const std::string& name : files) names[Upper(name)].push_back(name);
+  if (options.verbose) {
+    for (const std::string& name : others) {
+      PrintOut(Words("{1}: passed over: it is not a regular file\n", JoinPath(directory, name)));
+    }
+  } else if (!others.empty()) {
+    PrintOut(CountWords(others.size(),
+                        "{1}: {2} entry passed over, which is not a regular file (-v names it)\n",
+                        "{1}: {2} entries passed over, which are not regular files (-v names "
+                        "them)\n",
+                        directory, others.size()));
+  }
   return true;
 }
 
@@ -56,16 +71,50 @@ std::set<int32_t> PicturesNamed(const EditNames& names, FileKind kind) {
   return numbers;
 }
 
-// Checks the directory of edits and that the new file is not the game file. Says what is wrong.
-bool CheckPaths(const CliOptions& options, const std::string& gamePath) {
-  if (!IsDirectory(options.fromDirectory)) {
-    PrintError(Words("v4conv: {1} is not a directory of edited pictures\n", options.fromDirectory));
-    return false;
-  }
-  if (!options.dryRun && AreSameFile(gamePath, options.outputFile)) {
+// Checks that the directory of edits is one. Says what is wrong.
+bool CheckEditsDirectory(const CliOptions& options) {
+  if (IsDirectory(options.fromDirectory)) return true;
+  PrintError(Words("v4conv: {1} is not a directory of edited pictures\n", options.fromDirectory));
+  return false;
+}
+
+// Checks, unless this is a dry run, that the new file at outputPath may be written: it is not the
+// game file (by any name, in any case), and not a folder, a device or a file the user may not
+// write, as cp would refuse it. Says what is wrong.
+bool CheckNewFile(const CliOptions& options, const std::string& gamePath,
+                  const std::string& outputPath) {
+  if (options.dryRun) return true;
+  if (AreSameFile(gamePath, outputPath)) {
     PrintError(
         Words("v4conv: {1} is the game file itself, which pack never changes: name a new file\n",
-              options.outputFile));
+              outputPath));
+    return false;
+  }
+  const CliError error = CheckReplaceable(outputPath);
+  if (error.reason == CliReason::IsAFolder) {
+    PrintError(Words("v4conv: {1} is a folder: name the new game file, or give a folder of game "
+                     "files to pack into it\n",
+                     outputPath));
+    return false;
+  }
+  if (error.Failed()) {
+    PrintError(Words("v4conv: cannot write {1}: {2}\n", outputPath, CliErrorText(error)));
+    return false;
+  }
+  return true;
+}
+
+// Checks, unless this is a dry run, that the new file is none of the edited pictures that pack
+// reads for it. Says what is wrong.
+bool CheckNotAnEdit(const CliOptions& options, const std::vector<GivenPicture>& given,
+                    const std::string& outputPath) {
+  if (options.dryRun) return true;
+  for (const GivenPicture& edit : given) {
+    if (edit.refusal.code == RefusalCode::BothForms) continue;  // fileName names two files
+    const std::string path = JoinPath(options.fromDirectory, edit.fileName);
+    if (!AreSameFile(path, outputPath)) continue;
+    PrintError(Words("v4conv: {1} is the edited picture {2}, which pack reads: name a new file\n",
+                     outputPath, path));
     return false;
   }
   return true;
@@ -141,15 +190,27 @@ std::vector<GivenPicture> CollectEdits(const GameCatalog& catalog, const std::st
 
 // Lists the files of the folder of edits whose names begin as those of the pictures of kinds do
 // ("BK_"), but that no game file used: a name mistyped, or a picture that the game file lacks.
+// With quiet, one line counts them.
 void ReportUnusedFiles(const EditNames& names, const std::string& games,
-                       const std::set<FileKind>& kinds) {
+                       const std::set<FileKind>& kinds, bool quiet) {
+  std::size_t unused = 0;
   for (const auto& [upper, files] : names) {
     bool named = false;
     for (const FileKind kind : kinds) named = named || upper.rfind(kindPrefixTable[kind], 0) == 0;
     if (!named) continue;
+    unused += files.size();
+    if (quiet) continue;
     for (const std::string& file : files) {
       PrintOut(Words("{1}: not used: {2} has no picture of that name\n", file, games));
     }
+  }
+  if (quiet && unused > 0) {
+    PrintOut(CountWords(unused,
+                        "{1} file named like a picture is not used: {2} has no picture of its "
+                        "name (without -q, it is named)\n",
+                        "{1} files named like pictures are not used: {2} has no pictures of their "
+                        "names (without -q, each is named)\n",
+                        unused, games));
   }
 }
 
@@ -265,6 +326,7 @@ int PackGameFileAt(const CliOptions& options, const std::string& gamePath,
                    const std::string& outputPath, EditNames& names, FileKind& kind) {
   std::unique_ptr<FileRanges> game;
   kind = KindUnknown;
+  if (!CheckNewFile(options, gamePath, outputPath)) return kExitFailure;
   if (!OpenGameFile(gamePath, game)) return kExitFailure;
   kind = KindOfSize(static_cast<int64_t>(game->Size()));
   AskIfInterrupted interrupt;
@@ -274,6 +336,7 @@ int PackGameFileAt(const CliOptions& options, const std::string& gamePath,
   const bool damaged = ReportDamagedPictures(catalog, gamePath);
 
   std::vector<GivenPicture> given = CollectEdits(catalog, options.fromDirectory, names);
+  if (!CheckNotAnEdit(options, given, outputPath)) return kExitFailure;
   if (given.empty()) {
     PrintOut(Words("{1}: nothing to pack: {2} holds no edited picture of it; nothing written\n",
                    gamePath, options.fromDirectory));
@@ -298,10 +361,7 @@ bool HasEditsOf(const EditNames& names, FileKind kind) {
 // under its own name.
 int PackFolder(const CliOptions& options) {
   const std::string& folder = options.files[0];
-  if (!IsDirectory(options.fromDirectory)) {
-    PrintError(Words("v4conv: {1} is not a directory of edited pictures\n", options.fromDirectory));
-    return kExitFailure;
-  }
+  if (!CheckEditsDirectory(options)) return kExitFailure;
   if (!options.dryRun && !IsDirectory(options.outputFile)) {
     PrintError(
         Words("v4conv: {1} is not a folder: with a folder of game files, -o names the folder to "
@@ -319,7 +379,8 @@ int PackFolder(const CliOptions& options) {
   std::vector<GameInput> inputs;
   if (!FindGameInputs({folder}, inputs)) return kExitFailure;
   EditNames names;
-  if (!ReadEditNames(options.fromDirectory, names)) return kExitFailure;
+  if (!ReadEditNames(options, names)) return kExitFailure;
+  if (!options.dryRun) RemoveLeftTemporaries(options.outputFile, options.quiet);
   const std::size_t nameStart = JoinPath(folder, "").size();
   bool anyPacked = false;
   bool anyFailure = false;
@@ -332,7 +393,7 @@ int PackFolder(const CliOptions& options) {
     anyPacked = anyPacked || status == kExitSuccess;
     anyFailure = anyFailure || status == kExitFailure;
   }
-  ReportUnusedFiles(names, folder, {KindBK, KindBU, KindFC, KindPR, KindTB});
+  ReportUnusedFiles(names, folder, {KindBK, KindBU, KindFC, KindPR, KindTB}, options.quiet);
   if (anyFailure) return kExitFailure;
   if (!anyPacked) {
     PrintOut(
@@ -350,11 +411,16 @@ int RunPackCommand(const CliOptions& options) {
   InstallCancelHandlers();
   if (IsDirectory(options.files[0])) return PackFolder(options);
   const std::string& gamePath = options.files[0];
-  if (!CheckPaths(options, gamePath)) return kExitFailure;
+  if (!CheckEditsDirectory(options) || !CheckNewFile(options, gamePath, options.outputFile)) {
+    return kExitFailure;
+  }
   EditNames names;
-  if (!ReadEditNames(options.fromDirectory, names)) return kExitFailure;
+  if (!ReadEditNames(options, names)) return kExitFailure;
+  if (!options.dryRun) RemoveLeftTemporaries(FolderOf(options.outputFile), options.quiet);
   FileKind kind = KindUnknown;
   const int status = PackGameFileAt(options, gamePath, options.outputFile, names, kind);
-  if (kind != KindUnknown && !CliInterrupted()) ReportUnusedFiles(names, gamePath, {kind});
+  if (kind != KindUnknown && !CliInterrupted()) {
+    ReportUnusedFiles(names, gamePath, {kind}, options.quiet);
+  }
   return status;
 }

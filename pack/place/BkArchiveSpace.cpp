@@ -1,38 +1,12 @@
 #include "pack/place/BkArchiveSpace.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/Bytes.h"
 #include "core/ConverterState.h"
 #include "extract/BkAfsLayout.h"
 #include "pack/catalog/GameFileBytes.h"
-
-namespace {
-
-// The lowest start on a package boundary of size zero bytes inside [from, to), or SIZE_MAX.
-std::size_t ZeroRunIn(const GameFileSource& file, std::size_t from, std::size_t to,
-                      std::size_t size) {
-  std::size_t start = BkPackageBoundary(from);
-  while (start + size <= to) {
-    const std::size_t blocked = FirstNonZero(file, start, start + size);
-    if (blocked == start + size) return start;
-    start = BkPackageBoundary(blocked + 1);
-  }
-  return SIZE_MAX;
-}
-
-// The longest run of zero bytes inside [from, to) that starts on a package boundary.
-std::size_t LongestZeroRunIn(const GameFileSource& file, std::size_t from, std::size_t to) {
-  std::size_t longest = 0;
-  for (std::size_t start = BkPackageBoundary(from); start < to;) {
-    const std::size_t blocked = FirstNonZero(file, start, to);
-    longest = std::max(longest, blocked - start);
-    start = BkPackageBoundary(blocked + 1);
-  }
-  return longest;
-}
-
-}  // namespace
 
 BkArchiveSpace::BkArchiveSpace(ChangedGameFile& file) : file_(file) {
   const std::size_t entryCount = ReadLe16(ReadRange(file, kBkEntryCountField, 2).data());
@@ -46,6 +20,7 @@ BkArchiveSpace::BkArchiveSpace(ChangedGameFile& file) : file_(file) {
       ranges_.push_back({offset, std::min(file.Size(), offset + size), static_cast<int32_t>(k)});
     }
   }
+  FindZeroSpans();
 }
 
 std::size_t BkArchiveSpace::RoomInPlace(const CatalogPackage& site) const {
@@ -55,18 +30,22 @@ std::size_t BkArchiveSpace::RoomInPlace(const CatalogPackage& site) const {
     if (range.start < site.end && site.start < range.end) return 0;
     if (range.start >= site.end) next = std::min(next, range.start);
   }
-  return FirstNonZero(file_, site.end, next) - site.start;
+  // The byte before site.end is the package's own, so a run of zeros after it starts right there.
+  const auto zeros = zeroSpans_.find(site.end);
+  const std::size_t end = zeros == zeroSpans_.end() ? site.end : std::min(zeros->second, next);
+  return std::max(end, site.end) - site.start;
 }
 
 void BkArchiveSpace::PutInPlace(const CatalogPackage& site, const std::vector<uint8_t>& image) {
+  const std::size_t end = site.start + image.size();
   file_.Write(site.start, image);
-  if (site.start + image.size() < site.end) {
-    file_.Zero(site.start + image.size(), site.end - site.start - image.size());
-  }
+  if (end < site.end) file_.Zero(end, site.end - end);
   SetEntry(site.entry, site.start, image.size());
   for (OwnedRange& range : ranges_) {
-    if (range.entry == site.entry) range.end = site.start + image.size();
+    if (range.entry == site.entry) range.end = end;
   }
+  if (end > site.end) TakeZeroSpan(site.end, end);
+  if (end < site.end) AddZeroSpan(end, site.end);
 }
 
 std::size_t BkArchiveSpace::Move(const CatalogPackage& site, const std::vector<uint8_t>& image) {
@@ -74,11 +53,12 @@ std::size_t BkArchiveSpace::Move(const CatalogPackage& site, const std::vector<u
   std::erase_if(ranges_, [&](const OwnedRange& range) { return range.entry == site.entry; });
   const std::vector<std::pair<std::size_t, std::size_t>> gaps = Gaps();
   for (auto gap = gaps.rbegin(); gap != gaps.rend(); ++gap) {
-    const std::size_t start = ZeroRunIn(file_, gap->first, gap->second, image.size());
+    const std::size_t start = ZeroRunIn(gap->first, gap->second, image.size());
     if (start == SIZE_MAX) continue;
     file_.Write(start, image);
     SetEntry(site.entry, start, image.size());
     ranges_.push_back({start, start + image.size(), site.entry});
+    TakeZeroSpan(start, start + image.size());
     return start;
   }
   return SIZE_MAX;
@@ -87,8 +67,81 @@ std::size_t BkArchiveSpace::Move(const CatalogPackage& site, const std::vector<u
 std::size_t BkArchiveSpace::LargestUnusedSpace() const {
   std::size_t largest = 0;
   for (const auto& [from, to] : Gaps())
-    largest = std::max(largest, LongestZeroRunIn(file_, from, to));
+    largest = std::max(largest, LongestZeroRunIn(from, to));
   return largest;
+}
+
+// Reads the stretches between the ranges once, for their runs of zero bytes.
+void BkArchiveSpace::FindZeroSpans() {
+  constexpr std::size_t kBlock = 64 * 1024;
+  for (const auto& [from, to] : Gaps()) {
+    std::size_t runStart = SIZE_MAX;
+    for (std::size_t at = from; at < to; at += kBlock) {
+      const std::vector<uint8_t> block = ReadRange(file_, at, std::min(kBlock, to - at));
+      for (std::size_t k = 0; k < block.size(); ++k) {
+        if (block[k] == 0 && runStart == SIZE_MAX) runStart = at + k;
+        if (block[k] != 0 && runStart != SIZE_MAX) {
+          zeroSpans_.emplace(runStart, at + k);
+          runStart = SIZE_MAX;
+        }
+      }
+    }
+    if (runStart != SIZE_MAX) zeroSpans_.emplace(runStart, to);
+  }
+}
+
+// Bytes that no range takes any more and that are zero now: a run of its own, or part of the runs
+// it touches.
+void BkArchiveSpace::AddZeroSpan(std::size_t start, std::size_t end) {
+  auto after = zeroSpans_.lower_bound(start);
+  if (after != zeroSpans_.begin()) {
+    const auto before = std::prev(after);
+    if (before->second >= start) {
+      start = before->first;
+      end = std::max(end, before->second);
+      zeroSpans_.erase(before);
+    }
+  }
+  for (after = zeroSpans_.lower_bound(start); after != zeroSpans_.end() && after->first <= end;) {
+    end = std::max(end, after->second);
+    after = zeroSpans_.erase(after);
+  }
+  zeroSpans_[start] = end;
+}
+
+// Bytes that a range takes now: out of the runs they lay in.
+void BkArchiveSpace::TakeZeroSpan(std::size_t start, std::size_t end) {
+  auto span = zeroSpans_.lower_bound(start);
+  if (span != zeroSpans_.begin() && std::prev(span)->second > start) --span;
+  while (span != zeroSpans_.end() && span->first < end) {
+    const auto [spanStart, spanEnd] = *span;
+    span = zeroSpans_.erase(span);
+    if (spanStart < start) zeroSpans_.emplace(spanStart, start);
+    if (spanEnd > end) zeroSpans_.emplace(end, spanEnd);
+  }
+}
+
+// The lowest start on a package boundary of size zero bytes inside the stretch [from, to), or
+// SIZE_MAX.
+std::size_t BkArchiveSpace::ZeroRunIn(std::size_t from, std::size_t to, std::size_t size) const {
+  for (auto span = zeroSpans_.lower_bound(from); span != zeroSpans_.end() && span->first < to;
+       ++span) {
+    const std::size_t start = BkPackageBoundary(span->first);
+    if (start + size <= std::min(span->second, to)) return start;
+  }
+  return SIZE_MAX;
+}
+
+// The longest run of zero bytes inside the stretch [from, to) that starts on a package boundary.
+std::size_t BkArchiveSpace::LongestZeroRunIn(std::size_t from, std::size_t to) const {
+  std::size_t longest = 0;
+  for (auto span = zeroSpans_.lower_bound(from); span != zeroSpans_.end() && span->first < to;
+       ++span) {
+    const std::size_t start = BkPackageBoundary(span->first);
+    const std::size_t end = std::min(span->second, to);
+    if (start < end) longest = std::max(longest, end - start);
+  }
+  return longest;
 }
 
 // The stretches of the file between the taken ranges, in file order.
@@ -117,10 +170,16 @@ void BkArchiveSpace::Release(int32_t entry, std::size_t start, std::size_t end) 
   std::sort(kept.begin(), kept.end());
   std::size_t at = start;
   for (const auto& [keepStart, keepEnd] : kept) {
-    if (keepStart > at) file_.Zero(at, keepStart - at);
+    if (keepStart > at) {
+      file_.Zero(at, keepStart - at);
+      AddZeroSpan(at, keepStart);
+    }
     at = std::max(at, keepEnd);
   }
-  if (at < end) file_.Zero(at, end - at);
+  if (at < end) {
+    file_.Zero(at, end - at);
+    AddZeroSpan(at, end);
+  }
 }
 
 void BkArchiveSpace::SetEntry(int32_t entry, std::size_t offset, std::size_t size) {
