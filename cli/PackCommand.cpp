@@ -308,10 +308,15 @@ int ReadFailed(const std::string& path) {
   return kExitFailure;
 }
 
-// The walk of the game file stops when the user interrupts the tool.
-class AskIfInterrupted final : public CancelQuery {
+// The walk of the game file and the pack stop when the user interrupts the tool, and at once when
+// a read of the game file comes short: nothing read after it can be trusted.
+class StopOnInterruptOrShortRead final : public CancelQuery {
  public:
-  bool Cancelled() override { return CliInterrupted() != 0; }
+  explicit StopOnInterruptOrShortRead(const FileRanges& game) : game_(game) {}
+  bool Cancelled() override { return CliInterrupted() != 0 || game_.Failed(); }
+
+ private:
+  const FileRanges& game_;
 };
 
 int Interrupted() {
@@ -329,10 +334,10 @@ int PackGameFileAt(const CliOptions& options, const std::string& gamePath,
   if (!CheckNewFile(options, gamePath, outputPath)) return kExitFailure;
   if (!OpenGameFile(gamePath, game)) return kExitFailure;
   kind = KindOfSize(static_cast<int64_t>(game->Size()));
-  AskIfInterrupted interrupt;
-  const GameCatalog catalog = CatalogGameFile(*game, PicturesNamed(names, kind), &interrupt);
-  if (catalog.cancelled || CliInterrupted()) return Interrupted();
+  StopOnInterruptOrShortRead stop(*game);
+  const GameCatalog catalog = CatalogGameFile(*game, PicturesNamed(names, kind), &stop);
   if (game->Failed()) return ReadFailed(gamePath);
+  if (catalog.cancelled || CliInterrupted()) return Interrupted();
   const bool damaged = ReportDamagedPictures(catalog, gamePath);
 
   std::vector<GivenPicture> given = CollectEdits(catalog, options.fromDirectory, names);
@@ -345,9 +350,9 @@ int PackGameFileAt(const CliOptions& options, const std::string& gamePath,
   for (GivenPicture& edit : given) {
     edit.options = {.mapToNearest = options.mapToNearest, .replacePalette = options.replacePalette};
   }
-  const PackOutcome outcome = PackGameFile(*game, catalog, std::move(given));
-  if (CliInterrupted()) return Interrupted();
+  const PackOutcome outcome = PackGameFile(*game, catalog, std::move(given), &stop);
   if (game->Failed()) return ReadFailed(gamePath);
+  if (outcome.stopped || CliInterrupted()) return Interrupted();
   const Tally tally = PrintReports(outcome, catalog.kind, options);
   return Finish(*game, outcome, options, gamePath, outputPath, tally, damaged);
 }

@@ -46,7 +46,7 @@ std::vector<CheckProblem> Check(Packing& packing) {
     const auto stored = packing.storedPalettes.find(catalog.pictures[p].paletteSite);
     if (stored != packing.storedPalettes.end()) promised[p].palette = stored->second;
   }
-  const GameCatalog packed = CatalogGameFile(packing.file, {});
+  const GameCatalog packed = CatalogGameFile(packing.file, {}, packing.stop);
   NoteLeftoverChanges(packing, LeftoverChanges(catalog, packed));
   return VerifyPacked(catalog, packed, promised);
 }
@@ -61,17 +61,22 @@ bool AnyRefused(const std::vector<PictureReport>& reports) {
 }  // namespace
 
 PackOutcome PackGameFile(const GameFileSource& file, const GameCatalog& catalog,
-                         std::vector<GivenPicture> given) {
-  Packing packing(file, catalog);
-  JudgeGivenPictures(packing, std::move(given));
-  StorePalettes(packing);
-  StorePixels(packing);
-
+                         std::vector<GivenPicture> given, CancelQuery* stop) {
+  Packing packing(file, catalog, stop);
   PackOutcome outcome;
+  JudgeGivenPictures(packing, std::move(given));
+  if (!packing.Stopped()) StorePalettes(packing);
+  if (!packing.Stopped()) StorePixels(packing);
   outcome.refused = AnyRefused(packing.reports);
-  if (!outcome.refused) {
+  if (!outcome.refused && !packing.Stopped()) {
     outcome.problems = Check(packing);
     outcome.refused = !outcome.problems.empty();
+  }
+  // A check that was stopped part-way found nothing to trust either way.
+  outcome.stopped = packing.Stopped();
+  if (outcome.stopped) {
+    outcome.refused = true;
+    outcome.problems.clear();
   }
   if (!outcome.refused) outcome.changes = packing.file.Changes();
   outcome.reports = std::move(packing.reports);
