@@ -237,7 +237,8 @@ CliError CreateTemporary(int directory, const std::string& finalPath, std::strin
                          int& fd) {
   temporary.clear();
   if (UnnamedFilesCanBeNamed()) {
-    fd = openat(directory, FolderForUnnamed(finalPath).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    fd = openat(directory, FolderForUnnamed(finalPath).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                0666);
     // A file system without unnamed files refuses them; the named scheme serves there.
     if (fd >= 0) {
       flock(fd, LOCK_EX | LOCK_NB);

@@ -156,8 +156,9 @@ namespace {
 // What is at path, for a file to be put there: nothing, a folder, a device or pipe, or a file with
 // its attributes.
 CliError CheckReplaceableFile(const std::wstring& path, WrittenFile written) {
-  const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE file =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {};
   BY_HANDLE_FILE_INFORMATION information;
   const bool disk = GetFileType(file) == FILE_TYPE_DISK;
@@ -169,7 +170,8 @@ CliError CheckReplaceableFile(const std::wstring& path, WrittenFile written) {
     return OwnFailure(CliReason::IsAFolder);
   }
   // convert's files replace read-only ones, as the desktop program's do; a whole file does not.
-  if (written == WrittenFile::Whole && (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+  if (written == WrittenFile::Whole &&
+      (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
     return SystemFailure(ERROR_ACCESS_DENIED);
   }
   return {};

@@ -9,8 +9,9 @@
 // system call for it. The bytes are copied into blocks of a small fixed pool (when all are queued,
 // the job waits for its writer). A creation or write failure is told to the job when it hands over
 // the file's next block or finishes the file; one that the writer meets after the file was finished
-// is told in the file's outcome, which the job's thread takes once the writer is done with it. The calls of each file (its creation,
-// the write-all loop, its rename or removal) are CliSystemPosix.cpp's, shared with WriteWholeFile.
+// is told in the file's outcome, which the job's thread takes once the writer is done with it. The
+// calls of each file (its creation, the write-all loop, its rename or removal) are
+// CliSystemPosix.cpp's, shared with WriteWholeFile.
 #include "cli/CliSystem.h"
 
 #include <fcntl.h>
@@ -55,7 +56,7 @@ struct PendingFile {
 
 // What became of a file, as its writer leaves it for the job.
 struct Done {
-  bool kept;        // the job kept it at its finish with no failure known then
+  bool kept;  // the job kept it at its finish with no failure known then
   FileOutcome outcome;
 };
 
@@ -94,7 +95,7 @@ struct Handover {
   Block filling{};              // its block being filled
   CliError openError;           // the open file's failure, once the job has seen it
   uint64_t filesOpened = 0;
-  uint64_t nextOutcome = 0;             // the sequence of the next file whose outcome is told
+  uint64_t nextOutcome = 0;              // the sequence of the next file whose outcome is told
   std::map<uint64_t, Done> doneWaiting;  // files done after one before them that is not
 };
 

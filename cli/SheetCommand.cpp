@@ -92,10 +92,10 @@ int RunSheetCommand(const CliOptions& options) {
     return kExitFailure;
   }
   if (collector.sheet.TooLarge()) {
-    PrintError(Words("v4conv: {1}: its sheet of {2} pictures would be {3} pixels high, more than "
-                     "the {4} a sheet may be: no sheet written\n",
-                     input, collector.sheet.Cells(), collector.sheet.Height(),
-                     kLargestSheetHeight));
+    PrintError(
+        Words("v4conv: {1}: its sheet of {2} pictures would be {3} pixels high, more than "
+              "the {4} a sheet may be: no sheet written\n",
+              input, collector.sheet.Cells(), collector.sheet.Height(), kLargestSheetHeight));
     return kExitFailure;
   }
 

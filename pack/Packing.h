@@ -7,10 +7,10 @@
 #include <map>
 #include <vector>
 
+#include "extract/PictureSink.h"
 #include "pack/EditJudgement.h"
 #include "pack/PackReport.h"
 #include "pack/catalog/ChangedGameFile.h"
-#include "extract/PictureSink.h"
 #include "pack/catalog/GameCatalog.h"
 
 struct Packing {

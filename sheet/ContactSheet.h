@@ -40,10 +40,10 @@ class ContactSheet {
  private:
   void DrawRow();
 
-  std::vector<SheetCell> row_;     // the cells of the row being filled, while the sheet is drawn
-  RgbImage sheet_;                 // the rows drawn so far, kSheetColumns wide, its margin on top
-  std::size_t cells_ = 0;          // cells added
+  std::vector<SheetCell> row_;  // the cells of the row being filled, while the sheet is drawn
+  RgbImage sheet_;              // the rows drawn so far, kSheetColumns wide, its margin on top
+  std::size_t cells_ = 0;       // cells added
   int64_t rowsHeight_ = kSheetMargin;  // rows of the sheet down to the row being filled
-  int32_t rowCells_ = 0;           // cells in the row being filled
-  int32_t rowTallest_ = 0;         // the tallest thumbnail of that row, in rows
+  int32_t rowCells_ = 0;               // cells in the row being filled
+  int32_t rowTallest_ = 0;             // the tallest thumbnail of that row, in rows
 };

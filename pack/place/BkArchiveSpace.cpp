@@ -66,8 +66,7 @@ std::size_t BkArchiveSpace::Move(const CatalogPackage& site, const std::vector<u
 
 std::size_t BkArchiveSpace::LargestUnusedSpace() const {
   std::size_t largest = 0;
-  for (const auto& [from, to] : Gaps())
-    largest = std::max(largest, LongestZeroRunIn(from, to));
+  for (const auto& [from, to] : Gaps()) largest = std::max(largest, LongestZeroRunIn(from, to));
   return largest;
 }
 
