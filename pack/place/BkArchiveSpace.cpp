@@ -70,13 +70,20 @@ std::size_t BkArchiveSpace::LargestUnusedSpace() const {
   return largest;
 }
 
-// Reads the stretches between the ranges once, for their runs of zero bytes.
+// Reads the stretches between the ranges once, for their runs of zero bytes. A read that delivers
+// less than it asked for ends the search: bytes that could not be read are no room, and the
+// source has recorded its failure, for the pack to stop on.
 void BkArchiveSpace::FindZeroSpans() {
   constexpr std::size_t kBlock = 64 * 1024;
+  std::vector<uint8_t> block;
   for (const auto& [from, to] : Gaps()) {
     std::size_t runStart = SIZE_MAX;
     for (std::size_t at = from; at < to; at += kBlock) {
-      const std::vector<uint8_t> block = ReadRange(file_, at, std::min(kBlock, to - at));
+      block.resize(std::min(kBlock, to - at));
+      if (file_.ReadAt(at, block.data(), block.size()) < block.size()) {
+        if (runStart != SIZE_MAX) zeroSpans_.emplace(runStart, at);
+        return;
+      }
       for (std::size_t k = 0; k < block.size(); ++k) {
         if (block[k] == 0 && runStart == SIZE_MAX) runStart = at + k;
         if (block[k] != 0 && runStart != SIZE_MAX) {
