@@ -168,7 +168,8 @@ TEST_F(CliSystemTest, NamesThatDifferOnlyInCaseInOneFolderAreOneFile) {
       {Path("TB.BIN"), Path("Tb.Bin"), true},
       {Path("game/BK.AFS"), Path("GAME/bk.afs"), true},  // the folder by the same rule
       {Path("game"), Path("GAME/"), true},
-      {Path("game/../TB.BIN"), Path("TB.bin"), true},  // a folder ".." names is known by its identity
+      {Path("game/../TB.BIN"), Path("TB.bin"),
+       true},  // a folder ".." names is known by its identity
       {Path("TB.BIN"), Path("linked.bin"), true},
       {Path("TB.BIN"), Path("pointer.bin"), true},
       {Path("TB.BIN"), Path("other/tb.bin"), false},
@@ -224,8 +225,7 @@ TEST_F(CliSystemTest, OnlyAMissingOrWritableRegularFileMayBeReplaced) {
   EXPECT_TRUE(fs::is_fifo(Path("fifo")));
   EXPECT_TRUE(fs::is_directory(Path("folder")));
   EXPECT_TRUE(fs::is_empty(Path("folder")));
-  EXPECT_EQ(Names(),
-            (std::vector<std::string>{"TB.BIN", "dangling", "fifo", "folder", "to-fifo"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"TB.BIN", "dangling", "fifo", "folder", "to-fifo"}));
 
   // A file the user may not write, as cp refuses it; root may write any file, as cp lets it.
   std::ofstream(Path("read-only.bin")) << "kept";
