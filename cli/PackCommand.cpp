@@ -93,7 +93,7 @@ bool CheckNewFile(const CliOptions& options, const std::string& gamePath,
   const CliError error = CheckReplaceable(outputPath);
   if (error.reason == CliReason::IsAFolder) {
     PrintError(
-        Words("v4conv: {1} is a folder: name the new game file, or give a folder of game "
+        Words("v4conv: {1} names a folder: name the new game file, or give a folder of game "
               "files to pack into it\n",
               outputPath));
     return false;

@@ -868,7 +868,8 @@ class OddOutputs(HostileTestCase):
                 with self.subTest(what=what, command=command[0]):
                     result = run_v4conv(command + [output])
                     self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
-                    self.assertRegex(result.stderr, r"(it is not a regular file|is a folder)")
+                    self.assertRegex(result.stderr,
+                                     r"(it is not a regular file|names a folder|it is a folder)")
                     self.assertEqual(snapshot(self.directory), before)
 
     def test_sheet_refuses_a_fifo(self):
@@ -886,7 +887,7 @@ class OddOutputs(HostileTestCase):
             with self.subTest(output=output):
                 result = run_v4conv(["pack", self.gamefile, "--from", self.edits, "-o", output])
                 self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
-                self.assertIn("is a folder: name the new game file", result.stderr)
+                self.assertIn("names a folder: name the new game file", result.stderr)
                 self.assertNotIn("Directory not empty", result.stderr)
                 self.assertEqual(os.listdir(folder), [])
 
