@@ -20,7 +20,6 @@ BkArchiveSpace::BkArchiveSpace(ChangedGameFile& file) : file_(file) {
       ranges_.push_back({offset, std::min(file.Size(), offset + size), static_cast<int32_t>(k)});
     }
   }
-  FindZeroSpans();
 }
 
 std::size_t BkArchiveSpace::RoomInPlace(const CatalogPackage& site) const {
@@ -30,10 +29,7 @@ std::size_t BkArchiveSpace::RoomInPlace(const CatalogPackage& site) const {
     if (range.start < site.end && site.start < range.end) return 0;
     if (range.start >= site.end) next = std::min(next, range.start);
   }
-  // The byte before site.end is the package's own, so a run of zeros after it starts right there.
-  const auto zeros = zeroSpans_.find(site.end);
-  const std::size_t end = zeros == zeroSpans_.end() ? site.end : std::min(zeros->second, next);
-  return std::max(end, site.end) - site.start;
+  return ZeroEnd(site.end, next) - site.start;
 }
 
 void BkArchiveSpace::PutInPlace(const CatalogPackage& site, const std::vector<uint8_t>& image) {
@@ -70,49 +66,43 @@ std::size_t BkArchiveSpace::LargestUnusedSpace() const {
   return largest;
 }
 
-// Reads the stretches between the ranges once, for their runs of zero bytes. A read that delivers
-// less than it asked for ends the search: bytes that could not be read are no room, and the
-// source has recorded its failure, for the pack to stop on.
-void BkArchiveSpace::FindZeroSpans() {
-  constexpr std::size_t kBlock = 64 * 1024;
-  std::vector<uint8_t> block;
-  for (const auto& [from, to] : Gaps()) {
-    std::size_t runStart = SIZE_MAX;
-    for (std::size_t at = from; at < to; at += kBlock) {
-      block.resize(std::min(kBlock, to - at));
-      if (file_.ReadAt(at, block.data(), block.size()) < block.size()) {
-        if (runStart != SIZE_MAX) zeroSpans_.emplace(runStart, at);
-        return;
-      }
-      for (std::size_t k = 0; k < block.size(); ++k) {
-        if (block[k] == 0 && runStart == SIZE_MAX) runStart = at + k;
-        if (block[k] != 0 && runStart != SIZE_MAX) {
-          zeroSpans_.emplace(runStart, at + k);
-          runStart = SIZE_MAX;
-        }
-      }
-    }
-    if (runStart != SIZE_MAX) zeroSpans_.emplace(runStart, to);
-  }
-}
+namespace {
 
-// Bytes that no range takes any more and that are zero now: a run of its own, or part of the runs
-// it touches.
-void BkArchiveSpace::AddZeroSpan(std::size_t start, std::size_t end) {
-  auto after = zeroSpans_.lower_bound(start);
-  if (after != zeroSpans_.begin()) {
+// Adds [start, end) to spans, merged with the spans it touches or overlaps.
+void AddSpan(std::map<std::size_t, std::size_t>& spans, std::size_t start, std::size_t end) {
+  if (start >= end) return;
+  auto after = spans.lower_bound(start);
+  if (after != spans.begin()) {
     const auto before = std::prev(after);
     if (before->second >= start) {
       start = before->first;
       end = std::max(end, before->second);
-      zeroSpans_.erase(before);
+      spans.erase(before);
     }
   }
-  for (after = zeroSpans_.lower_bound(start); after != zeroSpans_.end() && after->first <= end;) {
+  for (after = spans.lower_bound(start); after != spans.end() && after->first <= end;) {
     end = std::max(end, after->second);
-    after = zeroSpans_.erase(after);
+    after = spans.erase(after);
   }
-  zeroSpans_[start] = end;
+  spans[start] = end;
+}
+
+// The span of spans that holds at, or spans.end().
+std::map<std::size_t, std::size_t>::const_iterator SpanHolding(
+    const std::map<std::size_t, std::size_t>& spans, std::size_t at) {
+  auto span = spans.upper_bound(at);
+  if (span == spans.begin()) return spans.end();
+  --span;
+  return span->second > at ? span : spans.end();
+}
+
+}  // namespace
+
+// Bytes that no range takes any more and that are zero now: a run of its own, or part of the runs
+// it touches, and known.
+void BkArchiveSpace::AddZeroSpan(std::size_t start, std::size_t end) {
+  AddSpan(zeroSpans_, start, end);
+  AddSpan(readSpans_, start, end);
 }
 
 // Bytes that a range takes now: out of the runs they lay in.
@@ -127,13 +117,52 @@ void BkArchiveSpace::TakeZeroSpan(std::size_t start, std::size_t end) {
   }
 }
 
+// Where the run of zero bytes from `from` on ends, at most at limit: the first byte that is not
+// zero. Bytes outside the ranges are read once, the first time a question reaches them, and kept
+// as known; a read that delivers less than it asked for ends the run there (and every later one
+// at the bytes it could not read), and the source has recorded its failure for the pack to stop
+// on.
+std::size_t BkArchiveSpace::ZeroEnd(std::size_t from, std::size_t limit) const {
+  constexpr std::size_t kBlock = 64 * 1024;
+  limit = std::min<std::size_t>(limit, file_.Size());
+  std::size_t at = from;
+  std::vector<uint8_t> block;
+  while (at < limit) {
+    const auto zeros = SpanHolding(zeroSpans_, at);
+    if (zeros != zeroSpans_.end()) {
+      at = std::min(zeros->second, limit);
+      continue;
+    }
+    if (SpanHolding(readSpans_, at) != readSpans_.end()) return at;  // known, and not zero
+    const auto known = readSpans_.upper_bound(at);
+    const std::size_t unknownEnd =
+        known == readSpans_.end() ? limit : std::min(known->first, limit);
+    while (at < unknownEnd) {
+      block.resize(std::min(kBlock, unknownEnd - at));
+      if (file_.ReadAt(at, block.data(), block.size()) < block.size()) {
+        AddSpan(readSpans_, at, file_.Size());
+        return at;
+      }
+      const auto nonZero =
+          std::find_if(block.begin(), block.end(), [](uint8_t b) { return b != 0; });
+      const std::size_t zerosEnd = at + static_cast<std::size_t>(nonZero - block.begin());
+      AddSpan(zeroSpans_, at, zerosEnd);
+      AddSpan(readSpans_, at, zerosEnd + (nonZero != block.end() ? 1 : 0));
+      if (nonZero != block.end()) return zerosEnd;
+      at = zerosEnd;
+    }
+  }
+  return std::max(from, limit);
+}
+
 // The lowest start on a package boundary of size zero bytes inside the stretch [from, to), or
 // SIZE_MAX.
 std::size_t BkArchiveSpace::ZeroRunIn(std::size_t from, std::size_t to, std::size_t size) const {
-  for (auto span = zeroSpans_.lower_bound(from); span != zeroSpans_.end() && span->first < to;
-       ++span) {
-    const std::size_t start = BkPackageBoundary(span->first);
-    if (start + size <= std::min(span->second, to)) return start;
+  std::size_t start = BkPackageBoundary(from);
+  while (start + size <= to) {
+    const std::size_t blocked = ZeroEnd(start, start + size);
+    if (blocked == start + size) return start;
+    start = BkPackageBoundary(blocked + 1);
   }
   return SIZE_MAX;
 }
@@ -141,11 +170,10 @@ std::size_t BkArchiveSpace::ZeroRunIn(std::size_t from, std::size_t to, std::siz
 // The longest run of zero bytes inside the stretch [from, to) that starts on a package boundary.
 std::size_t BkArchiveSpace::LongestZeroRunIn(std::size_t from, std::size_t to) const {
   std::size_t longest = 0;
-  for (auto span = zeroSpans_.lower_bound(from); span != zeroSpans_.end() && span->first < to;
-       ++span) {
-    const std::size_t start = BkPackageBoundary(span->first);
-    const std::size_t end = std::min(span->second, to);
-    if (start < end) longest = std::max(longest, end - start);
+  for (std::size_t start = BkPackageBoundary(from); start < to;) {
+    const std::size_t blocked = ZeroEnd(start, to);
+    longest = std::max(longest, blocked - start);
+    start = BkPackageBoundary(blocked + 1);
   }
   return longest;
 }

@@ -9,9 +9,9 @@
 #include "pack/catalog/GameCatalog.h"
 
 // The room of a BK.AFS archive, for rebuilt packages: where each may go, and putting it there. The
-// archive's other bytes already hold every other change. The runs of zero bytes outside every
-// entry are found once, when the space is made, and kept as packages are put and moved: however
-// many packages ask for room, the archive is read through once.
+// archive's other bytes already hold every other change. The bytes outside every entry are read
+// the first time a question of room reaches them, and what they hold is kept as packages are put
+// and moved: however many packages ask for room, the archive is read through at most once.
 class BkArchiveSpace {
  public:
   explicit BkArchiveSpace(ChangedGameFile& file);
@@ -41,7 +41,7 @@ class BkArchiveSpace {
     int32_t entry;  // -1 for the header and its table
   };
   std::vector<std::pair<std::size_t, std::size_t>> Gaps() const;
-  void FindZeroSpans();
+  std::size_t ZeroEnd(std::size_t from, std::size_t limit) const;
   void AddZeroSpan(std::size_t start, std::size_t end);
   void TakeZeroSpan(std::size_t start, std::size_t end);
   std::size_t ZeroRunIn(std::size_t from, std::size_t to, std::size_t size) const;
@@ -51,6 +51,8 @@ class BkArchiveSpace {
 
   ChangedGameFile& file_;
   std::vector<OwnedRange> ranges_;  // the bytes that the header, its table and every entry take
-  // The runs of zero bytes that no range takes, start to end, each as long as it goes.
-  std::map<std::size_t, std::size_t> zeroSpans_;
+  // What is known of the bytes that no range takes, start to end: the runs of zeros among them,
+  // and every stretch that was read (or is known) at all.
+  mutable std::map<std::size_t, std::size_t> zeroSpans_;
+  mutable std::map<std::size_t, std::size_t> readSpans_;
 };

@@ -7,6 +7,11 @@ bytes, v4conv must exit 0 or 2 (2 as soon as anything was skipped or not written
 picture on a line of its own with the file, the index and the reason, write every sound picture
 byte for byte as from the sound file, and leave neither a partial nor a temporary file behind.
 
+Then the attacks on what is written: outputs that are inputs (names in another case, on a FAT
+folder where one can be mounted), devices, FIFOs, folders and read-only files as outputs, runs
+killed at random moments, a game file cut short while it is packed, full disks, and damaged files
+through sheet under a memory limit: nothing an input holds is lost, nothing is left behind.
+
 Usage: test_hostile.py PATH/TO/v4conv [unittest arguments, e.g. a test class]
 """
 
