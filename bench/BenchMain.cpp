@@ -9,6 +9,7 @@ void RegisterAssembleTilesBenchmarks();
 void RegisterEmitImageBenchmarks();
 void RegisterWriteBmpBenchmarks();
 void RegisterExtractFileBenchmarks();
+void RegisterRetileBenchmarks();
 
 int main(int argc, char** argv) {
   RegisterDecodeLzssBenchmarks();
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   RegisterEmitImageBenchmarks();
   RegisterWriteBmpBenchmarks();
   RegisterExtractFileBenchmarks();
+  RegisterRetileBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 
+const char* BenchSampleDirectory() {
+  const char* directory = std::getenv("V4_SAMPLES");
+  return directory != nullptr ? directory : V4_BENCH_SAMPLES;
+}
+
 const SampleSet& BenchSampleSet() {
-  static const SampleSet set = [] {
-    const char* directory = std::getenv("V4_SAMPLES");
-    return LoadSampleSet(directory != nullptr ? directory : V4_BENCH_SAMPLES);
-  }();
+  static const SampleSet set = LoadSampleSet(BenchSampleDirectory());
   return set;
 }
 

@@ -8,4 +8,6 @@
 #include "tests/support/SampleSet.h"
 
 const SampleSet& BenchSampleSet();
+// The directory the sample set is read from.
+const char* BenchSampleDirectory();
 const std::vector<SamplePicture>& BenchPictures();

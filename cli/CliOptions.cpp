@@ -11,7 +11,7 @@
 namespace {
 
 // The options that have no short form get codes past every character.
-enum LongOnlyOption : int { kView = 256, kJson, kFrom, kDryRun, kNearest, kPalette };
+enum LongOnlyOption : int { kView = 256, kJson, kFrom, kDryRun, kNearest, kPalette, kRetile };
 
 // The options of one command. The short options begin with "-" (every file is handed over in its
 // place, so that options may follow files whatever POSIXLY_CORRECT says) and ":" (a missing value
@@ -38,6 +38,7 @@ const option kPackOptions[] = {{"from", required_argument, nullptr, kFrom},
                                {"dry-run", no_argument, nullptr, kDryRun},
                                {"nearest", no_argument, nullptr, kNearest},
                                {"palette", no_argument, nullptr, kPalette},
+                               {"retile", no_argument, nullptr, kRetile},  // new sprite tiles
                                {"quiet", no_argument, nullptr, 'q'},
                                {"verbose", no_argument, nullptr, 'v'},
                                {"help", no_argument, nullptr, 'h'},
@@ -179,6 +180,7 @@ UsageError ParseCommand(const std::vector<std::string>& arguments, std::size_t f
       case kDryRun: options.dryRun = true; break;
       case kNearest: options.mapToNearest = true; break;
       case kPalette: options.replacePalette = true; break;
+      case kRetile: options.retile = true; break;
       default:
         return {.code = UsageErrorCode::ShortOptionUnknown,
                 .text = std::string(1, static_cast<char>(code))};

@@ -32,6 +32,8 @@ struct CliOptions {
                               // take the nearest colour of it
   bool replacePalette = false;     // pack --palette: an indexed file's colour table is
                                    // stored as the picture's palette
+  bool retile = false;             // pack --retile: a sprite whose tiles cannot show its edit
+                                   // is given new ones
   std::vector<std::string> files;  // the inputs: files or folders of game files
 };
 

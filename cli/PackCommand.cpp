@@ -173,13 +173,16 @@ std::vector<GivenPicture> CollectEdits(const GameCatalog& catalog, const std::st
     GivenPicture edit{static_cast<int32_t>(p), files[0], {}};
     if (files.size() > 1) {
       edit.fileName = JoinWords(files, Translated("{1} and {2}"));
-      edit.refusal = {.code = RefusalCode::BothForms, .directory = directory};
+      // Field by field: GCC 12 at -O3 takes a temporary Refusal's strings for uninitialized.
+      edit.refusal.code = RefusalCode::BothForms;
+      edit.refusal.directory = directory;
     } else {
       std::vector<uint8_t> bytes;
       const std::string path = JoinPath(directory, files[0]);
       const CliError error = ReadWholeFile(path, kLargestPictureFile, bytes);
       if (error.Failed()) {
-        edit.refusal = {.code = RefusalCode::EditNotReadable, .systemError = AsSystemError(error)};
+        edit.refusal.code = RefusalCode::EditNotReadable;
+        edit.refusal.systemError = AsSystemError(error);
       } else {
         edit.file = ReadEditedPicture(form, bytes);
       }
@@ -349,7 +352,9 @@ int PackGameFileAt(const CliOptions& options, const std::string& gamePath,
     return damaged ? kExitFailure : kExitNothingToPack;
   }
   for (GivenPicture& edit : given) {
-    edit.options = {.mapToNearest = options.mapToNearest, .replacePalette = options.replacePalette};
+    edit.options = {.mapToNearest = options.mapToNearest,
+                    .replacePalette = options.replacePalette,
+                    .retile = options.retile};
   }
   const PackOutcome outcome = PackGameFile(*game, catalog, std::move(given), &stop);
   if (game->Failed()) return ReadFailed(gamePath);

@@ -187,7 +187,7 @@ void WriteSeed(const std::filesystem::path& folder, const std::string& name, uns
 // changed, and the picture one column wider. Pictures of at most 10,000 pixels get BMP seeds where
 // the others get PNG, and the retouch as RLE BMP too.
 void WriteSeedsOf(const std::filesystem::path& folder, const std::string& stem, uint8_t choice,
-                  const CatalogPicture& original, bool everyForm) {
+                  std::size_t pictures, const CatalogPicture& original, bool everyForm) {
   SeedPicture picture{original.width,
                       original.height,
                       original.colorCount,
@@ -233,6 +233,21 @@ void WriteSeedsOf(const std::filesystem::path& folder, const std::string& stem, 
   WriteSeed(folder, stem + "-truecolour-one-pixel-off.png", choice, offPalette);
   WriteSeed(folder, stem + "-truecolour-one-pixel-off-nearest.png", choice | 0x80, offPalette);
   write("unchanged", picture, "the picture as convert writes it");
+  if (original.source == PixelSource::Tiles) {
+    // Painted past its tiles: a block where no tile lies, which only --retile puts back, asked
+    // for by the choice of the next round of pictures.
+    SeedPicture painted = picture;
+    for (int32_t y = 100; y < 104 && y < picture.height; ++y) {
+      for (int32_t x = 100; x < 106 && x < picture.width; ++x) {
+        painted.indexes[static_cast<std::size_t>(y * picture.width + x)] = colour;
+      }
+    }
+    WriteSeed(folder, stem + "-painted-past-its-tiles.png", choice,
+              IndexedPng(painted, false, "a block painted where no tile lies"));
+    WriteSeed(folder, stem + "-painted-past-its-tiles-retile.png",
+              static_cast<unsigned>(choice + pictures),
+              IndexedPng(painted, false, "a block painted where no tile lies, with --retile"));
+  }
   if (!everyForm) return;
 
   SeedPicture recoloured = picture;
@@ -276,7 +291,8 @@ int main(int argc, char** argv) {
         return 1;
       }
       WriteSeedsOf(folder, PictureName(kindPrefixTable[kind], picture.index),
-                   static_cast<uint8_t>(p), picture, p == kChosen[k].front());
+                   static_cast<uint8_t>(p), catalog.pictures.size(), picture,
+                   p == kChosen[k].front());
     }
     std::printf("%s: %zu pictures, seeds for %zu\n", names[k], catalog.pictures.size(),
                 kChosen[k].size());

@@ -111,8 +111,10 @@ void CheckEditedColours(const EditedPicture& edit, bool mapToNearest,
 void RunPackEdit(FileKind kind, const uint8_t* data, std::size_t size) {
   if (size == 0) return;
   const PackGame& game = GameOf(kind);
-  const auto picture = static_cast<int32_t>((data[0] & 0x7F) % game.catalog.pictures.size());
+  const std::size_t choice = data[0] & 0x7F;
+  const auto picture = static_cast<int32_t>(choice % game.catalog.pictures.size());
   const bool mapToNearest = (data[0] & 0x80) != 0;
+  const bool retile = choice / game.catalog.pictures.size() % 2 == 1;
   const CatalogPicture& original = game.catalog.pictures[static_cast<std::size_t>(picture)];
   const bool png = size >= 5 && std::memcmp(data + 1, "\x89PNG", 4) == 0;
   const PictureFileForm form = png ? PictureFileForm::Png : PictureFileForm::Bmp;
@@ -123,6 +125,7 @@ void RunPackEdit(FileKind kind, const uint8_t* data, std::size_t size) {
   given.fileName = fileName;
   given.file = ReadEditedPicture(form, {data + 1, size - 1});
   given.options.mapToNearest = mapToNearest;
+  given.options.retile = retile;
   CheckEditedPictureFile(given.file);
   const ReadProblem readProblem = given.file.problem;
   const bool unreadable = readProblem.code != ReadProblemCode::None;

@@ -2,9 +2,9 @@
 // harnesses run it, and the checks made on the outcome.
 //
 // The input: the low 7 bits of its first byte pick the picture (modulo the number of pictures of
-// the file, skipped ones included) and its high bit asks for --nearest (mapToNearest); the rest is
-// the edited picture file, named as convert names its files: .png when it begins with the PNG
-// signature, else .BMP.
+// the file, skipped ones included, and every other round of them asks for --retile) and its high
+// bit asks for --nearest (mapToNearest); the rest is the edited picture file, named as convert
+// names its files: .png when it begins with the PNG signature, else .BMP.
 #pragma once
 
 #include <cstddef>

@@ -24,4 +24,5 @@ struct EditJudgement {
   Palette palette{};             // its palette from now on; its first colorCount entries count
   std::size_t mappedPixels = 0;  // pixels given the nearest colour of the palette
   bool tableReplaces = false;    // --palette: the file's table is to replace the palette
+  bool mayRetile = false;        // --retile: a sprite whose tiles cannot show it gets new ones
 };

@@ -3,6 +3,7 @@
 #include "pack/Packing.h"
 #include "pack/check/VerifyPacked.h"
 #include "pack/judge/JudgeGivenPictures.h"
+#include "pack/retile/RetileSprites.h"
 #include "pack/store/StorePalettes.h"
 #include "pack/store/StorePixels.h"
 
@@ -67,6 +68,7 @@ PackOutcome PackGameFile(const GameFileSource& file, const GameCatalog& catalog,
   JudgeGivenPictures(packing, std::move(given));
   if (!packing.Stopped()) StorePalettes(packing);
   if (!packing.Stopped()) StorePixels(packing);
+  if (!packing.Stopped()) RetileSprites(packing);
   outcome.refused = AnyRefused(packing.reports);
   if (!outcome.refused && !packing.Stopped()) {
     outcome.problems = Check(packing);

@@ -32,14 +32,38 @@ enum class RefusalCode {
   TableShared,             // otherPicture shares the colour table: otherGiven, else not given
   PixelUncovered,          // x, y: no tile covers it; value: the colour it must keep
   PixelsShareSheetByte,    // x, y and otherX, otherY come from one byte of the sprite sheet
+                           // (these two: --retile gives the sprite new tiles instead)
   PixelPastStoredBytes,    // x, y lie past the stored bytes that the file stores for the picture
                            // (these three: count conflicts in all, alsoAt the next few)
   StoredWithOther,         // otherPicture, stored in the same package, cannot be put back
   ChunksOverlapDirectory,  // the package's chunks overlap its chunk directory
   NoRoomInPlace,           // needed bytes of chunk data (the fewest any encoding gives, its chunks
-                           // merged included), room where they lie; sprite: a record's
+                           // merged included), room where they lie; sprite: a record's;
+                           // retiling.retiled: the data of a new tiling
   PackageTooLarge,         // needed bytes of package, room: what the converter reads for one
   NoUnusedSpace,           // needed, room in place (0: another entry shares it), largest span
+  NoTilingFits,            // --retile: no tile size of the file gives the sprite a tiling that the
+                           // record can hold; value: the sizes tried; retiling: the nearest, its
+                           // tiles (0: no size fits the sheet's stride and the picture) and size;
+                           // needed: its sheet's bytes where they are over room, the converter's
+                           // buffer for a sheet, else 0
+  PlainPictureShort,       // --retile: the sheet stores only stored bytes of the needed bytes of
+                           // the plain picture, whose rows the new tiles must follow
+};
+
+// A sprite given a new tiling by --retile, where its own tiles could not show the edit, beside the
+// tiling it had.
+struct Retiling {
+  bool retiled = false;
+  std::size_t tiles = 0;         // tiles now...
+  std::size_t wasTiles = 0;      // ...and before
+  uint32_t tileWidth = 0;        // pixels: the size of every tile now...
+  uint32_t tileHeight = 0;       // rows
+  uint32_t wasTileWidth = 0;     // ...and before; another only where the record's own size gives
+  uint32_t wasTileHeight = 0;    // no tiling that fits, and another record's of the file does
+  std::size_t sheetRows = 0;     // rows of the sheet that its plain picture and tiles take, now...
+  std::size_t wasSheetRows = 0;  // ...and before
+  std::size_t room = 0;          // bytes of chunk data that the record has room for
 };
 
 // A pixel named by a refusal, and the pixel it conflicts with.
@@ -79,6 +103,7 @@ struct Refusal {
   ReadProblem readProblem = {};  // EditUnreadable
   SystemError systemError = {};  // EditNotReadable
   std::string directory = {};    // BothForms: the directory of edits, as it was given
+  Retiling retiling = {};        // NoRoomInPlace, NoTilingFits: the new tiling that was tried
 };
 
 // Where a rebuilt picture's pixels went.
@@ -128,6 +153,7 @@ struct PictureReport {
   std::vector<int32_t> paletteSharers;          // ...which these pictures (their numbers) show too
   StoredPixels stored;                          // Rebuilt: where its pixels went
   std::vector<LeftoverChange> leftoverChanges;  // Rebuilt: the later pictures that show it
+  Retiling retiling;                            // Rebuilt: the sprite's new tiling, if any
   Refusal refusal;                              // Refused: why
 };
 

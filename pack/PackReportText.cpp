@@ -160,6 +160,55 @@ std::string NoUnusedSpaceText(const Refusal& r) {
       r.needed, ByteCount(r.needed - r.room), r.room, r.largest, ByteCount(r.needed - r.largest));
 }
 
+// A refusal that a new tiling would lift, and the option that gives one.
+std::string NewTilesHint(const std::string& refusal) {
+  return Clauses(refusal,
+                 Words("pack with --retile to give the sprite new tiles that show the edit"));
+}
+
+std::string NoTilingText(const Refusal& r) {
+  const Retiling& nearest = r.retiling;
+  if (nearest.tiles == 0) {
+    return Words(
+        "no tile size of the file fits both its sheet's rows and the picture, so the sprite "
+        "cannot be given new tiles");
+  }
+  if (r.needed > 0) {
+    return Words(
+        "a new tiling of {1} tiles of {2} x {3} would need a sheet of {4} bytes, {5} over the {6} "
+        "bytes that the converter decodes a sheet into",
+        nearest.tiles, nearest.tileWidth, nearest.tileHeight, r.needed,
+        ByteCount(r.needed - r.room), r.room);
+  }
+  if (r.value <= 1) {
+    return Words(
+        "a new tiling with its tiles of {1} x {2} would need {3} tiles, more than the 244 that a "
+        "sprite's layout holds, and the file has no other tile size",
+        nearest.tileWidth, nearest.tileHeight, nearest.tiles);
+  }
+  return Words(
+      "a new tiling would need more than the 244 tiles that a sprite's layout holds with each of "
+      "the {1} tile sizes of the file: the fewest, {2} tiles of {3} x {4}",
+      r.value, nearest.tiles, nearest.tileWidth, nearest.tileHeight);
+}
+
+// What a new tiling made of the sprite: its tiles and their size, the sheet's rows, and the room
+// that its data had.
+std::string RetilingText(const Retiling& t) {
+  if (t.tileWidth != t.wasTileWidth || t.tileHeight != t.wasTileHeight) {
+    return Words(
+        "re-tiled with the tile size of other records of the file, as its own {1} x {2} gives no "
+        "tiling that fits: {3} tiles of {4} x {5} (was {6}) in {7} sheet rows (was {8}), with room "
+        "for {9} bytes of chunk data",
+        t.wasTileWidth, t.wasTileHeight, t.tiles, t.tileWidth, t.tileHeight, t.wasTiles,
+        t.sheetRows, t.wasSheetRows, t.room);
+  }
+  return Words(
+      "re-tiled: {1} tiles of {2} x {3} (was {4}) in {5} sheet rows (was {6}), with room for {7} "
+      "bytes of chunk data",
+      t.tiles, t.tileWidth, t.tileHeight, t.wasTiles, t.sheetRows, t.wasSheetRows, t.room);
+}
+
 }  // namespace
 
 std::string RefusalText(const Refusal& r, FileKind kind) {
@@ -209,14 +258,14 @@ std::string RefusalText(const Refusal& r, FileKind kind) {
           "change with it: give the pictures that share a colour table the same colours",
           PictureName(kindPrefixTable[kind], r.otherPicture));
     case RefusalCode::PixelUncovered:
-      return WithMoreConflicts(
+      return NewTilesHint(WithMoreConflicts(
           r, Words("pixel {1} is covered by no tile of the sprite, so it must stay colour {2}",
-                   Pixel(r.x, r.y), r.value));
+                   Pixel(r.x, r.y), r.value)));
     case RefusalCode::PixelsShareSheetByte:
-      return WithMoreConflicts(
+      return NewTilesHint(WithMoreConflicts(
           r, Words("pixels {1} and {2} are stored in one byte of the sprite sheet, so they must "
                    "have the same colour",
-                   Pixel(r.x, r.y), Pixel(r.otherX, r.otherY)));
+                   Pixel(r.x, r.y), Pixel(r.otherX, r.otherY))));
     case RefusalCode::PixelPastStoredBytes:
       return WithMoreConflicts(
           r, Words("pixel {1} lies past the {2} bytes that the game file stores for this "
@@ -229,6 +278,13 @@ std::string RefusalText(const Refusal& r, FileKind kind) {
     case RefusalCode::ChunksOverlapDirectory:
       return Words("its chunks overlap its chunk directory");
     case RefusalCode::NoRoomInPlace:
+      if (r.retiling.retiled) {
+        return Words(
+            "with a new tiling of {1} tiles of {2} x {3} in {4} sheet rows, its new chunk data, "
+            "{5} bytes, are {6} over the {7} bytes that the record has room for",
+            r.retiling.tiles, r.retiling.tileWidth, r.retiling.tileHeight, r.retiling.sheetRows,
+            r.needed, ByteCount(r.needed - r.room), r.room);
+      }
       if (r.sprite) {
         return Words(
             "its new chunk data, {1} bytes, are {2} over the {3} bytes that the record has room "
@@ -244,6 +300,13 @@ std::string RefusalText(const Refusal& r, FileKind kind) {
           "entry",
           r.needed, ByteCount(r.needed - r.room), r.room);
     case RefusalCode::NoUnusedSpace: return NoUnusedSpaceText(r);
+    case RefusalCode::NoTilingFits: return NoTilingText(r);
+    case RefusalCode::PlainPictureShort:
+      return Words(
+          "its sheet stores only {1} of the {2} bytes of its plain picture (the converter shows "
+          "the rest from what an earlier picture left), and new tiles would have to follow the "
+          "whole plain picture, so the sprite cannot be given new tiles",
+          r.stored, r.needed);
   }
   return Words("it cannot be put back");
 }
@@ -267,6 +330,7 @@ std::string ReportDetail(const PictureReport& report, FileKind kind) {
                                       : Words("palette stored anew (its colour table is also {1})",
                                               JoinWords(sharers, Translated("{1}, {2}"))));
   }
+  if (report.retiling.retiled) clauses.push_back(RetilingText(report.retiling));
   if (report.stored.place != PixelPlace::None) clauses.push_back(StoredText(report.stored));
   for (const LeftoverChange& change : report.leftoverChanges) {
     clauses.push_back(Words(

@@ -13,6 +13,14 @@
 #include "pack/catalog/ChangedGameFile.h"
 #include "pack/catalog/GameCatalog.h"
 
+// A sprite whose own tiles cannot show its edit, which --retile lets be given new ones, and its
+// record as StorePixels left it, unstored.
+struct SpriteToRetile {
+  std::size_t sprite;                // its report
+  std::vector<std::size_t> reports;  // of the record's pictures whose pixels change, the sprite's
+  std::vector<uint8_t> stream;       // the record's decoded bytes with its plain picture's edit
+};
+
 struct Packing {
   const GameFileSource& original;
   const GameCatalog& catalog;
@@ -21,6 +29,7 @@ struct Packing {
   std::vector<EditJudgement> judgements;      // parallel to reports
   std::vector<int32_t> reportOf;              // for each catalog picture, its report or -1
   std::map<int32_t, Palette> storedPalettes;  // by palette site: the colours stored there
+  std::vector<SpriteToRetile> toRetile;       // what RetileSprites gives new tiles
   CancelQuery* stop;                          // asked between the steps and packages; may be null
 
   Packing(const GameFileSource& game, const GameCatalog& gameCatalog, CancelQuery* stopQuery)

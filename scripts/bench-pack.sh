@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Peak memory and time of `v4conv pack` putting one retouched picture back into each game file,
-# and then every picture of BK.AFS retouched and put back in one run.
+# then one sprite of BU.BIN and one of FC.BIN painted past their tiles and given new ones with
+# --retile, and then every picture of BK.AFS retouched and put back in one run.
 #
 #   scripts/bench-pack.sh [-b BUILD] [-n RUNS] [SAMPLES]
 #
@@ -12,8 +13,12 @@
 # the largest peak resident memory over the runs, from /usr/bin/time -v. The median processor time
 # (user and system) is printed beside the wall time: it drifts less when the machine is busy.
 #
-# Targets: BK.AFS at most 32 MB and 0.2 s, every other file at most 16 MB (one picture). The run of
-# every picture has no target: it is the figure of a whole translation. The exit status is 0 when
+# The re-tiled sprites are the first retouch of each file in the sample set's retouches/ (the whole
+# drawing of a sprite, also where its tiles do not reach), packed with --retile in the same way.
+#
+# Targets: BK.AFS at most 32 MB and 0.2 s, every other file at most 16 MB (one picture), a re-tiled
+# sprite at most 16 MB and 0.1 s. The run of every picture has no target: it is the figure of a
+# whole translation. The exit status is 0 when
 # all are met, 1 when one is missed, 2 when something could not be run.
 set -euo pipefail
 
@@ -166,6 +171,49 @@ for pair in BK.AFS:BK_000 BU.BIN:BU_000 FC.BIN:FC_000 PR.BIN:PR_004 TB.BIN:TB_00
   fi
   if [ "$game" = BK.AFS ] && awk -v t="$ms" 'BEGIN { exit !(t > 200) }'; then
     echo "MISSED: $game takes more than 0.2 s"
+    missed=1
+  fi
+done
+
+# One sprite of each sprite file painted past its tiles, given new tiles.
+for game in BU.BIN FC.BIN; do
+  prefix=${game%%.*}
+  retouch=$(ls "$samples/retouches" 2>/dev/null | grep "^${prefix}_" | sort | head -1 || true)
+  if [ -z "$retouch" ]; then
+    echo "bench-pack: $samples/retouches holds no retouch of $game" >&2
+    exit 2
+  fi
+  rm -rf "$work/edits"
+  mkdir "$work/edits"
+  cp "$samples/retouches/$retouch" "$work/edits/"
+  : >"$work/times"
+  : >"$work/memory"
+  : >"$work/cpu"
+  for ((run = 0; run < runs; ++run)); do
+    rm -f "$work/new"
+    start=$(date +%s%N)
+    if ! /usr/bin/time -v -o "$work/time.out" "$build/v4conv" pack "$samples/$game" --retile \
+        --from "$work/edits" -o "$work/new" >"$work/stdout" 2>"$work/stderr"; then
+      echo "bench-pack: the retouch $retouch was not packed" >&2
+      cat "$work/stdout" "$work/stderr" >&2
+      exit 2
+    fi
+    end=$(date +%s%N)
+    echo $(((end - start) / 1000)) >>"$work/times"
+    awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.out" >>"$work/memory"
+    awk -F': ' '/User time|System time/ { s += $2 } END { printf "%d\n", s * 1000000 }' \
+      "$work/time.out" >>"$work/cpu"
+  done
+  ms=$(median "$work/times")
+  kb=$(sort -n "$work/memory" | tail -1)
+  printf '%-7s %-7s %8s ms  (processor %6s ms)  peak %7s KB   %s\n' "$game" "${retouch%.*}" \
+    "$ms" "$(median "$work/cpu")" "$kb" "$(sed -n 1p "$work/stdout" | cut -c1-100)"
+  if [ "$kb" -gt 16384 ]; then
+    echo "MISSED: the re-tiled $retouch peaks above 16 MB"
+    missed=1
+  fi
+  if awk -v t="$ms" 'BEGIN { exit !(t > 100) }'; then
+    echo "MISSED: the re-tiled $retouch takes more than 0.1 s"
     missed=1
   fi
 done

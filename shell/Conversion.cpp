@@ -7,6 +7,7 @@
 #include "cli/WidePath.h"
 #include "core/ConverterState.h"
 #include "extract/ExtractFile.h"
+#include "extract/FileKind.h"
 #include "output/OutputName.h"
 #include "shell/OpenInputFile.h"
 #include "shell/ShellHandles.h"
@@ -18,9 +19,6 @@
 
 namespace {
 
-// The longest output name, "BK_000.BMP", that follows the program's directory in an output path.
-constexpr std::size_t kLongestOutputName = 10;
-
 void SetJobCommandsEnabled(bool enabled) {
   const HMENU menu = MainMenu();
   if (menu == nullptr) return;
@@ -29,9 +27,13 @@ void SetJobCommandsEnabled(bool enabled) {
   EnableMenuItem(menu, IDM_VIEW, state);
 }
 
+// Whether every output name fits after the program's directory in an output path; the names of all
+// kinds are of one length.
 bool OutputDirectoryUsable() {
+  const std::size_t nameLength =
+      PictureName(kindPrefixTable[KindBK], 0, PictureFileForm::Bmp).size();
   return !shellState.programDirectoryUnusable &&
-         std::strlen(converterState.programDirectory) + kLongestOutputName < kOutputPathSize;
+         std::strlen(converterState.programDirectory) + nameLength < kOutputPathSize;
 }
 
 // Whether a file can be made in the program's directory: one is created there and removed at once.

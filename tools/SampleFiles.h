@@ -24,10 +24,21 @@ constexpr auto kTbBinSize = static_cast<std::size_t>(kindSizeTable[KindTB]);
 constexpr std::size_t kReadBufferSize = kRawBufferSize;
 static_assert(kRawBufferSize == kPixelBufferSize);
 
+// An edit of a picture as a modder would paint it, which the sample set carries beside the game
+// files: a sprite with the whole of its drawing, also where its record's tiles do not reach and
+// where two of its pixels come from one sheet byte, which only pack --retile can put back. Its
+// record is given room for a new tiling of it.
+struct SampleRetouch {
+  std::string name;                   // the picture's output name, "BU_003.BMP"
+  IndexImage image;                   // what the picture is to show
+  std::vector<SourceColour> colours;  // its colour table
+};
+
 struct SampleFile {
-  std::string name;                       // "BK.AFS" and so on
-  std::vector<uint8_t> bytes;             // the whole file
-  std::vector<ExpectedPicture> pictures;  // in the order the converter writes them
+  std::string name;                           // "BK.AFS" and so on
+  std::vector<uint8_t> bytes;                 // the whole file
+  std::vector<ExpectedPicture> pictures;      // in the order the converter writes them
+  std::vector<SampleRetouch> retouches = {};  // BU.BIN and FC.BIN
 };
 
 // Each throws std::runtime_error, naming what did not fit, when its pictures do not fit the file or
@@ -37,7 +48,8 @@ struct SampleFile {
 SampleFile MakeBkAfs();
 
 // Sprite records end to end, filling the file exactly: 448 x 320 sprites in BU.BIN, 224 x 192 in
-// FC.BIN.
+// FC.BIN; every third record from the second on, where its tiles leave out some of the drawing,
+// with the retouch that gives the whole drawing.
 SampleFile MakeBuBin();
 SampleFile MakeFcBin();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "encode/EncodeLzss.h"
 #include "tools/LittleEndian.h"
 
 namespace {
@@ -104,4 +105,28 @@ SpriteSheet BuildSpriteSheet(const IndexImage& sprite, const IndexImage& plain,
     PutLe16(header, 50 + 4 * k, static_cast<uint32_t>(tiles[k].y) << 3 | yFraction);
   }
   return result;
+}
+
+FullArt EstimateFullArt(const IndexImage& sprite, const IndexImage& plain,
+                        const SpriteLayout& layout) {
+  std::vector<uint8_t> sheet = plain.pixels;
+  std::size_t cells = 0;
+  for (int32_t y = 0; y < sprite.height; y += layout.tileHeight) {
+    for (int32_t x = 0; x < sprite.width; x += layout.tileWidth) {
+      const int32_t left = std::min(x, sprite.width - layout.tileWidth);
+      const int32_t top = std::min(y, sprite.height - layout.tileHeight);
+      std::vector<uint8_t> cell;
+      bool drawn = false;
+      for (int32_t r = 0; r < layout.tileHeight; ++r) {
+        for (int32_t c = 0; c < layout.tileWidth; ++c) {
+          cell.push_back(sprite.At(left + c, top + r));
+          drawn = drawn || cell.back() != 0;
+        }
+      }
+      if (!drawn) continue;
+      ++cells;
+      sheet.insert(sheet.end(), cell.begin(), cell.end());
+    }
+  }
+  return {cells, EncodeLzss(sheet).size()};
 }

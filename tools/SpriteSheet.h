@@ -33,3 +33,13 @@ struct SpriteSheet {
 // tile reads hold filler.
 SpriteSheet BuildSpriteSheet(const IndexImage& sprite, const IndexImage& plain,
                              const SpriteLayout& layout, uint8_t filler, SampleRandom& random);
+
+// About what a record takes to hold the whole of sprite, the drawing, where its tiles show only a
+// part: the cells of a grid of the layout's tiles that hold art (moved inward at the picture's
+// edges), and the bytes of a sheet of plain and those cells compressed by EncodeLzss.
+struct FullArt {
+  std::size_t cells;
+  std::size_t bytes;
+};
+FullArt EstimateFullArt(const IndexImage& sprite, const IndexImage& plain,
+                        const SpriteLayout& layout);

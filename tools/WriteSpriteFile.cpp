@@ -30,10 +30,16 @@ struct SpriteFileSpec {
   std::vector<SpriteLayout> layouts;  // used in turn, record by record
 };
 
+// The most cells of art that a retouch's drawing may take, below the 244 tiles a layout holds, so
+// that a new tiling has some tiles to spare where a band's last tile needs a filler.
+constexpr std::size_t kRetouchCells = 200;
+
 struct Record {
   std::vector<uint8_t> bytes;  // up to the end of its chunk list
   std::size_t chunkCount;
-  std::vector<ExpectedPicture> pictures;  // the assembled sprite, then the plain picture if any
+  std::vector<ExpectedPicture> pictures;      // the assembled sprite, then the plain picture if any
+  std::vector<SampleRetouch> retouches = {};  // the whole drawing of the sprite, or none
+  std::size_t room = 0;  // bytes of chunk data that the record keeps room for: its retouch's
 };
 
 // Styles drawn at random, so that each layout meets each style.
@@ -87,6 +93,16 @@ Record MakeRecord(const SpriteFileSpec& spec, int32_t r, int32_t k) {
   if (layout.plainStrips > 0) {
     record.pictures.push_back(DescribePicture(spec.name, plainName, plain, colours));
   }
+  if (r % 3 == 1 && sheet.assembled.pixels != sprite.pixels) {
+    // The drawing is worked out apart from the random numbers, which every other record draws as
+    // before. The room is the whole drawing compressed, a quarter and a kilobyte more for the new
+    // tiling's own order of bytes and the tiles it adds.
+    const FullArt full = EstimateFullArt(sprite, plain, layout);
+    if (full.cells <= kRetouchCells) {
+      record.retouches.push_back({spriteName, sprite, colours});
+      record.room = full.bytes + full.bytes / 4 + 1024;
+    }
+  }
   return record;
 }
 
@@ -96,8 +112,14 @@ SampleFile MakeSpriteFile(const SpriteFileSpec& spec) {
   int32_t k = 0;
   for (int32_t r = 0; file.bytes.size() < spec.size; ++r) {
     Record record = MakeRecord(spec, r, k);
-    const auto natural =
-        static_cast<std::size_t>(RecordLength(record.bytes.size() - kPackageDirectory));
+    auto natural = static_cast<std::size_t>(RecordLength(record.bytes.size() - kPackageDirectory));
+    if (record.room > 0) {
+      // Long enough for a chunk of room bytes after a directory of one entry and its end entry.
+      const std::size_t needed = kPackageDirectory + 12 + record.room + 2;
+      natural = std::max(natural, (needed + 2047) / 2048 * 2048);
+      PutLe24(record.bytes, RecordEndEntry(record.chunkCount),
+              static_cast<uint32_t>(LargestEndOffset(natural)));
+    }
     Require(natural <= kLastRecordThreshold,
             std::string(spec.name) + ": record " + std::to_string(r) + " is too long");
     const std::size_t remaining = spec.size - file.bytes.size();
@@ -114,6 +136,7 @@ SampleFile MakeSpriteFile(const SpriteFileSpec& spec) {
     file.bytes.insert(file.bytes.end(), record.bytes.begin(), record.bytes.end());
     k += static_cast<int32_t>(record.pictures.size());
     file.pictures.insert(file.pictures.end(), record.pictures.begin(), record.pictures.end());
+    file.retouches.insert(file.retouches.end(), record.retouches.begin(), record.retouches.end());
   }
   Require(file.bytes.size() == spec.size,
           std::string(spec.name) + ": the records overran the file");

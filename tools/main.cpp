@@ -1,6 +1,7 @@
 // v4samples DIR: writes the synthetic sample set into DIR (made if missing): BK.AFS, BU.BIN,
-// FC.BIN, PR.BIN and TB.BIN at their exact sizes, and manifest.tsv, which says what every file that
-// the converter writes for them must hold. The same set every time: every picture has a fixed seed.
+// FC.BIN, PR.BIN and TB.BIN at their exact sizes, manifest.tsv, which says what every file that
+// the converter writes for them must hold, and in retouches/ sprites painted past their tiles, as
+// 8-bit BMP files. The same set every time: every picture has a fixed seed.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -9,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tools/IndexedBmp.h"
 #include "tools/Manifest.h"
 #include "tools/SampleFiles.h"
 
@@ -25,7 +27,8 @@ void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 constexpr const char* kUsage =
     "Usage: v4samples DIR\n"
     "Writes the synthetic sample set into DIR (made if missing): BK.AFS, BU.BIN, FC.BIN, PR.BIN\n"
-    "and TB.BIN at their exact sizes, and manifest.tsv, what the converter must make of them.\n";
+    "and TB.BIN at their exact sizes, manifest.tsv, what the converter must make of them, and\n"
+    "in retouches/ sprites painted past their tiles, which pack --retile puts back.\n";
 
 }  // namespace
 
@@ -43,12 +46,16 @@ int main(int argc, char** argv) {
   }
   try {
     const std::filesystem::path directory(argv[1]);
-    std::filesystem::create_directories(directory);
+    std::filesystem::create_directories(directory / "retouches");
     std::vector<ExpectedPicture> manifest;
     for (SampleFile (*make)() : {MakeBkAfs, MakeBuBin, MakeFcBin, MakePrBin, MakeTbBin}) {
       const SampleFile file = make();
       WriteFile(directory / file.name, file.bytes);
       manifest.insert(manifest.end(), file.pictures.begin(), file.pictures.end());
+      for (const SampleRetouch& retouch : file.retouches) {
+        WriteFile(directory / "retouches" / retouch.name,
+                  IndexedBmp(retouch.image, retouch.colours));
+      }
     }
     WriteManifest(directory / "manifest.tsv", manifest);
   } catch (const std::exception& failure) {

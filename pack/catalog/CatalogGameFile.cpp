@@ -37,6 +37,7 @@ class CatalogSink final : public PictureSink {
     picture.rawOffset = static_cast<std::size_t>(walked.rawOffset);
     picture.decodedAvailable = walked.decoded.size();
     if (walked.package != nullptr) picture.package = AddPackage(walked);
+    if (walked.layout != nullptr) AddTileSize(walked.layout);
     SetPixels(picture, walked);
     catalog_.pictures.push_back(std::move(picture));
   }
@@ -66,6 +67,16 @@ class CatalogSink final : public PictureSink {
     }
     palettes.push_back(site);
     return static_cast<int32_t>(palettes.size() - 1);
+  }
+
+  // A sprite layout's tile size, unless it has none (a record of no tiles may leave it 0).
+  void AddTileSize(const uint8_t* layout) {
+    const TileSize size{ReadLe16(layout + kLayoutTileWidth), ReadLe16(layout + kLayoutTileHeight)};
+    if (size.width == 0 || size.height == 0) return;
+    for (const TileSize& known : catalog_.tileSizes) {
+      if (known.width == size.width && known.height == size.height) return;
+    }
+    catalog_.tileSizes.push_back(size);
   }
 
   // Whether a picture of the package keeps its pixels: the package's decoded bytes are then kept,

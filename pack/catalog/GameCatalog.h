@@ -55,6 +55,12 @@ struct CatalogPackage {
   std::vector<uint8_t> layout;    // a sprite record's layout header, kept with decoded
 };
 
+// The size of a sprite layout's tiles.
+struct TileSize {
+  uint32_t width;   // pixels
+  uint32_t height;  // rows
+};
+
 struct CatalogPicture {
   int32_t index;       // the picture's number: its output name is the prefix and 3 hex digits
   Fault fault;         // Fault::None, or why the converter skips it
@@ -83,6 +89,9 @@ struct GameCatalog {
   std::set<int32_t> pixelsKept;  // the numbers of the pictures whose colour indexes are kept...
   bool everyPixelKept = false;   // ...or every picture's
   bool cancelled = false;        // the walk was stopped by cancel
+  // BU.BIN, FC.BIN: the tile size of every sprite layout that the walk read, each size once, in
+  // file order; none of width or height 0.
+  std::vector<TileSize> tileSizes;
 
   bool KeepsPixelsOf(int32_t index) const;  // whether picture number index keeps its pixels
 };

@@ -13,7 +13,7 @@ struct GivenPicture {
   int32_t picture;              // index in GameCatalog::pictures
   std::string fileName;         // its name in the directory of edits, "BK_003.png"
   EditedPictureFile file = {};  // as ReadEditedPicture read it
-  JudgeOptions options = {};    // --nearest, --palette
+  JudgeOptions options = {};    // --nearest, --palette, --retile
   Refusal refusal = {};         // why the file could not be had at all (both forms given, a read
                                 // that failed); code None when file holds what was read
 };

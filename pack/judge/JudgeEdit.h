@@ -13,6 +13,8 @@
 struct JudgeOptions {
   bool mapToNearest = false;    // --nearest: colours the palette lacks take the nearest entry
   bool replacePalette = false;  // --palette: an indexed file's table replaces the picture's palette
+  bool retile = false;          // --retile: a sprite whose own tiles cannot show the edit is given
+                                // new ones
 };
 
 // Compares an edited picture with the picture it is to replace. Refused: the game file's picture is

@@ -31,6 +31,7 @@ void JudgeGivenPictures(Packing& packing, std::vector<GivenPicture> given) {
     assert(catalog.KeepsPixelsOf(picture.index));
     EditJudgement& judgement = packing.judgements[r];
     judgement = JudgeEdit(picture, std::move(edit.file.picture), edit.options);
+    judgement.mayRetile = edit.options.retile;
     report.pixelsChanged = judgement.pixelsChanged;
     report.paletteChanged = judgement.paletteChanged;
     report.mappedPixels = judgement.mappedPixels;

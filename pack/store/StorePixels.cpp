@@ -136,10 +136,15 @@ void StorePixels(Packing& packing) {
     assert(original.size() == package.decodedBytes);
     std::vector<uint8_t> stream = original;
     int32_t refused = -1;  // the number of a picture of the package that cannot be stored
+    std::optional<std::size_t> retile;  // a sprite whose own tiles cannot show it, to be re-tiled
     for (const std::size_t r : changes) {
       const Refusal problem = PutPictureIntoStream(
           packing.Picture(r), packing.judgements[r].indexes, package.layout, stream);
-      if (problem.code != RefusalCode::None) {
+      const bool tilesLimit = problem.code == RefusalCode::PixelUncovered ||
+                              problem.code == RefusalCode::PixelsShareSheetByte;
+      if (tilesLimit && packing.judgements[r].mayRetile) {
+        retile = r;
+      } else if (problem.code != RefusalCode::None) {
         packing.Refuse(r, problem);
         if (refused < 0) refused = packing.Picture(r).index;
       }
@@ -155,6 +160,11 @@ void StorePixels(Packing& packing) {
       for (const std::size_t r : changes) {
         packing.Refuse(r, {.code = RefusalCode::ChunksOverlapDirectory});
       }
+      continue;
+    }
+    if (retile) {
+      // The record is stored with the new tiling, once the sprite has one.
+      packing.toRetile.push_back({*retile, changes, std::move(stream)});
       continue;
     }
     std::optional<Candidate> smallest =

@@ -136,6 +136,14 @@ class Languages(unittest.TestCase):
         os.mkdir(good)
         shutil.copyfile(os.path.join(edits, "PR_003.png"), os.path.join(good, "PR_003.png"))
         f["GOOD"] = good
+        # A sprite of FC.BIN painted past its tiles (a retouch of the sample set), which only
+        # --retile puts back.
+        f["FC"] = sample("FC.BIN")
+        retouches = os.path.join(SAMPLES, "retouches")
+        first = sorted(n for n in os.listdir(retouches) if n.startswith("FC_"))[0]
+        f["RETOUCH"] = os.path.join(root, "retouch")
+        os.mkdir(f["RETOUCH"])
+        shutil.copyfile(os.path.join(retouches, first), os.path.join(f["RETOUCH"], first))
         f["GAMEDIR"] = os.path.join(root, "gamedir")
         os.mkdir(f["GAMEDIR"])
         shutil.copyfile(sample("PR.BIN"), os.path.join(f["GAMEDIR"], "PR.BIN"))
@@ -167,6 +175,8 @@ class Languages(unittest.TestCase):
             (2, ["pack", "@PR", "--from", "@GOOD", "-o", "@PR"]),
             (0, ["pack", "@PR", "--from", "@GOOD", "-o", "@OUT/PR.BIN"]),
             (0, ["pack", "@PR", "--from", "@GOOD", "--dry-run"]),
+            (2, ["pack", "@FC", "--from", "@RETOUCH", "--dry-run"]),
+            (0, ["pack", "@FC", "--from", "@RETOUCH", "--dry-run", "--retile"]),
             (0, ["pack", "@GAMEDIR", "--from", "@GOOD", "-o", "@OUT"]),
             (2, ["pack", "@GAMEDIR", "--from", "@GOOD", "-o", "@NOTES"]),
             (3, ["pack", "@GAMEDIR", "--from", "@EMPTY", "-o", "@OUT"]),

@@ -16,12 +16,15 @@ TEST(PackOptions, ReadsTheGameFileTheDirectoryAndTheNewFile) {
   EXPECT_TRUE(options.outputDirectory.empty());
   EXPECT_FALSE(options.dryRun);
   EXPECT_FALSE(options.mapToNearest);
+  EXPECT_FALSE(options.retile);
 
   ASSERT_EQ(
-      ParseCliArguments({"pack", "--dry-run", "--from", "edits", "TB.BIN", "--nearest"}, options),
+      ParseCliArguments({"pack", "--dry-run", "--from", "edits", "TB.BIN", "--nearest", "--retile"},
+                        options),
       UsageError{});
   EXPECT_TRUE(options.dryRun);
   EXPECT_TRUE(options.mapToNearest);
+  EXPECT_TRUE(options.retile);
   EXPECT_TRUE(options.outputFile.empty());
 }
 
@@ -43,6 +46,9 @@ TEST(PackOptions, SaysWhatIsMissingOrWrong) {
        {.code = LongOptionUnknown, .text = "--format"}},
       {{"convert", "--dry-run", "A"}, {.code = LongOptionUnknown, .text = "--dry-run"}},
       {{"convert", "--nearest", "A"}, {.code = LongOptionUnknown, .text = "--nearest"}},
+      {{"convert", "--retile", "A"}, {.code = LongOptionUnknown, .text = "--retile"}},
+      {{"pack", "A", "--from", "edits", "--dry-run", "--retile=16"},
+       {.code = LongOptionTakesNoValue, .text = "retile"}},
   };
   for (const Case& c : cases) {
     CliOptions options;

@@ -54,7 +54,34 @@ TEST(PackReportText, RefusalsSayWhatIsWrongWithTheirFigures) {
        KindFC,
        "pixels (12, 0) and (0, 1) are stored in one byte of the sprite sheet, so they must have "
        "the same colour; 3 such pairs in all differ, (13, 0) with (1, 1) and (14, 0) with (2, 1) "
-       "among them"},
+       "among them; pack with --retile to give the sprite new tiles that show the edit"},
+      {{.code = RefusalCode::PixelUncovered, .x = 100, .y = 7, .value = 0, .count = 1},
+       KindBU,
+       "pixel (100, 7) is covered by no tile of the sprite, so it must stay colour 0; pack with "
+       "--retile to give the sprite new tiles that show the edit"},
+      {{.code = RefusalCode::NoRoomInPlace,
+        .needed = 5000,
+        .room = 4990,
+        .sprite = true,
+        .retiling =
+            {.retiled = true, .tiles = 31, .tileWidth = 16, .tileHeight = 8, .sheetRows = 90}},
+       KindFC,
+       "with a new tiling of 31 tiles of 16 x 8 in 90 sheet rows, its new chunk data, 5000 bytes, "
+       "are 10 bytes over the 4990 bytes that the record has room for"},
+      {{.code = RefusalCode::NoTilingFits,
+        .value = 3,
+        .retiling = {.tiles = 260, .tileWidth = 32, .tileHeight = 16}},
+       KindBU,
+       "a new tiling would need more than the 244 tiles that a sprite's layout holds with each of "
+       "the 3 tile sizes of the file: the fewest, 260 tiles of 32 x 16"},
+      {{.code = RefusalCode::NoTilingFits,
+        .value = 1,
+        .needed = 600000,
+        .room = 579584,
+        .retiling = {.tiles = 200, .tileWidth = 64, .tileHeight = 64}},
+       KindBU,
+       "a new tiling of 200 tiles of 64 x 64 would need a sheet of 600000 bytes, 20416 bytes over "
+       "the 579584 bytes that the converter decodes a sheet into"},
       {{.code = RefusalCode::StoredWithOther, .otherPicture = 0},
        KindFC,
        "its pixels are stored in one package with FC_000's, which cannot be put back"},
@@ -107,6 +134,40 @@ TEST(PackReportText, ARebuiltPictureSaysWhereItsDataWent) {
   report.stored = {};
   EXPECT_EQ(ReportDetail(report, KindBK),
             "its original bytes are kept; 12 pixels mapped to the nearest colour of the palette");
+}
+
+TEST(PackReportText, ARetiledSpriteSaysWhatItsNewTilingIs) {
+  PictureReport report;
+  report.verdict = PackVerdict::Rebuilt;
+  report.retiling = {.retiled = true,
+                     .tiles = 40,
+                     .wasTiles = 30,
+                     .tileWidth = 16,
+                     .tileHeight = 16,
+                     .wasTileWidth = 16,
+                     .wasTileHeight = 16,
+                     .sheetRows = 176,
+                     .wasSheetRows = 144,
+                     .room = 6130};
+  report.stored = {.place = PixelPlace::InPlace,
+                   .compressed = 1,
+                   .chunkCount = 1,
+                   .smallest = true,
+                   .dataBytes = 6000,
+                   .wasDataBytes = 5000,
+                   .merged = 2};
+  EXPECT_EQ(ReportDetail(report, KindFC),
+            "re-tiled: 40 tiles of 16 x 16 (was 30) in 176 sheet rows (was 144), with room for "
+            "6130 bytes of chunk data; pixels stored anew: its 2 chunks merged into one in the "
+            "fewest bytes, chunk data of 6000 bytes (was 5000), in place");
+  report.retiling.wasTileWidth = 4;
+  report.retiling.wasTileHeight = 3;
+  const std::string otherSize = ReportDetail(report, KindFC);
+  EXPECT_EQ(otherSize.rfind("re-tiled with the tile size of other records of the file, as its own "
+                            "4 x 3 gives no tiling that fits: 40 tiles of 16 x 16 (was 30)",
+                            0),
+            0u)
+      << otherSize;
 }
 
 TEST(PackReportText, AProblemOfTheCheckNamesThePicture) {

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "core/ConverterState.h"
+#include "extract/SpriteFileLayout.h"
 #include "output/OutputName.h"
 #include "output/WritePng.h"
 #include "pack/edits/ReadPng.h"
 #include "tests/pack/PackTestSupport.h"
+#include "tests/support/ReferenceSprite.h"
 #include "tests/support/TestHost.h"
 
 namespace {
@@ -205,6 +208,79 @@ TEST_P(SampleRoundTrip, TheUneditedOutputOfConvertPacksIntoAnIdenticalFile) {
   }
   EXPECT_TRUE(PackGameFile(game_, catalog, {}).packed == game_) << "with no pictures given";
 }
+
+// The sample set's retouches of the sprites of a file: the whole drawing of each, also where its
+// tiles do not reach.
+FileSet RetouchesOf(const std::string& prefix) {
+  FileSet retouches;
+  const char* samples = std::getenv("V4_SAMPLES");
+  const std::filesystem::path folder = std::filesystem::path(samples) / "retouches";
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    retouches[name] = Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return retouches;
+}
+
+class SampleRetouches : public SampleRoundTrip {};
+
+// Every retouch of the file at once: refused without --retile, each for a pixel that no tile covers
+// or two pixels of one sheet byte; with it, each sprite re-tiled, and each record read by the plain
+// reader of the format giving the retouch pixel for pixel, every other picture as it was.
+TEST_P(SampleRetouches, SpritesPaintedPastTheirTilesComeBackWithNewTiles) {
+  const FileKind kind = KindOfSize(static_cast<int64_t>(game_.size()));
+  const FileSet retouches = RetouchesOf(kindPrefixTable[kind]);
+  ASSERT_GE(retouches.size(), 5u) << "the sample set has too few retouches of " << GetParam();
+  const GameCatalog catalog = CatalogGameFile(game_);
+
+  const PackOutcome refused = PackGameFile(game_, catalog, GivenFrom(catalog, retouches));
+  for (const PictureReport& report : refused.reports) {
+    const RefusalCode code = report.refusal.code;
+    EXPECT_TRUE(code == RefusalCode::PixelUncovered || code == RefusalCode::PixelsShareSheetByte)
+        << report.fileName << ": " << ReportDetail(report, kind);
+  }
+
+  const PackOutcome outcome =
+      PackGameFile(game_, catalog, GivenFrom(catalog, retouches, {.retile = true}));
+  for (const PictureReport& report : outcome.reports) {
+    EXPECT_TRUE(report.retiling.retiled) << report.fileName << ": " << ReportDetail(report, kind);
+  }
+  ASSERT_FALSE(outcome.refused);
+  const SpritePictureSize size = SpriteSizeOf(kind);
+  const std::vector<ReferenceSprite> records =
+      ReadReferenceSprites(outcome.packed, size.width, size.height);
+  std::size_t found = 0;
+  int32_t picture = 0;
+  for (const ReferenceSprite& record : records) {
+    const std::string name = PictureName(kindPrefixTable[kind], picture, PictureFileForm::Bmp);
+    picture += record.plain.empty() ? 1 : 2;
+    const auto retouch = retouches.find(name);
+    if (retouch == retouches.end()) continue;
+    ++found;
+    ASSERT_TRUE(record.sound) << name;
+    EXPECT_TRUE(record.sprite == ReadPicture(name, retouch->second).indexes)
+        << name << " is not its retouch";
+  }
+  EXPECT_EQ(found, retouches.size());
+  // Through convert, as PNG with the picture's palette (a BMP's table has no alpha), which keeps
+  // a translucent picture's indexes.
+  const FileSet converted = ConvertInMemory(game_, OutputPng);
+  FileSet asPng;
+  for (const auto& [name, bytes] : retouches) {
+    const std::string png = name.substr(0, name.find('.')) + ".png";
+    EditedPicture edit = ReadPicture(png, converted.at(png));
+    edit.indexes = ReadPicture(name, bytes).indexes;
+    asPng[png] = PngOf(edit, 256);
+  }
+  ExpectRoundTrip(game_, outcome.packed, asPng, OutputPng);
+}
+
+INSTANTIATE_TEST_SUITE_P(SpriteFiles, SampleRetouches, testing::Values("BU.BIN", "FC.BIN"),
+                         [](const testing::TestParamInfo<const char*>& kind) {
+                           return std::string(kind.param).substr(0, 2);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, SampleRoundTrip,
                          testing::Values("BK.AFS", "BU.BIN", "FC.BIN", "PR.BIN", "TB.BIN"),

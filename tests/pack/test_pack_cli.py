@@ -471,6 +471,35 @@ class CommandLine(unittest.TestCase):
         self.assertIn("nothing written", result.stdout)
         self.assertFalse(os.path.exists(self.packed))
 
+    def test_a_sprite_painted_past_its_tiles_is_given_new_tiles_only_with_retile(self):
+        # A retouch of the sample set: the whole drawing of an FC.BIN sprite, also where its tiles
+        # do not reach.
+        retouches = os.path.join(SAMPLES, "retouches")
+        name = sorted(n for n in os.listdir(retouches) if n.startswith("FC_"))[0]
+        shutil.copy(os.path.join(retouches, name), self.edits)
+        game, packed = sample("FC.BIN"), os.path.join(self.work, "FC.BIN")
+        result = run("pack", game, "--from", self.edits, "-o", packed)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(name + ": refused: pixel (", result.stdout)
+        self.assertIn("; pack with --retile to give the sprite new tiles that show the edit",
+                      result.stdout)
+        result = run("pack", game, "--from", self.edits, "-o", packed, "--dry-run", "--retile")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn(name + ": would be rebuilt: re-tiled: ", result.stdout)
+        self.assertIn("nothing written", result.stdout)
+        self.assertFalse(os.path.exists(packed))
+        result = run("pack", game, "--from", self.edits, "-o", packed, "--retile")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertRegex(result.stdout, name + r": rebuilt: re-tiled: \d+ tiles of \d+ x \d+ "
+                         r"\(was \d+\) in \d+ sheet rows \(was \d+\), with room for \d+ bytes")
+        again = os.path.join(self.work, "again")
+        os.mkdir(again)
+        convert_png(packed, again)
+        stem = os.path.splitext(name)[0]
+        with Image.open(os.path.join(retouches, name)) as want, \
+                Image.open(os.path.join(again, stem + ".png")) as got:
+            self.assertEqual(list(got.getdata()), list(want.getdata()))
+
     def test_the_game_file_itself_is_never_the_output(self):
         game = os.path.join(self.work, "TB.BIN")
         shutil.copy(self.game, game)
