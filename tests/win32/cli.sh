@@ -226,8 +226,13 @@ input_kept() {
 }
 check "convert of a game file named as its first output: refused, the file kept" input_kept
 # A device as the new file: refused, not written into.
-check "pack -o NUL: refused, it is not a regular file" \
-  eval 'run_windows pack "${games[4]}" --from 編集 -o NUL 2>&1 | grep -q "it is not a regular file"'
+to_device() {
+  run_windows pack "${games[4]}" --from 編集 -o NUL 2>device.err
+  local status=$?
+  cat device.err
+  [ "$status" -eq 2 ] && grep -q "cannot write NUL: it is not a regular file" device.err
+}
+check "pack -o NUL: refused, it is not a regular file" to_device
 # The temporary file of a run that was killed (a process that is gone) is removed by the next run
 # into the folder, which says so; one of a running process is left.
 leftovers() {
