@@ -1118,8 +1118,18 @@ class HostileSheets(HostileTestCase):
         path = os.path.join(directory, name or game.name)
         game.write(path, patches)
         out = os.path.join(directory, "sheet.png")
-        limit = lambda: resource.setrlimit(resource.RLIMIT_AS, (self.MEMORY, self.MEMORY))
-        result = run_v4conv(["sheet", path, "-o", out], preexec_fn=limit)
+        with open(V4CONV, "rb") as program:
+            sanitized = b"__asan_init" in program.read()
+        if sanitized:
+            # AddressSanitizer maps terabytes of shadow memory: its own limit of memory in use
+            # takes the place of one of address space.
+            options = os.environ.get("ASAN_OPTIONS", "")
+            environment = dict(os.environ, ASAN_OPTIONS=options + ":hard_rss_limit_mb=%d"
+                               % (self.MEMORY >> 20))
+            result = run_v4conv(["sheet", path, "-o", out], env=environment)
+        else:
+            limit = lambda: resource.setrlimit(resource.RLIMIT_AS, (self.MEMORY, self.MEMORY))
+            result = run_v4conv(["sheet", path, "-o", out], preexec_fn=limit)
         self.assertNotIn(result.returncode, (-6, 134), "out of memory: " + result.stderr[-500:])
         size = None
         if os.path.exists(out):
