@@ -25,9 +25,10 @@ namespace {
 
 constexpr std::size_t kPaletteBytes = 256 * 4;
 constexpr std::size_t kRecordBytes = 6;
-// The thumbnails made for one input, at most: enough to pass the sheet's largest size with small
-// pictures, few enough that an input runs in a moment.
-constexpr std::size_t kMostPixels = std::size_t{24} << 20;
+// The pixels that the thumbnails of one input are made from, at most: enough for many pictures of
+// every size, few enough that an input runs in a moment; one-pixel pictures pass the sheet's
+// largest size well within it.
+constexpr std::size_t kMostPixels = std::size_t{4} << 20;
 // Up to this many cells the sheet is also drawn at once, to compare.
 constexpr std::size_t kComparedCells = 40;
 
@@ -80,12 +81,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       if (pixelsDrawn > kMostPixels) break;
       picture.index = index++ & 0xFFF;
       sheet.Add(picture, palette);
-      const SheetCell cell = CellOf(picture, palette);
-      FUZZ_CHECK(cell.thumbnail.width <= kThumbnailWidth &&
-                     cell.thumbnail.height <= kThumbnailHeight,
-                 "a thumbnail of %d x %d", cell.thumbnail.width, cell.thumbnail.height);
-      sizes.push_back({cell.thumbnail.width, cell.thumbnail.height});
-      if (sizes.size() <= kComparedCells) cells.push_back(cell);
+      // The thumbnail's size as MakeThumbnail makes it; the first cells are made whole, to compare.
+      CellSize told{kThumbnailWidth, kEmptyCellHeight};
+      if (HasPngForm(picture.width, picture.height)) {
+        const int32_t factor = ThumbnailFactor(picture.width, picture.height);
+        told = {(picture.width + factor - 1) / factor, (picture.height + factor - 1) / factor};
+      }
+      if (sizes.size() < kComparedCells) {
+        cells.push_back(CellOf(picture, palette));
+        const RgbImage& made = cells.back().thumbnail;
+        FUZZ_CHECK(made.width == told.width && made.height == told.height,
+                   "a thumbnail of %d x %d, where %d x %d was told", made.width, made.height,
+                   told.width, told.height);
+      }
+      FUZZ_CHECK(told.width <= kThumbnailWidth && told.height <= kThumbnailHeight,
+                 "a thumbnail of %d x %d", told.width, told.height);
+      sizes.push_back(told);
     }
     if (pixelsDrawn > kMostPixels) break;
   }
