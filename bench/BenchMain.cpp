@@ -10,6 +10,7 @@ void RegisterEmitImageBenchmarks();
 void RegisterWriteBmpBenchmarks();
 void RegisterExtractFileBenchmarks();
 void RegisterRetileBenchmarks();
+void RegisterMaskBenchmarks();
 
 int main(int argc, char** argv) {
   RegisterDecodeLzssBenchmarks();
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   RegisterWriteBmpBenchmarks();
   RegisterExtractFileBenchmarks();
   RegisterRetileBenchmarks();
+  RegisterMaskBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

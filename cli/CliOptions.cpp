@@ -11,7 +11,17 @@
 namespace {
 
 // The options that have no short form get codes past every character.
-enum LongOnlyOption : int { kView = 256, kJson, kFrom, kDryRun, kNearest, kPalette, kRetile };
+enum LongOnlyOption : int {
+  kView = 256,
+  kJson,
+  kFrom,
+  kDryRun,
+  kNearest,
+  kPalette,
+  kRetile,
+  kShow,
+  kAll
+};
 
 // The options of one command. The short options begin with "-" (every file is handed over in its
 // place, so that options may follow files whatever POSIXLY_CORRECT says) and ":" (a missing value
@@ -33,19 +43,21 @@ const option kConvertOptions[] = {{"output", required_argument, nullptr, 'o'},
 const option kListOptions[] = {{"json", no_argument, nullptr, kJson},
                                {"help", no_argument, nullptr, 'h'},
                                {nullptr, 0, nullptr, 0}};
-const option kPackOptions[] = {{"from", required_argument, nullptr, kFrom},
-                               {"output", required_argument, nullptr, 'o'},
-                               {"dry-run", no_argument, nullptr, kDryRun},
-                               {"nearest", no_argument, nullptr, kNearest},
-                               {"palette", no_argument, nullptr, kPalette},
-                               {"retile", no_argument, nullptr, kRetile},  // new sprite tiles
-                               {"quiet", no_argument, nullptr, 'q'},
-                               {"verbose", no_argument, nullptr, 'v'},
-                               {"help", no_argument, nullptr, 'h'},
-                               {nullptr, 0, nullptr, 0}};
+const option kPackOptions[] = {
+    {"from", required_argument, nullptr, kFrom}, {"output", required_argument, nullptr, 'o'},
+    {"dry-run", no_argument, nullptr, kDryRun},  {"nearest", no_argument, nullptr, kNearest},
+    {"palette", no_argument, nullptr, kPalette}, {"show", required_argument, nullptr, kShow},
+    {"retile", no_argument, nullptr, kRetile},  // new sprite tiles
+    {"quiet", no_argument, nullptr, 'q'},        {"verbose", no_argument, nullptr, 'v'},
+    {"help", no_argument, nullptr, 'h'},         {nullptr, 0, nullptr, 0}};
 const option kSheetOptions[] = {{"output", required_argument, nullptr, 'o'},
                                 {"help", no_argument, nullptr, 'h'},
                                 {nullptr, 0, nullptr, 0}};
+const option kMaskOptions[] = {{"output", required_argument, nullptr, 'o'},
+                               {"all", no_argument, nullptr, kAll},
+                               {"quiet", no_argument, nullptr, 'q'},
+                               {"help", no_argument, nullptr, 'h'},
+                               {nullptr, 0, nullptr, 0}};
 const option kToolOptions[] = {{"help", no_argument, nullptr, 'h'},
                                {"version", no_argument, nullptr, 'V'},
                                {nullptr, 0, nullptr, 0}};
@@ -56,6 +68,7 @@ CommandOptions OptionsOf(CliCommand command) {
     case CliCommand::List: return {"-:h", kListOptions};
     case CliCommand::Pack: return {"-:o:qvh", kPackOptions};
     case CliCommand::Sheet: return {"-:o:h", kSheetOptions};
+    case CliCommand::Mask: return {"-:o:qh", kMaskOptions};
     case CliCommand::Help:
     case CliCommand::Version: break;
   }
@@ -151,8 +164,9 @@ UsageError ParseCommand(const std::vector<std::string>& arguments, std::size_t f
         return {};
       case 'o':
         if (value.empty()) return {.code = UsageErrorCode::OutputNameEmpty};
-        (options.command == CliCommand::Convert ? options.outputDirectory : options.outputFile) =
-            value;
+        (options.command == CliCommand::Convert || options.command == CliCommand::Mask
+             ? options.outputDirectory
+             : options.outputFile) = value;
         break;
       case 'f':
         if (Lowered(value) == "bmp") {
@@ -181,6 +195,11 @@ UsageError ParseCommand(const std::vector<std::string>& arguments, std::size_t f
       case kNearest: options.mapToNearest = true; break;
       case kPalette: options.replacePalette = true; break;
       case kRetile: options.retile = true; break;
+      case kShow:
+        if (value.empty()) return {.code = UsageErrorCode::ShowFolderEmpty};
+        options.showDirectory = value;
+        break;
+      case kAll: options.everyMask = true; break;
       default:
         return {.code = UsageErrorCode::ShortOptionUnknown,
                 .text = std::string(1, static_cast<char>(code))};
@@ -217,6 +236,10 @@ UsageError CheckCommand(const CliOptions& options) {
       }
       return {};
     }
+    case CliCommand::Mask:
+      if (count == 0) return {.code = UsageErrorCode::NoInputFile};
+      if (options.outputDirectory.empty()) return {.code = UsageErrorCode::MaskWithoutOutput};
+      return {};
     case CliCommand::Help:
     case CliCommand::Version: break;
   }
@@ -225,8 +248,8 @@ UsageError CheckCommand(const CliOptions& options) {
 
 // The command named word, or Help when word names none.
 CliCommand CommandNamed(const std::string& word) {
-  for (CliCommand command :
-       {CliCommand::Convert, CliCommand::List, CliCommand::Pack, CliCommand::Sheet}) {
+  for (CliCommand command : {CliCommand::Convert, CliCommand::List, CliCommand::Pack,
+                             CliCommand::Sheet, CliCommand::Mask}) {
     if (word == CommandName(command)) return command;
   }
   return CliCommand::Help;
@@ -240,6 +263,7 @@ const char* CommandName(CliCommand command) {
     case CliCommand::List: return "list";
     case CliCommand::Pack: return "pack";
     case CliCommand::Sheet: return "sheet";
+    case CliCommand::Mask: return "mask";
     case CliCommand::Help:
     case CliCommand::Version: break;
   }

@@ -9,7 +9,7 @@
 
 #include "cli/UsageError.h"
 
-enum class CliCommand { Convert, List, Pack, Sheet, Help, Version };
+enum class CliCommand { Convert, List, Pack, Sheet, Mask, Help, Version };
 enum class OutputFormat { Bmp, Png };
 
 struct CliOptions {
@@ -17,7 +17,7 @@ struct CliOptions {
   // Help: the command whose help is asked for (v4conv help COMMAND, v4conv COMMAND --help); Help
   // itself for the help of the whole tool.
   CliCommand helpTopic = CliCommand::Help;
-  std::string outputDirectory;  // convert -o DIR; empty for the current directory
+  std::string outputDirectory;  // convert and mask -o DIR; empty for the current directory
   OutputFormat format = OutputFormat::Bmp;
   int background[3] = {255, 255, 255};  // --background RRGGBB: red, green, blue
   bool viewOnly = false;                // --view: decode and check, write nothing
@@ -32,6 +32,8 @@ struct CliOptions {
                               // take the nearest colour of it
   bool replacePalette = false;     // pack --palette: an indexed file's colour table is
                                    // stored as the picture's palette
+  std::string showDirectory;       // pack --show DIR: where the changes pictures go
+  bool everyMask = false;          // mask --all: a mask for every picture, free ones too
   bool retile = false;             // pack --retile: a sprite whose tiles cannot show its edit
                                    // is given new ones
   std::vector<std::string> files;  // the inputs: files or folders of game files

@@ -115,8 +115,6 @@ bool OneNameInOneFolder(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string FolderOf(const std::string& path) { return path.substr(0, LastNameStart(path)); }
-
 bool AreSameFile(const std::string& a, const std::string& b) {
   return IsOneFileById(a, b) || OneNameInOneFolder(AbsolutePath(a), AbsolutePath(b));
 }

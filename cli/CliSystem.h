@@ -119,16 +119,20 @@ CliError CheckReplaceable(const std::string& path);
 // each command before it writes into a folder.
 int RemoveAbandonedTemporaries(const std::string& directory);
 
-// The names of the regular files in directory, into names, and, when others is given, the names
-// of what is neither a regular file nor a folder (a FIFO, a device, a socket) into others. Called
-// by pack for the directory of edited pictures and by the search of a folder of game files.
-// Returns the failure to read the directory (to open it, or to read all of its entries), so that a
-// folder that cannot be read is never taken for one that holds nothing.
-CliError RegularFilesIn(const std::string& directory, std::set<std::string>& names,
-                        std::set<std::string>* others = nullptr);
+// The names of the regular files in directory, into names. Called by the search of a folder of game
+// files. Returns the failure to read the directory (to open it, or to read all of its entries), so
+// that a folder that cannot be read is never taken for one that holds nothing.
+CliError RegularFilesIn(const std::string& directory, std::set<std::string>& names);
 
-// The folder part of path, up to and with its last separator: empty for a path of one name, in the
-// current directory.
+// The names of everything in directory, regular files or not (folders, links that lead nowhere,
+// FIFOs), but "." and "..", into names. Called by pack for the directory of edited pictures, which
+// names every entry named like a picture. Returns the failure to read the directory, as
+// RegularFilesIn does.
+CliError NamesIn(const std::string& directory, std::set<std::string>& names);
+
+// The folder that path names its file in: path up to its last separator ('/', or on Windows '\'
+// or '/', or the ':' of a drive); empty, the current directory, for a name alone. Called by pack to
+// find a missing folder of its output before it judges anything.
 std::string FolderOf(const std::string& path);
 
 // directory and name joined with a separator where directory does not end in one (on Windows '\',

@@ -125,10 +125,8 @@ bool RemoveUnlessWritten(const std::string& path) {
   return removed;
 }
 
-CliError RegularFilesIn(const std::string& directory, std::set<std::string>& names,
-                        std::set<std::string>* others) {
+CliError RegularFilesIn(const std::string& directory, std::set<std::string>& names) {
   names.clear();
-  if (others != nullptr) others->clear();
   DIR* listing = opendir(directory.c_str());
   if (listing == nullptr) return SystemFailure(errno);
   for (;;) {
@@ -137,12 +135,25 @@ CliError RegularFilesIn(const std::string& directory, std::set<std::string>& nam
     if (entry == nullptr) break;
     struct stat info {};
     // Links are followed, as for any file opened by its name.
-    if (fstatat(dirfd(listing), entry->d_name, &info, 0) != 0) continue;
-    if (S_ISREG(info.st_mode)) {
+    if (fstatat(dirfd(listing), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode)) {
       names.insert(entry->d_name);
-    } else if (others != nullptr && !S_ISDIR(info.st_mode)) {
-      others->insert(entry->d_name);
     }
+  }
+  const int failure = errno;
+  closedir(listing);
+  return failure != 0 ? SystemFailure(failure) : CliError{};
+}
+
+CliError NamesIn(const std::string& directory, std::set<std::string>& names) {
+  names.clear();
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return SystemFailure(errno);
+  for (;;) {
+    errno = 0;  // readdir ends the listing and fails alike, with null; only a failure sets errno
+    const dirent* entry = readdir(listing);
+    if (entry == nullptr) break;
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.insert(name);
   }
   const int failure = errno;
   closedir(listing);
@@ -152,6 +163,12 @@ CliError RegularFilesIn(const std::string& directory, std::set<std::string>& nam
 std::string JoinPath(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
   return directory.back() == '/' ? directory + name : directory + '/' + name;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool StopsEveryWrite(CliError error) {

@@ -201,11 +201,8 @@ bool RemoveUnlessWritten(const std::string& path) {
   return DeleteFileW(SystemPath(path).c_str()) != 0;
 }
 
-// A folder on a disk of Windows holds files and folders alone: others stays empty.
-CliError RegularFilesIn(const std::string& directory, std::set<std::string>& names,
-                        std::set<std::string>* others) {
+CliError RegularFilesIn(const std::string& directory, std::set<std::string>& names) {
   names.clear();
-  if (others != nullptr) others->clear();
   WIN32_FIND_DATAW entry;
   const HANDLE listing =
       FindFirstFileExW(SystemPath(JoinPath(directory, "*")).c_str(), FindExInfoBasic, &entry,
@@ -220,6 +217,35 @@ CliError RegularFilesIn(const std::string& directory, std::set<std::string>& nam
   const CliError error = GetLastError() == ERROR_NO_MORE_FILES ? CliError{} : LastError();
   FindClose(listing);
   return error;
+}
+
+CliError NamesIn(const std::string& directory, std::set<std::string>& names) {
+  names.clear();
+  WIN32_FIND_DATAW entry;
+  const HANDLE listing =
+      FindFirstFileExW(SystemPath(JoinPath(directory, "*")).c_str(), FindExInfoBasic, &entry,
+                       FindExSearchNameMatch, nullptr, 0);
+  if (listing == INVALID_HANDLE_VALUE) {
+    // A folder without a single entry matches nothing: it is read, and empty.
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? CliError{} : LastError();
+  }
+  do {
+    const std::string name = WideToUtf8(entry.cFileName);
+    if (name != "." && name != "..") names.insert(name);
+  } while (FindNextFileW(listing, &entry));
+  const CliError error = GetLastError() == ERROR_NO_MORE_FILES ? CliError{} : LastError();
+  FindClose(listing);
+  return error;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  if (separator == std::string::npos) return {};
+  // "C:name" is in the current directory of drive C; "\name" and "C:\name" are in a root.
+  if (path[separator] == ':' || separator == 0 || (separator == 2 && path[1] == ':')) {
+    return path.substr(0, separator + 1);
+  }
+  return path.substr(0, separator);
 }
 
 std::string JoinPath(const std::string& directory, const std::string& name) {

@@ -20,6 +20,7 @@ const char* ToolUsage() {
       "  list      print a table of the pictures of each FILE, or JSON for scripts\n"
       "  pack      put edited pictures back into a new game file\n"
       "  sheet     draw every picture of a FILE as a thumbnail on one PNG sheet\n"
+      "  mask      write a layer for each picture that shows what an edit may change\n"
       "  help      print the help of a command, as 'v4conv COMMAND --help' does\n"
       "\n"
       "A FILE may be a folder: the game files in it (not in its subfolders) are taken,\n"
@@ -96,9 +97,10 @@ const char* PackUsage() {
       "palette changes unless --palette asks. A file without alpha of a translucent\n"
       "picture (its 24-bit BMP) is taken only unedited where a pixel shows a\n"
       "translucent colour: to edit such a picture, save it with alpha or convert with\n"
-      "--format png. When any picture cannot be put back, nothing is written. One\n"
-      "line is printed for each picture that changes or is refused, and one for the\n"
-      "outcome, on standard output.\n"
+      "--format png. When any picture (of any game file of GAMEDIR) cannot be put\n"
+      "back, nothing is written. One line is printed for each picture that changes\n"
+      "(with how many pixels, in which box) or is refused, and one for the outcome,\n"
+      "on standard output.\n"
       "\n"
       "      --from=DIR       the folder of edited pictures\n"
       "  -o, --output=NEWFILE the game file to write (NEWDIR: the folder to write\n"
@@ -117,11 +119,42 @@ const char* PackUsage() {
       "                       its edit (a pixel that no tile covers, two pixels of\n"
       "                       one sheet byte) a new tiling and sheet, in the room\n"
       "                       of its record, and say what it became\n"
+      "      --show=DIR       write NAME.changes.png into DIR, which must exist, for\n"
+      "                       each picture given, whatever its verdict: the edit\n"
+      "                       dimmed, what it changes at full colour, and the pixels\n"
+      "                       that refuse it in the colours of mask (see its help),\n"
+      "                       yellow #FFFF00 where the palette lacks their colour\n"
       "  -q, --quiet          print only the refusals and problems, and one line that\n"
       "                       counts the files not used\n"
-      "  -v, --verbose        print a line for every picture, unchanged ones too, and\n"
-      "                       name what DIR holds that is not a regular file\n"
+      "  -v, --verbose        print a line for every picture, unchanged ones too\n"
       "  -h, --help           print this help and exit\n");
+}
+
+const char* MaskUsage() {
+  return Translated(
+      "Usage: v4conv mask FILE... -o DIR [--all] [-q]\n"
+      "Writes the mask of each picture of each FILE into DIR as NAME.mask.png (NAME\n"
+      "as convert names the picture: BK_003.mask.png), of the picture's size, to lie\n"
+      "over it as a layer in an editor: fully transparent where a pixel may be edited\n"
+      "freely, and opaque, in a colour of its own, for each kind of pixel that may\n"
+      "not be:\n"
+      "\n"
+      "  magenta #FF00FF  no tile of the sprite covers it, so it stays colour 0\n"
+      "  cyan    #00FFFF  it comes from one byte of the sprite's sheet with another\n"
+      "                   pixel, so the two keep one colour\n"
+      "  red     #FF0000  it lies past the bytes that the game file stores for the\n"
+      "                   picture: it shows what an earlier picture left there and\n"
+      "                   changes only with that picture\n"
+      "\n"
+      "pack --retile gives a sprite new tiles where an edit needs them, which frees\n"
+      "the pixels of the first two kinds. A picture whose every pixel is free gets no\n"
+      "mask unless --all asks. One line on standard output for each picture counts\n"
+      "its pixels of each kind.\n"
+      "\n"
+      "  -o, --output=DIR  the folder to write into, which must exist\n"
+      "      --all         write a mask for every picture, free ones too\n"
+      "  -q, --quiet       print no line for each picture\n"
+      "  -h, --help        print this help and exit\n");
 }
 
 const char* SheetUsage() {
@@ -144,6 +177,7 @@ const char* UsageText(CliCommand topic) {
     case CliCommand::List: return ListUsage();
     case CliCommand::Pack: return PackUsage();
     case CliCommand::Sheet: return SheetUsage();
+    case CliCommand::Mask: return MaskUsage();
     case CliCommand::Help:
     case CliCommand::Version: break;
   }

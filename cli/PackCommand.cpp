@@ -1,3 +1,7 @@
+// pack along its path: the paths checked before anything is judged, then each game file judged
+// whole (its edits read, judged, stored and checked in memory), and only when no picture of any of
+// them is refused the new files written; the changes pictures of --show, written whatever the
+// verdict; last the lines of the reports, which speak of what was done, or of what would be.
 #include "cli/PackCommand.h"
 
 #include <cctype>
@@ -30,33 +34,20 @@ std::string Upper(std::string text) {
 }
 
 // The files of the folder of edits by their names in capitals, since editors on Windows may save
-// BK_003.PNG or bk_003.png: each name in capitals with the files that have it in any case. A file
-// is taken out once a game file uses it.
+// BK_003.PNG or bk_003.png: each name in capitals with the files that have it in any case. Every
+// entry counts, regular file or not, so that one named like a picture that cannot be read is named
+// in the report. A file is taken out once a game file uses it.
 using EditNames = std::map<std::string, std::vector<std::string>>;
 
-// Reads the names of the folder of edits into names. Says what is wrong when it cannot be read,
-// and what it passes over: each FIFO, device or the like by its name with -v, else how many.
-bool ReadEditNames(const CliOptions& options, EditNames& names) {
-  const std::string& directory = options.fromDirectory;
-  std::set<std::string> files;
-  std::set<std::string> others;
-  const CliError error = RegularFilesIn(directory, files, &others);
+// Reads the names of the folder of edits into names. Says what is wrong when it cannot be read.
+bool ReadEditNames(const std::string& directory, EditNames& names) {
+  std::set<std::string> entries;
+  const CliError error = NamesIn(directory, entries);
   if (error.Failed()) {
     PrintError(Words("v4conv: cannot read {1}: {2}\n", directory, CliErrorText(error)));
     return false;
   }
-  for (const std::string& name : files) names[Upper(name)].push_back(name);
-  if (options.verbose) {
-    for (const std::string& name : others) {
-      PrintOut(Words("{1}: passed over: it is not a regular file\n", JoinPath(directory, name)));
-    }
-  } else if (!others.empty()) {
-    PrintOut(CountWords(others.size(),
-                        "{1}: {2} entry passed over, which is not a regular file (-v names it)\n",
-                        "{1}: {2} entries passed over, which are not regular files (-v names "
-                        "them)\n",
-                        directory, others.size()));
-  }
+  for (const std::string& name : entries) names[Upper(name)].push_back(name);
   return true;
 }
 
@@ -69,74 +60,6 @@ std::set<int32_t> PicturesNamed(const EditNames& names, FileKind kind) {
     }
   }
   return numbers;
-}
-
-// Checks that the directory of edits is one. Says what is wrong.
-bool CheckEditsDirectory(const CliOptions& options) {
-  if (IsDirectory(options.fromDirectory)) return true;
-  PrintError(Words("v4conv: {1} is not a directory of edited pictures\n", options.fromDirectory));
-  return false;
-}
-
-// Checks, unless this is a dry run, that the new file at outputPath may be written: it is not the
-// game file (by any name, in any case), and not a folder, a device or a file the user may not
-// write, as cp would refuse it. Says what is wrong.
-bool CheckNewFile(const CliOptions& options, const std::string& gamePath,
-                  const std::string& outputPath) {
-  if (options.dryRun) return true;
-  if (AreSameFile(gamePath, outputPath)) {
-    PrintError(
-        Words("v4conv: {1} is the game file itself, which pack never changes: name a new file\n",
-              outputPath));
-    return false;
-  }
-  const CliError error = CheckReplaceable(outputPath);
-  if (error.reason == CliReason::IsAFolder) {
-    PrintError(
-        Words("v4conv: {1} names a folder: name the new game file, or give a folder of game "
-              "files to pack into it\n",
-              outputPath));
-    return false;
-  }
-  if (error.Failed()) {
-    PrintError(Words("v4conv: cannot write {1}: {2}\n", outputPath, CliErrorText(error)));
-    return false;
-  }
-  return true;
-}
-
-// Checks, unless this is a dry run, that the new file is none of the edited pictures that pack
-// reads for it. Says what is wrong.
-bool CheckNotAnEdit(const CliOptions& options, const std::vector<GivenPicture>& given,
-                    const std::string& outputPath) {
-  if (options.dryRun) return true;
-  for (const GivenPicture& edit : given) {
-    if (edit.refusal.code == RefusalCode::BothForms) continue;  // fileName names two files
-    const std::string path = JoinPath(options.fromDirectory, edit.fileName);
-    if (!AreSameFile(path, outputPath)) continue;
-    PrintError(Words("v4conv: {1} is the edited picture {2}, which pack reads: name a new file\n",
-                     outputPath, path));
-    return false;
-  }
-  return true;
-}
-
-// Opens the game file to be read a range at a time, when it is of a known size. Says what is
-// wrong.
-bool OpenGameFile(const std::string& path, std::unique_ptr<FileRanges>& game) {
-  const CliError error = OpenFileRanges(path, game);
-  if (error.Failed()) {
-    PrintError(Words("v4conv: cannot read {1}: {2}\n", path, CliErrorText(error)));
-    return false;
-  }
-  if (KindOfSize(static_cast<int64_t>(game->Size())) == KindUnknown) {
-    PrintError(
-        Words("v4conv: {1}: not a known game file: its size, {2} bytes, is that of none "
-              "of BK.AFS, BU.BIN, FC.BIN, PR.BIN and TB.BIN\n",
-              path, game->Size()));
-    return false;
-  }
-  return true;
 }
 
 // Says which pictures of the game file cannot be decoded, as convert does. Returns whether any.
@@ -192,6 +115,18 @@ std::vector<GivenPicture> CollectEdits(const GameCatalog& catalog, const std::st
   return given;
 }
 
+// Whether a name in capitals is one of the files that v4conv itself writes beside pictures (a mask,
+// a changes picture), which a folder of edits may well hold.
+bool IsOwnOutput(const std::string& upper) {
+  for (const std::string ending : {".MASK.PNG", ".CHANGES.PNG"}) {
+    if (upper.size() > ending.size() &&
+        upper.compare(upper.size() - ending.size(), ending.size(), ending) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Lists the files of the folder of edits whose names begin as those of the pictures of kinds do
 // ("BK_"), but that no game file used: a name mistyped, or a picture that the game file lacks.
 // With quiet, one line counts them.
@@ -201,7 +136,7 @@ void ReportUnusedFiles(const EditNames& names, const std::string& games,
   for (const auto& [upper, files] : names) {
     bool named = false;
     for (const FileKind kind : kinds) named = named || upper.rfind(kindPrefixTable[kind], 0) == 0;
-    if (!named) continue;
+    if (!named || IsOwnOutput(upper)) continue;
     unused += files.size();
     if (quiet) continue;
     for (const std::string& file : files) {
@@ -222,87 +157,39 @@ struct Tally {
   int rebuilt = 0;
   int unchanged = 0;
   int refused = 0;
+
+  void Add(const Tally& other) {
+    rebuilt += other.rebuilt;
+    unchanged += other.unchanged;
+    refused += other.refused;
+  }
 };
 
-// One line for each picture that changes or is refused (with verbose, for every picture), and the
-// problems of the check, all on standard output with the verdict that follows them.
-Tally PrintReports(const PackOutcome& outcome, FileKind kind, const CliOptions& options) {
+// One game file judged: its pack in memory, written only once every game file is judged.
+struct JudgedFile {
+  std::string gamePath;
+  std::string outputPath;  // empty for a dry run without -o
+  std::string name;        // its name in its folder, for the folder's outcome
+  std::unique_ptr<FileRanges> game;
+  FileKind kind = KindUnknown;
+  int failure = kExitSuccess;  // not kExitSuccess: it could not be judged (the status), and said so
+  bool damaged = false;        // some of its pictures are skipped, and were named
+  bool given = false;          // the folder of edits holds pictures of it
+  PackOutcome outcome;
+  std::vector<std::string> stems;  // for each report of outcome, its picture's name ("BK_003")
+  Tally tally;
+};
+
+Tally CountVerdicts(const PackOutcome& outcome) {
   Tally tally;
   for (const PictureReport& report : outcome.reports) {
-    const std::string& name = report.fileName;
-    const std::string detail = ReportDetail(report, kind);
     switch (report.verdict) {
-      case PackVerdict::Unchanged:
-        ++tally.unchanged;
-        if (options.verbose) PrintOut(Words("{1}: unchanged: {2}\n", name, detail));
-        break;
-      case PackVerdict::Rebuilt:
-        ++tally.rebuilt;
-        if (options.quiet) break;
-        if (options.dryRun) {
-          PrintOut(Words("{1}: would be rebuilt: {2}\n", name, detail));
-        } else {
-          PrintOut(Words("{1}: rebuilt: {2}\n", name, detail));
-        }
-        break;
-      case PackVerdict::Refused:
-        ++tally.refused;
-        PrintOut(Words("{1}: refused: {2}\n", name, detail));
-        break;
+      case PackVerdict::Unchanged: ++tally.unchanged; break;
+      case PackVerdict::Rebuilt: ++tally.rebuilt; break;
+      case PackVerdict::Refused: ++tally.refused; break;
     }
-  }
-  for (const CheckProblem& problem : outcome.problems) {
-    PrintOut(CheckProblemText(problem, kind) + "\n");
   }
   return tally;
-}
-
-// Writes the packed file, unless it was refused, changes nothing, or this is a dry run. Returns
-// the exit status.
-int Finish(const GameFileSource& game, const PackOutcome& outcome, const CliOptions& options,
-           const std::string& gamePath, const std::string& outputPath, const Tally& tally,
-           bool damaged) {
-  const int success = damaged ? kExitFailure : kExitSuccess;
-  const char* pair = Translated("{1}, {2}");
-  const std::string unchanged = Words("{1} unchanged", tally.unchanged);
-  if (outcome.refused) {
-    const std::string counts = JoinWords({Words("{1} pictures refused", tally.refused),
-                                          Words("{1} rebuilt", tally.rebuilt), unchanged},
-                                         pair);
-    if (outcome.problems.empty()) {
-      PrintOut(Words("{1}: nothing written: {2}\n", gamePath, counts));
-    } else {
-      PrintOut(Words("{1}: nothing written: {2}, and the rebuilt file would be wrong\n", gamePath,
-                     counts));
-    }
-    return kExitFailure;
-  }
-  if (tally.rebuilt == 0) {
-    PrintOut(
-        Words("{1}: nothing to pack: its {2} edited pictures are unchanged; nothing "
-              "written\n",
-              gamePath, tally.unchanged));
-    return damaged ? kExitFailure : kExitNothingToPack;
-  }
-  if (options.dryRun) {
-    if (!options.quiet) {
-      const std::string counts =
-          JoinWords({Words("{1} pictures would be rebuilt", tally.rebuilt), unchanged}, pair);
-      PrintOut(Words("{1}: dry run: {2}; nothing written\n", gamePath, counts));
-    }
-    return success;
-  }
-  const CliError error = WriteWholeFile(outputPath, ChangedGameFile(game, outcome.changes));
-  if (error.Failed()) {
-    PrintError(Words("v4conv: cannot write {1}: {2}\n", outputPath, CliErrorText(error)));
-    return kExitFailure;
-  }
-  if (!options.quiet) {
-    const std::string counts =
-        JoinWords({Words("{1} pictures rebuilt", tally.rebuilt), unchanged}, pair);
-    PrintOut(Words("wrote {1}: {2}\n", outputPath, counts));
-  }
-  return success;
 }
 
 // The game file could not be read where its size said it had bytes: nothing of it can be trusted.
@@ -323,56 +210,308 @@ class StopOnInterruptOrShortRead final : public CancelQuery {
   const FileRanges& game_;
 };
 
+// Whether the new file is one of the edited pictures that pack reads for it (by any name, in any
+// case), which it would write over. Says so.
+bool IsAnEdit(const std::vector<GivenPicture>& given, const std::string& directory,
+              const std::string& outputPath) {
+  for (const GivenPicture& edit : given) {
+    if (edit.refusal.code == RefusalCode::BothForms) continue;  // fileName names two files
+    const std::string path = JoinPath(directory, edit.fileName);
+    if (!AreSameFile(path, outputPath)) continue;
+    PrintError(Words("v4conv: {1} is the edited picture {2}, which pack reads: name a new file\n",
+                     outputPath, path));
+    return true;
+  }
+  return false;
+}
+
 int Interrupted() {
+  FinishCliOutput();
   PrintError(Words("v4conv: interrupted; nothing written\n"));
   return InterruptedExitStatus();
 }
 
-// Packs the edits of names for the game file at gamePath into outputPath, taking the files it
-// uses out of names. Returns the exit status; kind is the game file's, KindUnknown when it could
-// not be read.
-int PackGameFileAt(const CliOptions& options, const std::string& gamePath,
-                   const std::string& outputPath, EditNames& names, FileKind& kind) {
-  std::unique_ptr<FileRanges> game;
-  kind = KindUnknown;
-  if (!CheckNewFile(options, gamePath, outputPath)) return kExitFailure;
-  if (!OpenGameFile(gamePath, game)) return kExitFailure;
-  kind = KindOfSize(static_cast<int64_t>(game->Size()));
-  StopOnInterruptOrShortRead stop(*game);
-  const GameCatalog catalog = CatalogGameFile(*game, PicturesNamed(names, kind), &stop);
-  if (game->Failed()) return ReadFailed(gamePath);
-  if (catalog.cancelled || CliInterrupted()) return Interrupted();
-  const bool damaged = ReportDamagedPictures(catalog, gamePath);
-
-  std::vector<GivenPicture> given = CollectEdits(catalog, options.fromDirectory, names);
-  if (!CheckNotAnEdit(options, given, outputPath)) return kExitFailure;
-  if (given.empty()) {
-    PrintOut(Words("{1}: nothing to pack: {2} holds no edited picture of it; nothing written\n",
-                   gamePath, options.fromDirectory));
-    return damaged ? kExitFailure : kExitNothingToPack;
+// Judges the edits of names for the game file of judged, taking the files it uses out of names:
+// its pack is made in memory, nothing is written.
+void JudgeGameFile(const CliOptions& options, EditNames& names, JudgedFile& judged) {
+  if (!OpenGameFile(judged.gamePath, judged.game)) {
+    judged.failure = kExitFailure;
+    return;
   }
+  judged.kind = KindOfSize(static_cast<int64_t>(judged.game->Size()));
+  StopOnInterruptOrShortRead stop(*judged.game);
+  const GameCatalog catalog =
+      CatalogGameFile(*judged.game, PicturesNamed(names, judged.kind), &stop);
+  if (judged.game->Failed()) {
+    judged.failure = ReadFailed(judged.gamePath);
+    return;
+  }
+  if (catalog.cancelled || CliInterrupted()) return;
+  judged.damaged = ReportDamagedPictures(catalog, judged.gamePath);
+  std::vector<GivenPicture> given = CollectEdits(catalog, options.fromDirectory, names);
+  if (!judged.outputPath.empty() && IsAnEdit(given, options.fromDirectory, judged.outputPath)) {
+    judged.failure = kExitUsage;
+    return;
+  }
+  judged.given = !given.empty();
+  if (given.empty()) return;
   for (GivenPicture& edit : given) {
     edit.options = {.mapToNearest = options.mapToNearest,
                     .replacePalette = options.replacePalette,
-                    .retile = options.retile};
+                    .retile = options.retile,
+                    .show = !options.showDirectory.empty()};
   }
-  const PackOutcome outcome = PackGameFile(*game, catalog, std::move(given), &stop);
-  if (game->Failed()) return ReadFailed(gamePath);
-  if (outcome.stopped || CliInterrupted()) return Interrupted();
-  const Tally tally = PrintReports(outcome, catalog.kind, options);
-  return Finish(*game, outcome, options, gamePath, outputPath, tally, damaged);
+  judged.outcome = PackGameFile(*judged.game, catalog, std::move(given), &stop);
+  if (judged.game->Failed()) {
+    judged.failure = ReadFailed(judged.gamePath);
+    return;
+  }
+  if (judged.outcome.stopped) return;  // interrupted: the caller says so
+  for (const PictureReport& report : judged.outcome.reports) {
+    const CatalogPicture& picture = catalog.pictures[static_cast<std::size_t>(report.picture)];
+    judged.stems.push_back(PictureName(kindPrefixTable[catalog.kind], picture.index));
+  }
+  judged.tally = CountVerdicts(judged.outcome);
 }
 
-// Whether names holds a picture name of kind.
-bool HasEditsOf(const EditNames& names, FileKind kind) {
-  return !PicturesNamed(names, kind).empty();
+// Writes the changes picture of each picture judged into the folder of --show, whatever its
+// verdict.
+void WriteChangesPictures(const JudgedFile& judged) {
+  for (std::size_t r = 0; r < judged.outcome.reports.size(); ++r) {
+    const PictureReport& report = judged.outcome.reports[r];
+    if (report.changesPng.empty()) continue;
+    const std::string name = judged.stems[r] + ".changes.png";
+    WriteOutputFile(name, report.changesPng);
+  }
 }
 
-// pack GAMEDIR --from EDITS -o NEWDIR: every game file of GAMEDIR that has edits, each into NEWDIR
-// under its own name.
+// One line for each picture that changes or is refused (with verbose, for every picture), and the
+// problems of the check, all on standard output before the outcome that follows them.
+void PrintReports(const JudgedFile& judged, const CliOptions& options, ReportMood mood) {
+  const bool would = mood == ReportMood::WouldBe;
+  for (const PictureReport& report : judged.outcome.reports) {
+    const std::string& name = report.fileName;
+    const std::string detail = ReportDetail(report, judged.kind, mood);
+    switch (report.verdict) {
+      case PackVerdict::Unchanged:
+        if (options.verbose) PrintOut(Words("{1}: unchanged: {2}\n", name, detail));
+        break;
+      case PackVerdict::Rebuilt:
+        if (options.quiet) break;
+        PrintOut(would ? Words("{1}: would be rebuilt: {2}\n", name, detail)
+                       : Words("{1}: rebuilt: {2}\n", name, detail));
+        break;
+      case PackVerdict::Refused: PrintOut(Words("{1}: refused: {2}\n", name, detail)); break;
+    }
+  }
+  for (const CheckProblem& problem : judged.outcome.problems) {
+    PrintOut(CheckProblemText(problem, judged.kind) + "\n");
+  }
+}
+
+// What the run does with the files judged.
+struct PackPlan {
+  bool dryRun = false;
+  bool refusedElsewhere = false;  // a picture of another game file is refused: nothing is written
+};
+
+// Writes the game file of judged, when there is something to write and the plan writes, then says
+// what was done with it, or would be. Returns its exit status.
+int FinishGameFile(JudgedFile& judged, const CliOptions& options, const PackPlan& plan) {
+  if (judged.failure != kExitSuccess) return judged.failure;
+  const int success = judged.damaged ? kExitFailure : kExitSuccess;
+  const Tally& tally = judged.tally;
+  const std::string unchanged = Words("{1} unchanged", tally.unchanged);
+  const char* pair = Translated("{1}, {2}");
+  const PackOutcome& outcome = judged.outcome;
+  if (!judged.given) {
+    PrintOut(Words("{1}: nothing to pack: {2} holds no edited picture of it; nothing written\n",
+                   judged.gamePath, options.fromDirectory));
+    return judged.damaged ? kExitFailure : kExitNothingToPack;
+  }
+  if (outcome.refused) {
+    PrintReports(judged, options, ReportMood::WouldBe);
+    const std::string counts = JoinWords({Words("{1} pictures refused", tally.refused),
+                                          Words("{1} would be rebuilt", tally.rebuilt), unchanged},
+                                         pair);
+    if (outcome.problems.empty()) {
+      PrintOut(Words("{1}: nothing written: {2}\n", judged.gamePath, counts));
+    } else {
+      PrintOut(Words("{1}: nothing written: {2}, and the rebuilt file would be wrong\n",
+                     judged.gamePath, counts));
+    }
+    return kExitFailure;
+  }
+  if (tally.rebuilt == 0) {
+    PrintReports(judged, options, ReportMood::WouldBe);
+    PrintOut(
+        Words("{1}: nothing to pack: its {2} edited pictures are unchanged; nothing "
+              "written\n",
+              judged.gamePath, tally.unchanged));
+    return judged.damaged ? kExitFailure : kExitNothingToPack;
+  }
+  const std::string named = judged.outputPath.empty() ? judged.gamePath : judged.outputPath;
+  const std::string wouldBe = JoinWords({Words("{1} rebuilt", tally.rebuilt), unchanged}, pair);
+  if (plan.dryRun || plan.refusedElsewhere) {
+    PrintReports(judged, options, ReportMood::WouldBe);
+    if (plan.refusedElsewhere) {
+      PrintOut(Words(
+          "{1}: would be written: {2}; nothing written, since pictures of other game files are "
+          "refused\n",
+          named, wouldBe));
+    } else if (!options.quiet) {
+      PrintOut(Words("{1}: would be written: {2}; a dry run, nothing written\n", named, wouldBe));
+    }
+    return plan.refusedElsewhere ? kExitFailure : success;
+  }
+  const CliError error =
+      WriteWholeFile(judged.outputPath, ChangedGameFile(*judged.game, outcome.changes));
+  if (error.Failed()) {
+    PrintReports(judged, options, ReportMood::WouldBe);
+    PrintError(Words("v4conv: cannot write {1}: {2}\n", judged.outputPath, CliErrorText(error)));
+    judged.failure = kExitFailure;
+    return kExitFailure;
+  }
+  PrintReports(judged, options, ReportMood::Done);
+  if (!options.quiet) {
+    const std::string counts =
+        JoinWords({Words("{1} pictures rebuilt", tally.rebuilt), unchanged}, pair);
+    PrintOut(Words("wrote {1}: {2}\n", judged.outputPath, counts));
+  }
+  return success;
+}
+
+// Opens the folder of --show for the changes pictures, which are written as convert's files are.
+// Returns false, after saying why, when it cannot be used.
+bool UseShowFolder(const CliOptions& options) {
+  if (options.showDirectory.empty()) return true;
+  if (!SetOutputDirectory(options.showDirectory)) return false;
+  RemoveLeftTemporaries(options.showDirectory, options.quiet);
+  ConfigureCliHost({.action = PictureAction::Write, .verbose = options.verbose});
+  return true;
+}
+
+// Checks, before anything is judged, that the new file can be written where -o names it: not the
+// game file itself (a usage error), not a folder, in a folder that exists. Returns the exit status
+// of what is wrong, after saying it, or kExitSuccess.
+int CheckOutputFile(const std::string& gamePath, const std::string& output, bool dryRun) {
+  if (output.empty()) return kExitSuccess;
+  if (AreSameFile(gamePath, output)) {
+    PrintError(
+        Words("v4conv: {1} is the game file itself, which pack never changes: name a new file\n",
+              output));
+    return kExitUsage;
+  }
+  if (dryRun) return kExitSuccess;
+  if (IsDirectory(output)) {
+    PrintError(Words("v4conv: cannot write {1}: it is a folder, and -o names the new game file\n",
+                     output));
+    return kExitFailure;
+  }
+  const std::string folder = FolderOf(output);
+  if (!folder.empty() && !IsDirectory(folder)) {
+    PrintError(Words("v4conv: cannot write {1}: the folder {2} does not exist\n", output, folder));
+    return kExitFailure;
+  }
+  // As cp refuses them: a device, a FIFO, a file the user may not write.
+  if (const CliError error = CheckReplaceable(output); error.Failed()) {
+    PrintError(Words("v4conv: cannot write {1}: {2}\n", output, CliErrorText(error)));
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
+int CheckFromDirectory(const CliOptions& options) {
+  if (IsDirectory(options.fromDirectory)) return kExitSuccess;
+  PrintError(Words("v4conv: {1} is not a directory of edited pictures\n", options.fromDirectory));
+  return kExitFailure;
+}
+
+// pack GAMEFILE --from EDITS -o NEWFILE.
+int PackOneFile(const CliOptions& options) {
+  JudgedFile judged;
+  judged.gamePath = options.files[0];
+  judged.outputPath = options.outputFile;
+  for (const int status : {CheckOutputFile(judged.gamePath, judged.outputPath, options.dryRun),
+                           CheckFromDirectory(options)}) {
+    if (status != kExitSuccess) return status;
+  }
+  if (!UseShowFolder(options)) return kExitFailure;
+  EditNames names;
+  if (!ReadEditNames(options.fromDirectory, names)) return kExitFailure;
+  if (!options.dryRun) RemoveLeftTemporaries(FolderOf(judged.outputPath), options.quiet);
+  JudgeGameFile(options, names, judged);
+  if (CliInterrupted()) return Interrupted();
+  WriteChangesPictures(judged);
+  const int status = FinishGameFile(judged, options, {.dryRun = options.dryRun});
+  if (judged.kind != KindUnknown) {
+    ReportUnusedFiles(names, judged.gamePath, {judged.kind}, options.quiet);
+  }
+  const JobTally shown = FinishCliOutput();
+  if (status == kExitSuccess && shown.AnyFailure()) return kExitFailure;
+  return status;
+}
+
+// The line that ends the folder form: what was done with its game files, or would be.
+void PrintFolderOutcome(const CliOptions& options, const std::vector<JudgedFile>& judged,
+                        bool refused) {
+  Tally total;
+  std::vector<std::string> refusedIn;
+  std::vector<std::string> written;  // written, or that would be
+  for (const JudgedFile& file : judged) {
+    total.Add(file.tally);
+    if (file.failure != kExitSuccess || !file.given) continue;
+    if (file.outcome.refused) {
+      refusedIn.push_back(file.name);
+    } else if (file.tally.rebuilt > 0) {
+      written.push_back(file.name);
+    }
+  }
+  const char* list = Translated("{1} and {2}");
+  const char* pair = Translated("{1}, {2}");
+  const std::string& folder = options.files[0];
+  const std::string unchanged = Words("{1} unchanged", total.unchanged);
+  if (refused) {
+    const std::string counts =
+        JoinWords({Words("{1} pictures refused in {2}", total.refused, JoinWords(refusedIn, list)),
+                   Words("{1} would be rebuilt", total.rebuilt), unchanged},
+                  pair);
+    if (written.empty()) {
+      PrintOut(Words("{1}: nothing written: {2}\n", folder, counts));
+    } else {
+      PrintOut(Words("{1}: nothing written: {2}; {3} would have been written\n", folder, counts,
+                     JoinWords(written, list)));
+    }
+    return;
+  }
+  if (options.quiet) return;
+  if (options.dryRun) {
+    PrintOut(Words("{1}: {2} game files would be written: {3}; a dry run, nothing written\n",
+                   folder, written.size(),
+                   JoinWords({Words("{1} rebuilt", total.rebuilt), unchanged}, pair)));
+    return;
+  }
+  std::size_t done = 0;
+  for (const JudgedFile& file : judged) {
+    done += file.failure == kExitSuccess && file.given && file.tally.rebuilt > 0 ? 1 : 0;
+  }
+  PrintOut(Words("{1}: {2} game files written into {3}: {4}\n", folder, done, options.outputFile,
+                 JoinWords({Words("{1} pictures rebuilt", total.rebuilt), unchanged}, pair)));
+}
+
+// pack GAMEDIR --from EDITS -o NEWDIR: every game file of GAMEDIR that has edits is judged first,
+// and only when no picture of any of them is refused is each written into NEWDIR under its own
+// name.
 int PackFolder(const CliOptions& options) {
   const std::string& folder = options.files[0];
-  if (!CheckEditsDirectory(options)) return kExitFailure;
+  if (!options.outputFile.empty() && AreSameFile(folder, options.outputFile)) {
+    PrintError(
+        Words("v4conv: {1} is the folder of the game files, which pack never changes: name "
+              "another folder\n",
+              options.outputFile));
+    return kExitUsage;
+  }
+  if (const int status = CheckFromDirectory(options); status != kExitSuccess) return status;
   if (!options.dryRun && !IsDirectory(options.outputFile)) {
     PrintError(
         Words("v4conv: {1} is not a folder: with a folder of game files, -o names the folder to "
@@ -380,40 +519,52 @@ int PackFolder(const CliOptions& options) {
               options.outputFile));
     return kExitFailure;
   }
-  if (!options.dryRun && AreSameFile(folder, options.outputFile)) {
-    PrintError(
-        Words("v4conv: {1} is the folder of the game files, which pack never changes: name "
-              "another folder\n",
-              options.outputFile));
-    return kExitFailure;
-  }
   std::vector<GameInput> inputs;
   if (!FindGameInputs({folder}, inputs)) return kExitFailure;
   EditNames names;
-  if (!ReadEditNames(options, names)) return kExitFailure;
-  if (!options.dryRun) RemoveLeftTemporaries(options.outputFile, options.quiet);
+  if (!ReadEditNames(options.fromDirectory, names)) return kExitFailure;
   const std::size_t nameStart = JoinPath(folder, "").size();
+  std::vector<JudgedFile> judged;
+  for (const GameInput& input : inputs) {
+    if (PicturesNamed(names, input.kind).empty()) continue;
+    JudgedFile& file = judged.emplace_back();
+    file.gamePath = input.path;
+    file.name = input.path.substr(nameStart);
+    if (!options.outputFile.empty()) file.outputPath = JoinPath(options.outputFile, file.name);
+    if (const int status = CheckOutputFile(file.gamePath, file.outputPath, options.dryRun);
+        status != kExitSuccess) {
+      return status;
+    }
+  }
+  if (!UseShowFolder(options)) return kExitFailure;
+  if (!options.dryRun) RemoveLeftTemporaries(options.outputFile, options.quiet);
+  bool refused = false;
+  for (JudgedFile& file : judged) {
+    JudgeGameFile(options, names, file);
+    if (CliInterrupted()) return Interrupted();
+    WriteChangesPictures(file);
+    refused = refused || file.outcome.refused;
+  }
   bool anyPacked = false;
   bool anyFailure = false;
-  for (const GameInput& input : inputs) {
-    if (!HasEditsOf(names, input.kind)) continue;
-    const std::string output = JoinPath(options.outputFile, input.path.substr(nameStart));
-    FileKind kind = KindUnknown;
-    const int status = PackGameFileAt(options, input.path, output, names, kind);
-    if (CliInterrupted()) return status;
+  for (JudgedFile& file : judged) {
+    const int status = FinishGameFile(
+        file, options,
+        {.dryRun = options.dryRun, .refusedElsewhere = refused && !file.outcome.refused});
     anyPacked = anyPacked || status == kExitSuccess;
     anyFailure = anyFailure || status == kExitFailure;
   }
   ReportUnusedFiles(names, folder, {KindBK, KindBU, KindFC, KindPR, KindTB}, options.quiet);
-  if (anyFailure) return kExitFailure;
-  if (!anyPacked) {
+  anyFailure = FinishCliOutput().AnyFailure() || anyFailure;
+  if (!anyPacked && !refused) {
     PrintOut(
         Words("{1}: nothing to pack: no edited picture in {2} changes a game file of it; nothing "
               "written\n",
               folder, options.fromDirectory));
-    return kExitNothingToPack;
+    return anyFailure ? kExitFailure : kExitNothingToPack;
   }
-  return kExitSuccess;
+  PrintFolderOutcome(options, judged, refused);
+  return anyFailure ? kExitFailure : kExitSuccess;
 }
 
 }  // namespace
@@ -421,17 +572,5 @@ int PackFolder(const CliOptions& options) {
 int RunPackCommand(const CliOptions& options) {
   InstallCancelHandlers();
   if (IsDirectory(options.files[0])) return PackFolder(options);
-  const std::string& gamePath = options.files[0];
-  if (!CheckEditsDirectory(options) || !CheckNewFile(options, gamePath, options.outputFile)) {
-    return kExitFailure;
-  }
-  EditNames names;
-  if (!ReadEditNames(options, names)) return kExitFailure;
-  if (!options.dryRun) RemoveLeftTemporaries(FolderOf(options.outputFile), options.quiet);
-  FileKind kind = KindUnknown;
-  const int status = PackGameFileAt(options, gamePath, options.outputFile, names, kind);
-  if (kind != KindUnknown && !CliInterrupted()) {
-    ReportUnusedFiles(names, gamePath, {kind}, options.quiet);
-  }
-  return status;
+  return PackOneFile(options);
 }

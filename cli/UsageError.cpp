@@ -24,6 +24,7 @@ std::string UsageErrorText(const UsageError& e) {
       return Words("option '--{1}' doesn't allow an argument", e.text);
     case UsageErrorCode::OutputNameEmpty: return Words("option -o (--output) needs a name");
     case UsageErrorCode::FromFolderEmpty: return Words("option --from needs a folder");
+    case UsageErrorCode::ShowFolderEmpty: return Words("option --show needs a folder");
     case UsageErrorCode::FormatUnknown:
       return Words("invalid format '{1}': it is bmp or png", e.text);
     case UsageErrorCode::ColourInvalid:
@@ -45,6 +46,8 @@ std::string UsageErrorText(const UsageError& e) {
       return Words("sheet needs -o SHEET.png, the file to write (or - for standard output)");
     case UsageErrorCode::SheetNotPng:
       return Words("the sheet is a PNG file: its name must end in .png, not '{1}'", e.text);
+    case UsageErrorCode::MaskWithoutOutput:
+      return Words("mask needs -o DIR, the folder to write the masks into");
   }
   return {};
 }

@@ -21,6 +21,7 @@ enum class UsageErrorCode {
   LongOptionTakesNoValue,  // text: the option's name, without "--"
   OutputNameEmpty,         // -o (--output) given an empty name
   FromFolderEmpty,         // --from given an empty name
+  ShowFolderEmpty,         // --show given an empty name
   FormatUnknown,           // text: the value of --format
   ColourInvalid,           // text: the value of --background
   NoInputFile,             // convert or list without a file
@@ -32,6 +33,7 @@ enum class UsageErrorCode {
   SheetTakesOneGameFile,   // count: the files given
   SheetWithoutOutput,      // sheet without -o
   SheetNotPng,             // text: the name given to -o, which does not end in .png
+  MaskWithoutOutput,       // mask without -o
 };
 
 struct UsageError {

@@ -11,6 +11,7 @@
 #include "cli/ConvertCommand.h"
 #include "cli/ExitStatus.h"
 #include "cli/ListCommand.h"
+#include "cli/MaskCommand.h"
 #include "cli/PackCommand.h"
 #include "cli/SheetCommand.h"
 #include "core/Words.h"
@@ -26,6 +27,7 @@ int RunCommand(const CliOptions& options) {
     case CliCommand::List: return RunListCommand(options);
     case CliCommand::Pack: return RunPackCommand(options);
     case CliCommand::Sheet: return RunSheetCommand(options);
+    case CliCommand::Mask: return RunMaskCommand(options);
   }
   return kExitUsage;
 }

@@ -24,5 +24,10 @@ struct EditJudgement {
   Palette palette{};             // its palette from now on; its first colorCount entries count
   std::size_t mappedPixels = 0;  // pixels given the nearest colour of the palette
   bool tableReplaces = false;    // --palette: the file's table is to replace the palette
-  bool mayRetile = false;        // --retile: a sprite whose tiles cannot show it gets new ones
+  std::vector<uint8_t> outsidePalette;  // ColourOutsidePalette: for each pixel 1 where its colour
+                                        // is none of the palette's, else 0, and indexes holds
+                                        // the indexes of the others
+  std::vector<uint8_t> editColours;     // JudgeOptions::show: the edit's own colours, blue,
+                                        // green, red and alpha a pixel (EditColours)
+  bool mayRetile = false;  // --retile: a sprite whose tiles cannot show it gets new ones
 };

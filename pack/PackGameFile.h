@@ -28,9 +28,12 @@ struct PackOutcome {
 // (StorePalettes), then the pixels (StorePixels, which puts each package's chunks where its
 // container has room, and RetileSprites, the sprites that --retile gives new tiles), and the new
 // file is walked by the converter's own walk and checked picture by picture against what it must
-// give (VerifyPacked). The changes are put over the game file's bytes (ChangedGameFile), never
-// over a copy of it, and given back only when every picture comes out as promised; every byte that
-// no rebuilt picture takes stays as it was.
+// give (VerifyPacked). A picture refused while it is stored keeps its place: the others are stored
+// again without it, so that their reports say what the pack without the refused edits does. Each
+// report says how many pixels its edit changes, and with GivenPicture's options.show carries the
+// changes picture (DrawChanges). The changes are put over the game file's bytes
+// (ChangedGameFile), never over a copy of it, and given back only when every picture comes out as
+// promised; every byte that no rebuilt picture takes stays as it was.
 // file: the game file; catalog: CatalogGameFile of it, keeping the pixels of every picture given;
 // given: at most one edit per picture; stop: asked between the steps, the packages and the
 // pictures of the check, null for a pack that is not to be stopped (the command line stops on an

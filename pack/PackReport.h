@@ -88,11 +88,13 @@ struct Refusal {
   uint32_t value = 0;  // an index or a palette entry, as the code says
   uint32_t alpha = 0;
   int32_t colorCount = 0;
-  PaletteEntry colour{};    // a pixel's colour
-  bool alphaGiven = false;  // the file has alpha: the colour's alpha counts
-  std::size_t count = 0;    // pixels
-  bool fromTable = false;   // ColourOutsidePalette: the colours came through the file's table
-  std::size_t stored = 0;   // bytes that the file stores for the picture
+  PaletteEntry colour{};      // a pixel's colour
+  bool alphaGiven = false;    // the file has alpha: the colour's alpha counts
+  std::size_t count = 0;      // pixels
+  bool fromTable = false;     // ColourOutsidePalette: the colours came through the file's table
+  bool paletteAsked = false;  // ColourOutsidePalette: --palette was given, for a file that has no
+                              // colour table (a truecolour one)
+  std::size_t stored = 0;     // bytes that the file stores for the picture
   std::vector<PixelSpot> alsoAt = {};  // conflicts after the first, the first few of them
   std::size_t needed = 0;              // bytes
   std::size_t room = 0;                // bytes
@@ -134,6 +136,17 @@ struct StoredPixels {
 struct LeftoverChange {
   int32_t picture = -1;    // its number (CatalogPicture::index)
   std::size_t pixels = 0;  // how many of its pixels change as convert shows them
+  int32_t shownBy = -1;    // the picture whose new bytes those pixels show, an index in
+                           // GameCatalog::pictures (-1: none is known)
+};
+
+// The smallest box that holds some pixels: its leftmost and rightmost columns and its top and
+// bottom rows, all of them in it.
+struct PixelBox {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = -1;
+  int32_t bottom = -1;
 };
 
 enum class PackVerdict {
@@ -155,6 +168,11 @@ struct PictureReport {
   std::vector<LeftoverChange> leftoverChanges;  // Rebuilt: the later pictures that show it
   Retiling retiling;                            // Rebuilt: the sprite's new tiling, if any
   Refusal refusal;                              // Refused: why
+  std::size_t changedPixels = 0;    // pixels whose colour index or colour the edit changes, where
+                                    // it could be compared with the picture...
+  PixelBox changedBox;              // ...and the box that holds them
+  std::vector<uint8_t> changesPng;  // GivenPicture::show: the changes picture of the edit as a PNG
+                                    // file (DrawChanges); empty when it cannot be drawn
 };
 
 enum class CheckCode {
@@ -182,9 +200,15 @@ struct CheckProblem {
 // the other picture concerned.
 std::string RefusalText(const Refusal& refusal, FileKind kind);
 
-// What the report of a picture says after its verdict: why it was refused, where its new data
-// went, or that its original bytes are kept; with the pixels mapped to the nearest colour.
-std::string ReportDetail(const PictureReport& report, FileKind kind);
+// How a report speaks of what packing does: of what it did (the file is written), or of what it
+// would do (a dry run, or nothing written since a picture was refused).
+enum class ReportMood { Done, WouldBe };
+
+// What the report of a picture says after its verdict: why it was refused, how many pixels the edit
+// changes and where, where its new data went, or that its original bytes are kept; with the pixels
+// mapped to the nearest colour.
+std::string ReportDetail(const PictureReport& report, FileKind kind,
+                         ReportMood mood = ReportMood::Done);
 
 // The words of a problem of the check, as a line.
 std::string CheckProblemText(const CheckProblem& problem, FileKind kind);

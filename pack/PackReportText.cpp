@@ -56,29 +56,53 @@ std::string ChunksText(const StoredPixels& stored) {
   return Words("{1} of {2} chunks compressed anew", stored.compressed, stored.chunkCount);
 }
 
-std::string StoredText(const StoredPixels& stored) {
-  if (stored.place == PixelPlace::Raw) return Words("pixels stored anew, in place");
+std::string StoredText(const StoredPixels& stored, ReportMood mood) {
+  const bool would = mood == ReportMood::WouldBe;
+  if (stored.place == PixelPlace::Raw) {
+    return would ? Words("pixels would be stored anew, in place")
+                 : Words("pixels stored anew, in place");
+  }
   const std::string chunks = ChunksText(stored);
   const std::string data =
       Words("chunk data of {1} bytes (was {2})", stored.dataBytes, stored.wasDataBytes);
   if (stored.place == PixelPlace::InPlace) {
-    return Words("pixels stored anew: {1}, {2}, in place", chunks, data);
+    return would ? Words("pixels would be stored anew: {1}, {2}, in place", chunks, data)
+                 : Words("pixels stored anew: {1}, {2}, in place", chunks, data);
   }
   const std::string package =
       Words("package of {1} bytes (was {2})", stored.packageBytes, stored.wasPackageBytes);
   if (stored.place == PixelPlace::EntryInPlace) {
-    return Words("pixels stored anew: {1}, {2}, {3} written in place", chunks, data, package);
+    return would
+               ? Words("pixels would be stored anew: {1}, {2}, {3} would be written in place",
+                       chunks, data, package)
+               : Words("pixels stored anew: {1}, {2}, {3} written in place", chunks, data, package);
   }
   if (stored.sharedPlace) {
-    return Words(
-        "pixels stored anew: {1}, {2}, {3} moved to offset {4} (another entry shares its old "
-        "place)",
-        chunks, data, package, Hex(stored.movedTo));
+    return would ? Words(
+                       "pixels would be stored anew: {1}, {2}, {3} would be moved to offset {4} "
+                       "(another entry shares its old place)",
+                       chunks, data, package, Hex(stored.movedTo))
+                 : Words(
+                       "pixels stored anew: {1}, {2}, {3} moved to offset {4} (another entry "
+                       "shares its old place)",
+                       chunks, data, package, Hex(stored.movedTo));
   }
-  return Words(
-      "pixels stored anew: {1}, {2}, {3} moved to offset {4} (it does not fit before the next "
-      "entry)",
-      chunks, data, package, Hex(stored.movedTo));
+  return would ? Words(
+                     "pixels would be stored anew: {1}, {2}, {3} would be moved to offset {4} (it "
+                     "does not fit before the next entry)",
+                     chunks, data, package, Hex(stored.movedTo))
+               : Words(
+                     "pixels stored anew: {1}, {2}, {3} moved to offset {4} (it does not fit "
+                     "before the next entry)",
+                     chunks, data, package, Hex(stored.movedTo));
+}
+
+// How many pixels the edit changes, and the box that holds them: an editor that rewrote the
+// whole picture shows itself here.
+std::string ChangedPixelsText(const PictureReport& report) {
+  const PixelBox& box = report.changedBox;
+  return Words("{1} pixels changed in {2}-{3}", report.changedPixels, Pixel(box.left, box.top),
+               Pixel(box.right, box.bottom));
 }
 
 // The conflicts after a refusal's first, where there are more: how many in all, and the first few
@@ -117,6 +141,25 @@ std::string WithMoreConflicts(const Refusal& r, const std::string& first) {
 std::string ColourOutsideText(const Refusal& r) {
   const std::string pixel = Pixel(r.x, r.y);
   const std::string colour = ColourText(r.colour, r.alphaGiven);
+  if (r.paletteAsked) {
+    // --palette stores an indexed file's own table: this file has none to store.
+    const std::string first =
+        r.count == 1
+            ? Words(
+                  "its pixel {1} is {2}, which is no colour of the picture's palette, and it is "
+                  "the only such pixel",
+                  pixel, colour)
+            : Words(
+                  "its pixel {1} is {2}, which is no colour of the picture's palette, and {3} "
+                  "pixels in all are of colours outside it",
+                  pixel, colour, r.count);
+    return Words(
+        "{1}: --palette needs an indexed file (a PNG of a palette, an 8-bit or 4-bit BMP), whose "
+        "colour table it stores, and this file has a colour for each pixel instead: save it "
+        "indexed, paint with the palette's colours, or pack with --nearest to give such pixels "
+        "the nearest colour of the palette",
+        first);
+  }
   if (r.count == 1) {
     if (r.fromTable) {
       return Words(
@@ -148,16 +191,28 @@ std::string ColourOutsideText(const Refusal& r) {
 }
 
 std::string NoUnusedSpaceText(const Refusal& r) {
+  // What the archive calls unused, and its largest span.
+  const std::string unused = Words(
+      "unused space is bytes outside every entry that are zero, from a 2048-byte boundary on "
+      "(bytes outside the entries that are not zero are kept, since the game may read them), and "
+      "the largest span of it holds {1} bytes, {2} too few",
+      r.largest, ByteCount(r.needed - r.largest));
   if (r.room == 0) {
     return Words(
         "its new package, {1} bytes, another entry shares its place, and the archive has no "
-        "unused space that large (the largest holds {2} bytes, {3} too few)",
-        r.needed, r.largest, ByteCount(r.needed - r.largest));
+        "unused space that large: {2}",
+        r.needed, unused);
   }
   return Words(
       "its new package, {1} bytes, is {2} over the {3} bytes that it has room for where it lies, "
-      "and the archive has no unused space that large (the largest holds {4} bytes, {5} too few)",
-      r.needed, ByteCount(r.needed - r.room), r.room, r.largest, ByteCount(r.needed - r.largest));
+      "and the archive has no unused space that large: {4}",
+      r.needed, ByteCount(r.needed - r.room), r.room, unused);
+}
+
+// Whether a refusal is for room: the new data do not fit.
+bool RefusedForRoom(RefusalCode code) {
+  return code == RefusalCode::NoRoomInPlace || code == RefusalCode::PackageTooLarge ||
+         code == RefusalCode::NoUnusedSpace;
 }
 
 // A refusal that a new tiling would lift, and the option that gives one.
@@ -192,16 +247,32 @@ std::string NoTilingText(const Refusal& r) {
       r.value, nearest.tiles, nearest.tileWidth, nearest.tileHeight);
 }
 
-// What a new tiling made of the sprite: its tiles and their size, the sheet's rows, and the room
-// that its data had.
-std::string RetilingText(const Retiling& t) {
+// What a new tiling made of the sprite, or would make: its tiles and their size, the sheet's rows,
+// and the room that its data had.
+std::string RetilingText(const Retiling& t, ReportMood mood) {
+  const bool would = mood == ReportMood::WouldBe;
   if (t.tileWidth != t.wasTileWidth || t.tileHeight != t.wasTileHeight) {
+    if (would) {
+      return Words(
+          "would be re-tiled with the tile size of other records of the file, as its own {1} x {2} "
+          "gives no tiling that fits: {3} tiles of {4} x {5} (was {6}) in {7} sheet rows (was "
+          "{8}), "
+          "with room for {9} bytes of chunk data",
+          t.wasTileWidth, t.wasTileHeight, t.tiles, t.tileWidth, t.tileHeight, t.wasTiles,
+          t.sheetRows, t.wasSheetRows, t.room);
+    }
     return Words(
         "re-tiled with the tile size of other records of the file, as its own {1} x {2} gives no "
         "tiling that fits: {3} tiles of {4} x {5} (was {6}) in {7} sheet rows (was {8}), with room "
         "for {9} bytes of chunk data",
         t.wasTileWidth, t.wasTileHeight, t.tiles, t.tileWidth, t.tileHeight, t.wasTiles,
         t.sheetRows, t.wasSheetRows, t.room);
+  }
+  if (would) {
+    return Words(
+        "would be re-tiled: {1} tiles of {2} x {3} (was {4}) in {5} sheet rows (was {6}), with "
+        "room for {7} bytes of chunk data",
+        t.tiles, t.tileWidth, t.tileHeight, t.wasTiles, t.sheetRows, t.wasSheetRows, t.room);
   }
   return Words(
       "re-tiled: {1} tiles of {2} x {3} (was {4}) in {5} sheet rows (was {6}), with room for {7} "
@@ -267,6 +338,13 @@ std::string RefusalText(const Refusal& r, FileKind kind) {
                    "have the same colour",
                    Pixel(r.x, r.y), Pixel(r.otherX, r.otherY))));
     case RefusalCode::PixelPastStoredBytes:
+      if (r.stored == 0) {
+        return WithMoreConflicts(
+            r, Words("pixel {1} is one of a picture for which the game file stores no bytes at "
+                     "all (the converter shows what an earlier picture left there), so it must "
+                     "stay as it was",
+                     Pixel(r.x, r.y)));
+      }
       return WithMoreConflicts(
           r, Words("pixel {1} lies past the {2} bytes that the game file stores for this "
                    "picture (the converter shows what an earlier picture left there), so it "
@@ -311,11 +389,20 @@ std::string RefusalText(const Refusal& r, FileKind kind) {
   return Words("it cannot be put back");
 }
 
-std::string ReportDetail(const PictureReport& report, FileKind kind) {
-  if (report.verdict == PackVerdict::Refused) return RefusalText(report.refusal, kind);
+std::string ReportDetail(const PictureReport& report, FileKind kind, ReportMood mood) {
+  const bool would = mood == ReportMood::WouldBe;
+  if (report.verdict == PackVerdict::Refused) {
+    const std::string why = RefusalText(report.refusal, kind);
+    if (!RefusedForRoom(report.refusal.code) || report.changedPixels == 0) return why;
+    return Clauses(why, ChangedPixelsText(report));
+  }
   std::vector<std::string> clauses;
   if (report.verdict == PackVerdict::Unchanged) {
-    clauses.push_back(Words("its original bytes are kept"));
+    clauses.push_back(would ? Words("its original bytes would be kept")
+                            : Words("its original bytes are kept"));
+  }
+  if (report.verdict == PackVerdict::Rebuilt && report.changedPixels > 0) {
+    clauses.push_back(ChangedPixelsText(report));
   }
   if (report.mappedPixels > 0) {
     clauses.push_back(
@@ -326,17 +413,30 @@ std::string ReportDetail(const PictureReport& report, FileKind kind) {
     for (const int32_t sharer : report.paletteSharers) {
       sharers.push_back(Words("{1}'s", PictureName(kindPrefixTable[kind], sharer)));
     }
-    clauses.push_back(sharers.empty() ? Words("palette stored anew")
-                                      : Words("palette stored anew (its colour table is also {1})",
-                                              JoinWords(sharers, Translated("{1}, {2}"))));
+    const std::string list = JoinWords(sharers, Translated("{1}, {2}"));
+    if (would) {
+      clauses.push_back(
+          sharers.empty()
+              ? Words("palette would be stored anew")
+              : Words("palette would be stored anew (its colour table is also {1})", list));
+    } else {
+      clauses.push_back(sharers.empty()
+                            ? Words("palette stored anew")
+                            : Words("palette stored anew (its colour table is also {1})", list));
+    }
   }
-  if (report.retiling.retiled) clauses.push_back(RetilingText(report.retiling));
-  if (report.stored.place != PixelPlace::None) clauses.push_back(StoredText(report.stored));
+  if (report.retiling.retiled) clauses.push_back(RetilingText(report.retiling, mood));
+  if (report.stored.place != PixelPlace::None) clauses.push_back(StoredText(report.stored, mood));
   for (const LeftoverChange& change : report.leftoverChanges) {
-    clauses.push_back(Words(
-        "{1} shows what it leaves in the pixel buffer: {2} of its pixels change as convert shows "
-        "them, and the bytes that the file stores for it stay as they are",
-        PictureName(kindPrefixTable[kind], change.picture), change.pixels));
+    clauses.push_back(
+        would ? Words("{1} shows what it leaves in the pixel buffer: {2} of its pixels would "
+                      "change as convert shows them, and the bytes that the file stores for it "
+                      "would stay as they are",
+                      PictureName(kindPrefixTable[kind], change.picture), change.pixels)
+              : Words("{1} shows what it leaves in the pixel buffer: {2} of its pixels change as "
+                      "convert shows them, and the bytes that the file stores for it stay as they "
+                      "are",
+                      PictureName(kindPrefixTable[kind], change.picture), change.pixels));
   }
   return JoinWords(clauses, Translated("{1}; {2}"));
 }

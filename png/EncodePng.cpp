@@ -36,6 +36,10 @@ bool Encode(const PngPicture& picture, const PngTables& tables, SinkOf* out) {
     return false;
   }
   png_set_write_fn(png, out, PutBytes, FlushNothing);
+  if (picture.quick) {
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  }
   const bool indexed = picture.colourType == PngColourType::Palette;
   png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth,
                indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,

@@ -17,8 +17,9 @@ namespace {
 
 class CatalogSink final : public PictureSink {
  public:
-  CatalogSink(const GameFileSource& file, GameCatalog& catalog, CancelQuery* cancel)
-      : file_(file), catalog_(catalog), cancel_(cancel) {}
+  CatalogSink(const GameFileSource& file, GameCatalog& catalog, CancelQuery* cancel,
+              CatalogObserver* observer)
+      : file_(file), catalog_(catalog), cancel_(cancel), observer_(observer) {}
 
   bool Cancelled() override {
     if (cancel_ != nullptr && cancel_->Cancelled()) catalog_.cancelled = true;
@@ -39,16 +40,21 @@ class CatalogSink final : public PictureSink {
     if (walked.package != nullptr) picture.package = AddPackage(walked);
     if (walked.layout != nullptr) AddTileSize(walked.layout);
     SetPixels(picture, walked);
-    catalog_.pictures.push_back(std::move(picture));
+    Add(std::move(picture));
   }
 
   void Skipped(int32_t index, Fault fault) override {
     CatalogPicture picture = NewPicture(index, 256);
     picture.fault = fault;
-    catalog_.pictures.push_back(std::move(picture));
+    Add(std::move(picture));
   }
 
  private:
+  void Add(CatalogPicture picture) {
+    catalog_.pictures.push_back(std::move(picture));
+    if (observer_ != nullptr) observer_->Catalogued(catalog_, catalog_.pictures.size() - 1);
+  }
+
   static CatalogPicture NewPicture(int32_t index, int32_t colorCount) {
     CatalogPicture picture{};
     picture.index = index;
@@ -137,9 +143,9 @@ class CatalogSink final : public PictureSink {
       }
       package.decoded.assign(walked.decoded.begin() + static_cast<std::ptrdiff_t>(kept),
                              walked.decoded.end());
-      if (walked.layout != nullptr)
-        package.layout.assign(walked.layout, walked.layout + kLayoutSize);
     }
+    // Every sprite's layout, a kilobyte a record: it tells which of its pixels an edit can change.
+    if (walked.layout != nullptr) package.layout.assign(walked.layout, walked.layout + kLayoutSize);
     packages.push_back(std::move(package));
     return static_cast<int32_t>(packages.size() - 1);
   }
@@ -169,17 +175,18 @@ class CatalogSink final : public PictureSink {
   const GameFileSource& file_;
   GameCatalog& catalog_;
   CancelQuery* cancel_;
+  CatalogObserver* observer_;
   std::vector<uint8_t> unpacked_;  // a 16-colour picture's indexes, one per pixel
 };
 
 GameCatalog Catalog(const GameFileSource& file, const std::set<int32_t>& keepPixels, bool keepEvery,
-                    CancelQuery* cancel) {
+                    CancelQuery* cancel, CatalogObserver* observer) {
   GameCatalog catalog;
   catalog.kind = KindOfSize(static_cast<int64_t>(file.Size()));
   catalog.pixelsKept = keepPixels;
   catalog.everyPixelKept = keepEvery;
   OwnWalkBuffers buffers;
-  CatalogSink sink(file, catalog, cancel);
+  CatalogSink sink(file, catalog, cancel, observer);
   WalkGameFile(catalog.kind, file, buffers.Buffers(), sink);
   return catalog;
 }
@@ -187,12 +194,12 @@ GameCatalog Catalog(const GameFileSource& file, const std::set<int32_t>& keepPix
 }  // namespace
 
 GameCatalog CatalogGameFile(const GameFileSource& file, const std::set<int32_t>& keepPixels,
-                            CancelQuery* cancel) {
-  return Catalog(file, keepPixels, false, cancel);
+                            CancelQuery* cancel, CatalogObserver* observer) {
+  return Catalog(file, keepPixels, false, cancel, observer);
 }
 
 GameCatalog CatalogGameFile(std::span<const uint8_t> file) {
-  return Catalog(GameFileInMemory(file), {}, true, nullptr);
+  return Catalog(GameFileInMemory(file), {}, true, nullptr, nullptr);
 }
 
 std::vector<uint8_t> DecodedBytes(const GameCatalog& catalog, const CatalogPackage& package) {

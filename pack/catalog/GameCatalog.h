@@ -52,7 +52,7 @@ struct CatalogPackage {
                                   // a one-picture package whose output begins with its picture's
                                   // pixels (pixelsFirst), only the bytes past them (DecodedBytes)
   int32_t pixelsFirst = -1;       // that picture, an index in GameCatalog::pictures; else -1
-  std::vector<uint8_t> layout;    // a sprite record's layout header, kept with decoded
+  std::vector<uint8_t> layout;    // a sprite record's layout header, always kept
 };
 
 // The size of a sprite layout's tiles.
@@ -96,13 +96,27 @@ struct GameCatalog {
   bool KeepsPixelsOf(int32_t index) const;  // whether picture number index keeps its pixels
 };
 
+// Told of each picture as the walk catalogues it, so that work on the pictures may go on while the
+// walk does (the masks of v4conv mask).
+class CatalogObserver {
+ public:
+  // The picture at index picture of catalog.pictures was catalogued, sound or skipped (its
+  // package, if any, with it). Called on the walk's thread, which goes on once it returns; the
+  // catalog grows after it, so what is to be read later is to be copied now.
+  virtual void Catalogued(const GameCatalog& catalog, std::size_t picture) = 0;
+
+ protected:
+  ~CatalogObserver() = default;
+};
+
 // Walks a whole game file, recognised by its exact size; an unknown size gives KindUnknown and no
 // pictures. keepPixels: the numbers (CatalogPicture::index) of the pictures whose colour indexes,
 // and the decoded bytes of whose packages, are kept. cancel: asked between chunks and pictures;
-// null for a walk that is not to be stopped. A source whose reads fail gives pictures skipped for
-// ShortRead; its caller asks the source whether it failed.
+// null for a walk that is not to be stopped. observer: told of each picture; null for none. A
+// source whose reads fail gives pictures skipped for ShortRead; its caller asks the source whether
+// it failed.
 GameCatalog CatalogGameFile(const GameFileSource& file, const std::set<int32_t>& keepPixels,
-                            CancelQuery* cancel = nullptr);
+                            CancelQuery* cancel = nullptr, CatalogObserver* observer = nullptr);
 
 // The same of a game file held in memory, with every picture's colour indexes kept.
 GameCatalog CatalogGameFile(std::span<const uint8_t> file);

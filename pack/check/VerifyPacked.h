@@ -29,5 +29,6 @@ std::vector<CheckProblem> VerifyPacked(const GameCatalog& original, const GameCa
                                        const std::vector<PromisedPicture>& promised);
 
 // The pictures of original that show leftovers whose leftover pixels come out otherwise in packed
-// (both keep the indexes of such pictures), with how many of them.
+// (both keep the indexes of such pictures), with how many of them, by the picture whose bytes they
+// show: the last picture before it whose package decoded that far into the pixel buffer.
 std::vector<LeftoverChange> LeftoverChanges(const GameCatalog& original, const GameCatalog& packed);

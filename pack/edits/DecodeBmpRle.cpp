@@ -1,12 +1,17 @@
 #include "pack/edits/DecodeBmpRle.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 // Where the next pixel goes: column x of stored row r (0 the bottom row). Once r reaches height,
-// every row has ended and only the end of the bitmap may follow.
+// every row has ended and only the end of the bitmap may follow. Past the width lies the row's
+// padding, up to paddedWidth: its pixels are dropped.
 struct RleCursor {
   uint32_t width;
   uint32_t height;
+  uint32_t paddedWidth;
   uint32_t x = 0;
   uint32_t r = 0;
 
@@ -16,21 +21,31 @@ struct RleCursor {
             .x = static_cast<int32_t>(x),
             .y = static_cast<int32_t>(height) - 1 - static_cast<int32_t>(r)};
   }
-  // Refuses a run of count pixels that does not fit the cursor's row.
+  // Refuses a run of count pixels that does not fit the cursor's row with its padding: editors
+  // write a row's padding as a run past its end (ImageMagick, for widths that are not a multiple
+  // of 4), and readers drop those pixels.
   ReadProblem CheckRun(uint32_t count) const {
     if (r >= height) return {.code = ReadProblemCode::BmpRlePastPicture};
-    if (count > width - x) return At(ReadProblemCode::BmpRlePastRow);
+    if (count > paddedWidth - x) return At(ReadProblemCode::BmpRlePastRow);
     return {};
   }
 };
+
+// A row's pixels with its padding to a whole number of 4-byte words, as an uncompressed row of
+// bitCount bits a pixel would take.
+uint32_t PaddedWidth(uint32_t width, uint32_t bitCount) {
+  const uint64_t rowBytes = (uint64_t{width} * bitCount + 31) / 32 * 4;
+  return static_cast<uint32_t>(std::min<uint64_t>(rowBytes * 8 / bitCount, UINT32_MAX));
+}
 
 }  // namespace
 
 ReadProblem DecodeBmpRle(std::span<const uint8_t> data, uint32_t width, uint32_t height,
                          uint32_t bitCount, uint8_t* indexes) {
   const bool four = bitCount == 4;
-  RleCursor cursor{width, height};
+  RleCursor cursor{width, height, PaddedWidth(width, bitCount)};
   const auto put = [&](uint32_t pixel, uint8_t index) {
+    if (cursor.x + pixel >= width) return;  // the row's padding
     indexes[static_cast<std::size_t>(height - 1 - cursor.r) * width + cursor.x + pixel] = index;
   };
   std::size_t at = 0;
@@ -65,7 +80,7 @@ ReadProblem DecodeBmpRle(std::span<const uint8_t> data, uint32_t width, uint32_t
       const uint8_t right = data[at];
       const uint8_t up = data[at + 1];
       if (cursor.r >= height) return {.code = ReadProblemCode::BmpRlePastPicture};
-      if (right > width - cursor.x || up > height - cursor.r) {
+      if (cursor.x > width || right > width - cursor.x || up > height - cursor.r) {
         return cursor.At(ReadProblemCode::BmpRleDeltaOutside);
       }
       at += 2;

@@ -4,6 +4,7 @@
 
 #include "decode/DecodePalette.h"
 #include "output/Translucency.h"
+#include "pack/edits/EditColours.h"
 #include "pack/judge/MatchFlattened.h"
 #include "pack/judge/MatchPaletteColours.h"
 
@@ -34,7 +35,14 @@ EditJudgement WithIndexes(const CatalogPicture& original, std::vector<uint8_t> i
 EditJudgement JudgeColours(const CatalogPicture& original, std::span<const uint8_t> colours,
                            const ColourRules& rules) {
   PaletteMatch match = MatchPaletteColours(original, colours, rules);
-  if (match.refusal.code != RefusalCode::None) return Refuse(match.refusal);
+  if (match.refusal.code != RefusalCode::None) {
+    // Which pixels the palette lacks, and the indexes of the others: what the edit changes.
+    EditJudgement refused = Refuse(match.refusal);
+    refused.palette = original.palette;
+    refused.indexes = std::move(match.indexes);
+    refused.outsidePalette = std::move(match.outside);
+    return refused;
+  }
   return WithIndexes(original, std::move(match.indexes), match.mappedPixels);
 }
 
@@ -59,7 +67,11 @@ EditJudgement JudgeTruecolour(const CatalogPicture& original, const EditedPictur
     }
     rules.opaqueOnly = true;
   }
-  return JudgeColours(original, edit.truecolour, rules);
+  EditJudgement judgement = JudgeColours(original, edit.truecolour, rules);
+  // --palette stores an indexed file's own table, which this file has not.
+  judgement.refusal.paletteAsked =
+      options.replacePalette && judgement.refusal.code == RefusalCode::ColourOutsidePalette;
+  return judgement;
 }
 
 // Whether the file's table is the picture's palette, entry for entry, as far as the table goes:
@@ -142,10 +154,8 @@ EditJudgement JudgeIndexed(const CatalogPicture& original, EditedPicture& edit,
       {.alphaGiven = edit.alphaGiven, .mapToNearest = options.mapToNearest, .fromTable = true});
 }
 
-}  // namespace
-
-EditJudgement JudgeEdit(const CatalogPicture& original, EditedPicture edit,
-                        const JudgeOptions& options) {
+EditJudgement Judge(const CatalogPicture& original, EditedPicture edit,
+                    const JudgeOptions& options) {
   if (original.fault != Fault::None) {
     return Refuse({.code = RefusalCode::OriginalDamaged, .fault = original.fault});
   }
@@ -158,4 +168,15 @@ EditJudgement JudgeEdit(const CatalogPicture& original, EditedPicture edit,
   }
   if (edit.form == EditedForm::Truecolour) return JudgeTruecolour(original, edit, options);
   return JudgeIndexed(original, edit, options);
+}
+
+}  // namespace
+
+EditJudgement JudgeEdit(const CatalogPicture& original, EditedPicture edit,
+                        const JudgeOptions& options) {
+  std::vector<uint8_t> colours;
+  if (options.show) colours = EditColours(edit);
+  EditJudgement judgement = Judge(original, std::move(edit), options);
+  judgement.editColours = std::move(colours);
+  return judgement;
 }

@@ -15,6 +15,7 @@ struct JudgeOptions {
   bool replacePalette = false;  // --palette: an indexed file's table replaces the picture's palette
   bool retile = false;          // --retile: a sprite whose own tiles cannot show the edit is given
                                 // new ones
+  bool show = false;            // --show: keep the edit's own colours, for its changes picture
 };
 
 // Compares an edited picture with the picture it is to replace. Refused: the game file's picture is

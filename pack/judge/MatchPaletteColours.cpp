@@ -104,16 +104,20 @@ PaletteMatch MatchPaletteColours(const CatalogPicture& picture, std::span<const 
       match.indexes[p] = static_cast<uint8_t>(index);
       continue;
     }
-    if (outside++ == 0) firstOutside = p;
-    if (rules.mapToNearest) match.indexes[p] = palette.Nearest(pixel, original);
+    if (outside++ == 0) {
+      firstOutside = p;
+      match.outside.resize(picture.indexes.size());
+    }
+    match.outside[p] = 1;
+    match.indexes[p] = rules.mapToNearest ? palette.Nearest(pixel, original) : original;
   }
 
   if (rules.mapToNearest || outside == 0) {
     match.mappedPixels = outside;
+    match.outside.clear();
     return match;
   }
   const auto width = static_cast<std::size_t>(picture.width);
-  match.indexes.clear();
   const uint8_t* pixel = colours.data() + 4 * firstOutside;
   match.refusal = {.code = RefusalCode::ColourOutsidePalette,
                    .x = static_cast<int32_t>(firstOutside % width),

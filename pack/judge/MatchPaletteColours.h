@@ -19,9 +19,11 @@ struct ColourRules {
 };
 
 struct PaletteMatch {
-  std::vector<uint8_t> indexes;  // one colour index per pixel; empty when refused
+  std::vector<uint8_t> indexes;  // one colour index per pixel; refused, the original index of each
+                                 // pixel whose colour the palette lacks
   Refusal refusal;               // why the colours cannot be taken
   std::size_t mappedPixels = 0;  // mapToNearest: pixels of other colours given the nearest one
+  std::vector<uint8_t> outside;  // refused: 1 for each pixel whose colour the palette lacks, else 0
 };
 
 // Gives each pixel of an edit of picture, as colours (blue, green, red, alpha per pixel, top row

@@ -1,6 +1,7 @@
 #include "pack/store/StorePixels.h"
 
 #include <cassert>
+#include <map>
 #include <optional>
 
 #include "pack/catalog/GameFileBytes.h"
@@ -54,6 +55,22 @@ void Describe(Packing& packing, const std::vector<std::size_t>& reports, const C
   }
 }
 
+// The bytes of a package's chunks, each stored chunk once, without what lies between them: the
+// chunk data that a report counts.
+std::size_t ChunkBytes(const CatalogPackage& package) {
+  std::map<std::size_t, std::size_t> chunks;  // by offset, however many entries list one
+  for (const ChunkSite& chunk : package.chunks) chunks.emplace(chunk.offset, chunk.storedBytes);
+  std::size_t bytes = 0;
+  for (const auto& [offset, size] : chunks) bytes += size;
+  return bytes;
+}
+
+std::size_t ChunkBytes(const ChunkSet& set) {
+  std::size_t bytes = 0;
+  for (const ChunkSet::Stored& chunk : set.chunks) bytes += chunk.storedBytes;
+  return bytes;
+}
+
 // Where a candidate's data end in the file.
 std::size_t DataEnd(const Candidate& candidate) {
   return candidate.data.dataStart + candidate.data.bytes.size();
@@ -70,12 +87,10 @@ std::optional<Candidate> StoreInPlace(Packing& packing, ChunkContainer& containe
   const std::vector<uint8_t> storedData =
       ReadRange(packing.original, package.dataStart, package.dataEnd - package.dataStart);
   const std::size_t roomEnd = container.RoomEnd(package);
-  const StoredPixels was{.chunkCount = package.chunks.size(),
-                         .wasDataBytes = package.dataEnd - package.dataStart};
+  const StoredPixels was{.chunkCount = package.chunks.size(), .wasDataBytes = ChunkBytes(package)};
   std::optional<Candidate> smallest;
   // Gives back true once the candidate is stored.
   const auto tryCandidate = [&](Candidate candidate) {
-    candidate.stored.dataBytes = candidate.data.bytes.size();
     if (DataEnd(candidate) <= roomEnd) {
       Describe(packing, reports, candidate, container.PutInPlace(package, candidate.data));
       return true;
@@ -90,6 +105,7 @@ std::optional<Candidate> StoreInPlace(Packing& packing, ChunkContainer& containe
       stored.compressed = set.compressed;
       stored.chunkCount = set.chunks.size();
       stored.smallest = encoding != ChunkEncoding::Changed;
+      stored.dataBytes = ChunkBytes(set);
       if (tryCandidate({LayOutChunks(set, storedData, package, layout), stored})) {
         return std::nullopt;
       }
@@ -100,7 +116,9 @@ std::optional<Candidate> StoreInPlace(Packing& packing, ChunkContainer& containe
     stored.compressed = stored.chunkCount = 1;
     stored.smallest = true;
     stored.merged = package.chunks.size();
-    if (tryCandidate({MergeChunks(stream, package), stored})) return std::nullopt;
+    ChunkData merged = MergeChunks(stream, package);
+    stored.dataBytes = merged.bytes.size();
+    if (tryCandidate({std::move(merged), stored})) return std::nullopt;
   }
   return smallest;
 }

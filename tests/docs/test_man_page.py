@@ -18,7 +18,7 @@ import sys
 OPTION = re.compile(r"(?<![\w-])--?[a-z][a-z-]*(?![\w-])")
 
 
-COMMANDS = ("convert", "list", "pack", "sheet")
+COMMANDS = ("convert", "list", "pack", "sheet", "mask")
 
 # Each language: the locale v4conv runs in, the words that begin the help's synopsis lines, its
 # heading of the exit statuses, and the page's section of them.

@@ -736,7 +736,7 @@ class OutputsAreNoInputs(HostileTestCase):
             with self.subTest(output=output):
                 result = run_v4conv(["pack", game, "--from", edits, "-o",
                                      os.path.join(directory, output)])
-                self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
                 self.assertIn("is the game file itself", result.stderr)
                 self.assertEqual(snapshot(directory), before)
         # The folder form: -o the folder of the game files in another case.
@@ -748,7 +748,7 @@ class OutputsAreNoInputs(HostileTestCase):
             os.mkdir(upper)  # a folder of its own where case matters; the same folder elsewhere
         before = snapshot(directory)
         result = run_v4conv(["pack", folder, "--from", edits, "-o", upper])
-        self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
         self.assertIn("is the folder of the game files", result.stderr)
         self.assertEqual(snapshot(directory), before)
 
@@ -774,7 +774,7 @@ class OutputsAreNoInputs(HostileTestCase):
         before = snapshot(self.directory)
         result = run_v4conv(["pack", game, "--from", edits, "-o",
                              os.path.join(edits, "tb_000.bmp")])
-        self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
         self.assertIn("is the edited picture", result.stderr)
         self.assertEqual(snapshot(self.directory), before)
 
@@ -888,13 +888,16 @@ class OddOutputs(HostileTestCase):
     def test_pack_into_a_folder_name_says_so(self):
         folder = os.path.join(self.directory, "adir")
         os.mkdir(folder)
-        for output in (folder, folder + "/", os.path.join(self.directory, "missing") + "/"):
+        missing = os.path.join(self.directory, "missing")
+        for output, said in ((folder, "it is a folder"), (folder + "/", "it is a folder"),
+                             (missing + "/", "the folder %s does not exist" % missing)):
             with self.subTest(output=output):
                 result = run_v4conv(["pack", self.gamefile, "--from", self.edits, "-o", output])
                 self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
-                self.assertIn("names a folder: name the new game file", result.stderr)
+                self.assertIn("cannot write %s: %s" % (output, said), result.stderr)
                 self.assertNotIn("Directory not empty", result.stderr)
                 self.assertEqual(os.listdir(folder), [])
+                self.assertFalse(os.path.exists(missing))
 
     def test_pack_refuses_a_file_the_user_may_not_write(self):
         prefix = as_nobody()
@@ -1217,19 +1220,14 @@ class SmallerPoints(HostileTestCase):
                          ["300 files named like pictures are not used: %s has no pictures of "
                           "their names (without -q, each is named)" % self.gamefile])
 
-    def test_fifos_and_devices_among_the_edits_are_named_with_v_and_counted_otherwise(self):
+    def test_a_fifo_among_the_edits_named_like_a_picture_is_named_without_waiting(self):
         self.put_edit("TB_000.BMP", bmp_with_one_pixel_changed(self.sound.written["TB_000.BMP"]))
         os.mkfifo(os.path.join(self.edits, "TB_001.BMP"))
         os.mkfifo(os.path.join(self.edits, "notes"))
         result = self.pack("--dry-run")
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertIn("%s: 2 entries passed over, which are not regular files (-v names them)\n"
-                      % self.edits, result.stdout)
-        verbose = self.pack("--dry-run", "-v")
-        for name in ("TB_001.BMP", "notes"):
-            self.assertIn("%s/%s: passed over: it is not a regular file\n" % (self.edits, name),
-                          verbose.stdout)
-        self.assertNotIn("entries passed over", verbose.stdout)
+        self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+        self.assertRegex(result.stdout, r"(?m)^TB_001\.BMP: refused: .*it is not a regular file")
+        self.assertNotIn("notes", result.stdout + result.stderr)
 
     def test_list_prints_no_table_for_an_input_it_cannot_read(self):
         missing = os.path.join(self.directory, "missing.bin")

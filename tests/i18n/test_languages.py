@@ -148,6 +148,23 @@ class Languages(unittest.TestCase):
         os.mkdir(f["GAMEDIR"])
         shutil.copyfile(sample("PR.BIN"), os.path.join(f["GAMEDIR"], "PR.BIN"))
         shutil.copyfile(sample("TB.BIN"), os.path.join(f["GAMEDIR"], "TB.BIN"))
+        # A folder's edits of which one is refused (PR_008, of another size) and one would be
+        # rebuilt (TB_002): nothing is written; and a sprite retouched under no tile.
+        mixed = os.path.join(root, "mixed")
+        os.mkdir(mixed)
+        shutil.copyfile(os.path.join(edits, "PR_008.png"), os.path.join(mixed, "PR_008.png"))
+        subprocess.run([V4CONV, "convert", "-q", "-f", "png", "-o", mixed, sample("TB.BIN"),
+                        sample("BU.BIN")], check=True, env=dict(BASE_ENVIRONMENT, **ENGLISH))
+        for name in os.listdir(mixed):
+            if name not in ("PR_008.png", "TB_002.png", "BU_000.png"):
+                os.remove(os.path.join(mixed, name))
+        for name, xy, index in (("TB_002.png", (3, 3), 9), ("BU_000.png", (0, 0), 9)):
+            with Image.open(os.path.join(mixed, name)) as im:
+                im.load()
+                im.putpixel(xy, index)
+                im.save(os.path.join(mixed, name), **(
+                    {"transparency": im.info["transparency"]} if "transparency" in im.info else {}))
+        f["MIXED"] = mixed
         return f
 
     def cases(self):
@@ -172,7 +189,15 @@ class Languages(unittest.TestCase):
             (2, ["pack", "@PR", "--from", "@EDITS", "-o", "@OUT/PR.BIN", "-v"]),
             (2, ["pack", "@PR", "--from", "@EDITS", "--dry-run", "--nearest"]),
             (2, ["pack", "@PR", "--from", "@NOTES", "-o", "@OUT/PR.BIN"]),
-            (2, ["pack", "@PR", "--from", "@GOOD", "-o", "@PR"]),
+            (1, ["pack", "@PR", "--from", "@GOOD", "-o", "@PR"]),
+            (1, ["pack", "@GAMEDIR", "--from", "@GOOD", "-o", "@GAMEDIR"]),
+            (2, ["pack", "@PR", "--from", "@GOOD", "-o", "@OUT"]),
+            (2, ["pack", "@PR", "--from", "@GOOD", "-o", "@OUT/none/PR.BIN"]),
+            (2, ["pack", "@GAMEDIR", "--from", "@MIXED", "-o", "@OUT", "--show", "@OUT"]),
+            (2, ["pack", "@GAMEDIR", "--from", "@MIXED", "--dry-run"]),
+            (2, ["pack", "@BU", "--from", "@MIXED", "--dry-run"]),
+            (0, ["pack", "@GAMEDIR", "--from", "@GOOD", "--dry-run"]),
+            (0, ["mask", "--all", "-o", "@OUT", "@PR"]),
             (0, ["pack", "@PR", "--from", "@GOOD", "-o", "@OUT/PR.BIN"]),
             (0, ["pack", "@PR", "--from", "@GOOD", "--dry-run"]),
             (2, ["pack", "@FC", "--from", "@RETOUCH", "--dry-run"]),
@@ -240,7 +265,7 @@ class Languages(unittest.TestCase):
                                      japanese if in_japanese else english)
 
     def test_every_help_fits_eighty_columns_in_japanese(self):
-        for topic in ([], ["convert"], ["list"], ["pack"], ["sheet"]):
+        for topic in ([], ["convert"], ["list"], ["pack"], ["sheet"], ["mask"]):
             with self.subTest(topic=topic):
                 status, text, _ = run(IN_JAPANESE, ["help", *topic])
                 self.assertEqual(status, 0)

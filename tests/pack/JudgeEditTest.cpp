@@ -266,6 +266,18 @@ TEST(JudgeEdit, ColoursOutsideThePaletteAreRefusedOrMappedToTheNearest) {
   EXPECT_EQ(std::make_tuple(only.colour.red, only.colour.green, only.colour.blue),
             std::make_tuple(uint8_t{250}, uint8_t{2}, uint8_t{1}));
   EXPECT_FALSE(only.alphaGiven);
+  EXPECT_FALSE(only.paletteAsked);
+  // The refusal keeps which pixels the palette lacks, for the changes picture.
+  EXPECT_EQ(judgement.outsidePalette, (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(judgement.indexes, picture.indexes);
+
+  // --palette stores an indexed file's table; a file without one is told so, and is otherwise
+  // judged by its colours.
+  judgement = JudgeEdit(picture, edit, {.replacePalette = true});
+  EXPECT_EQ(judgement.refusal.code, RefusalCode::ColourOutsidePalette);
+  EXPECT_TRUE(judgement.refusal.paletteAsked);
+  EXPECT_EQ(JudgeEdit(picture, AsTruecolour(picture, false), {.replacePalette = true}).verdict,
+            EditVerdict::Unchanged);
 }
 
 // The forms in which editors give back a picture's colours, indexed files among them: each is read

@@ -391,6 +391,102 @@ TEST(PackBkAfs, AnEditThatALaterPictureShowsPastItsStoredBytesIsTakenAndTheRepor
   EXPECT_EQ(packed.pictures[0].indexes, edit.indexes);
 }
 
+TEST(PackBkAfs, LeftoverChangesAreNamedByThePictureWhoseBytesTheyShow) {
+  // Entry 1 stores 200000 bytes and shows entry 0's past them; entry 2 stores 100000 and shows
+  // entry 1's up to 200000 and entry 0's past that.
+  const Bytes game = BkArchive(
+      {{0x800, BkPackage(CountingPixels(kBkPixels, 1))},
+       {0x100000, ImagePackage(StoredPalette256(), {},
+                               EncodedChunkList(CountingPixels(200000, 2), {200000}, false))},
+       {0x200000, ImagePackage(StoredPalette256(), {},
+                               EncodedChunkList(CountingPixels(100000, 3), {100000}, false))}});
+  EditedPicture first = Original(game, "BK_000.BMP");
+  first.indexes[250000] ^= 0x40;  // shown by both later pictures
+  EditedPicture second = Original(game, "BK_001.BMP");
+  second.indexes[150000] ^= 0x40;  // one of entry 1's own bytes, shown by entry 2
+  FileSet edits = Edit("BK_000.BMP", first);
+  edits.merge(Edit("BK_001.BMP", second));
+
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "BK_000.BMP");
+  const auto noted = [&](const std::string& name) {
+    std::vector<std::pair<int32_t, std::size_t>> pictures;
+    for (const LeftoverChange& change : ReportOf(outcome, name).leftoverChanges) {
+      pictures.emplace_back(change.picture, change.pixels);
+    }
+    return pictures;
+  };
+  EXPECT_EQ(noted("BK_000.BMP"), (std::vector<std::pair<int32_t, std::size_t>>{{1, 1}, {2, 1}}));
+  EXPECT_EQ(noted("BK_001.BMP"), (std::vector<std::pair<int32_t, std::size_t>>{{2, 1}}));
+}
+
+TEST(PackBkAfs, ThePictureRefusedKeepsItsPlaceForTheVerdictsOfTheOthers) {
+  // Entry 0 holds 300000 bytes, far more than its picture's chunks; entry 1 exactly its chunks;
+  // every byte outside the entries is not zero, so the archive has no unused space. Both edits
+  // outgrow their places. Entry 0 fits nowhere; entry 1 would fit where entry 0 lay, had entry 0
+  // moved: but entry 0 is refused and stays, so entry 1 fits nowhere either.
+  Bytes padded = BkPackage(CountingPixels(kBkPixels, 1));
+  padded.resize(300000, 0);
+  const Bytes second = BkPackage(CountingPixels(kBkPixels, 2));
+  Bytes game = BkArchive({{0x100000, padded}, {0x200000, second}});
+  for (std::size_t i = 8 + 2 * 8; i < game.size(); ++i) {
+    const bool inEntry = (i >= 0x100000 && i < 0x100000 + padded.size()) ||
+                         (i >= 0x200000 && i < 0x200000 + second.size());
+    if (!inEntry) game[i] = 0xFF;
+  }
+  EditedPicture first = Original(game, "BK_000.BMP");
+  first.indexes = NoisePixels(kBkPixels, 7);
+  EditedPicture grown = Original(game, "BK_001.BMP");
+  const Bytes noise = NoisePixels(150000, 8);
+  std::copy(noise.begin(), noise.end(), grown.indexes.begin());
+  FileSet both = Edit("BK_000.BMP", first);
+  both.merge(Edit("BK_001.BMP", grown));
+
+  const PackOutcome outcome = Pack(game, both);
+  EXPECT_TRUE(outcome.refused);
+  EXPECT_EQ(ReportOf(outcome, "BK_000.BMP").refusal.code, RefusalCode::NoUnusedSpace);
+  const Refusal& refused = ReportOf(outcome, "BK_001.BMP").refusal;
+  EXPECT_EQ(refused.code, RefusalCode::NoUnusedSpace) << Said(outcome, "BK_001.BMP");
+  // The pack that the user runs next, without the refused edit, says the same.
+  const PackOutcome alone = Pack(game, Edit("BK_001.BMP", grown));
+  EXPECT_EQ(ReportOf(alone, "BK_001.BMP").refusal.code, refused.code);
+  EXPECT_EQ(ReportOf(alone, "BK_001.BMP").refusal.needed, refused.needed);
+  // A refusal for room says how many pixels changed, and where.
+  const std::vector<uint8_t> before = Original(game, "BK_001.BMP").indexes;
+  std::size_t changed = 0;
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (grown.indexes[i] == before[i]) continue;
+    ++changed;
+    last = i;
+  }
+  EXPECT_EQ(ReportOf(outcome, "BK_001.BMP").changedPixels, changed);
+  EXPECT_EQ(ReportOf(outcome, "BK_001.BMP").changedBox.bottom, static_cast<int32_t>(last / 640));
+}
+
+TEST(PackBkAfs, TheChunkDataCountOnlyTheChunksAndNotTheGapTheyLeave) {
+  // The second of three chunks grows past its place and goes after the last one, which leaves its
+  // old place a gap of zeros among the chunk data: the report counts the chunks alone.
+  const Bytes game = BkArchive({{0x800, BkPackage(CountingPixels(kBkPixels, 4))}});
+  EditedPicture edit = Original(game, "BK_000.BMP");
+  const Bytes noise = NoisePixels(50000, 9);
+  std::copy(noise.begin(), noise.end(), edit.indexes.begin() + 100000);
+  const PackOutcome outcome = Pack(game, Edit("BK_000.BMP", edit));
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "BK_000.BMP");
+  const StoredPixels& stored = ReportOf(outcome, "BK_000.BMP").stored;
+  const GameCatalog before = CatalogGameFile(game);
+  const GameCatalog after = CatalogGameFile(outcome.packed);
+  const CatalogPackage& was = before.packages[0];
+  const CatalogPackage& now = after.packages[0];
+  std::size_t chunks = 0;
+  for (const ChunkSite& chunk : now.chunks) chunks += chunk.storedBytes;
+  std::size_t wasChunks = 0;
+  for (const ChunkSite& chunk : was.chunks) wasChunks += chunk.storedBytes;
+  ASSERT_LT(chunks, now.dataEnd - now.dataStart) << "the chunks leave no gap";
+  EXPECT_EQ(stored.dataBytes, chunks);
+  EXPECT_EQ(stored.wasDataBytes, wasChunks);
+}
+
 TEST(PackBkAfs, AChunkThatRanPastItsSizeIsStoredWithTheSizeItDecodedTo) {
   // Chunk 0 says 100 bytes, but its last item, an 18-byte reference to its first byte, begins at
   // 98: it gives 116 bytes, and the next chunk's output starts there. Rebuilt without an over-run,
@@ -498,7 +594,7 @@ TEST(PackSpriteFile, RefusesPixelsThatTheLayoutCannotHold) {
   }
 
   // Every conflict is counted and the first few named; the plain picture, stored in the same
-  // sheet, cannot be stored either, and says why.
+  // sheet, is told what the pack without the sprite's refused edit does with it.
   EditedPicture many = sprite;
   for (std::size_t x = 100; x < 105; ++x) many.indexes[100 * 224 + x] = 77;
   EditedPicture plain = Original(game, "FC_001.BMP");
@@ -511,9 +607,37 @@ TEST(PackSpriteFile, RefusesPixelsThatTheLayoutCannotHold) {
   EXPECT_EQ(uncovered.count, 5u);
   ASSERT_EQ(uncovered.alsoAt.size(), 2u);
   EXPECT_EQ(std::make_pair(uncovered.alsoAt[1].x, uncovered.alsoAt[1].y), std::make_pair(102, 100));
-  const Refusal& withOther = ReportOf(outcome, "FC_001.BMP").refusal;
-  EXPECT_EQ(withOther.code, RefusalCode::StoredWithOther) << Said(outcome, "FC_001.BMP");
-  EXPECT_EQ(withOther.otherPicture, 0);
+  EXPECT_TRUE(outcome.refused);
+  EXPECT_TRUE(outcome.changes.empty());
+  EXPECT_EQ(ReportOf(outcome, "FC_001.BMP").verdict, PackVerdict::Rebuilt)
+      << Said(outcome, "FC_001.BMP");
+  const PackOutcome alone = Pack(game, Edit("FC_001.BMP", plain));
+  ASSERT_FALSE(alone.refused);
+  EXPECT_EQ(ReportOf(alone, "FC_001.BMP").stored.dataBytes,
+            ReportOf(outcome, "FC_001.BMP").stored.dataBytes);
+}
+
+TEST(PackSpriteFile, LeftoversOfASpriteAndItsPlainPictureAreToldApart) {
+  // Record 1's plain picture, 10 x 32, stores 100 bytes of its sheet: past them it shows record
+  // 0's sheet, whose bytes 0 to 159 are record 0's plain picture and 160 to 239 its tiles.
+  const Bytes game =
+      FcFile({SpriteRecord(RunOnLayout(), CountingPixels(240, 1), 4096),
+              SpriteRecord(SpriteLayoutHeader({4, 3, 10, 2, {}}), CountingPixels(100, 2), 4096)});
+  EditedPicture sprite = Original(game, "FC_000.BMP");
+  sprite.indexes[5] ^= 0x40;  // tile 1's first byte, sheet byte 164
+  EditedPicture plain = Original(game, "FC_001.BMP");
+  plain.indexes[120] ^= 0x40;  // sheet byte 120
+  FileSet edits = Edit("FC_000.BMP", sprite);
+  edits.merge(Edit("FC_001.BMP", plain));
+
+  const PackOutcome outcome = Pack(game, edits);
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "FC_000.BMP");
+  for (const char* name : {"FC_000.BMP", "FC_001.BMP"}) {
+    const std::vector<LeftoverChange>& changes = ReportOf(outcome, name).leftoverChanges;
+    ASSERT_EQ(changes.size(), 1u) << name;
+    EXPECT_EQ(changes[0].picture, 3) << name;
+    EXPECT_EQ(changes[0].pixels, 1u) << name;
+  }
 }
 
 // A record of its natural length whose plain picture is 224 x 32, its first 1200 pixels noise and

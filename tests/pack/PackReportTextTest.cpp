@@ -43,7 +43,26 @@ TEST(PackReportText, RefusalsSayWhatIsWrongWithTheirFigures) {
       {{.code = RefusalCode::NoUnusedSpace, .needed = 300000, .room = 0, .largest = 280000},
        KindBK,
        "its new package, 300000 bytes, another entry shares its place, and the archive has no "
-       "unused space that large (the largest holds 280000 bytes, 20000 bytes too few)"},
+       "unused space that large: unused space is bytes outside every entry that are zero, from a "
+       "2048-byte boundary on (bytes outside the entries that are not zero are kept, since the "
+       "game may read them), and the largest span of it holds 280000 bytes, 20000 bytes too "
+       "few"},
+      {{.code = RefusalCode::PixelPastStoredBytes, .x = 5, .y = 0, .count = 1, .stored = 0},
+       KindBK,
+       "pixel (5, 0) is one of a picture for which the game file stores no bytes at all (the "
+       "converter shows what an earlier picture left there), so it must stay as it was"},
+      {{.code = RefusalCode::ColourOutsidePalette,
+        .x = 3,
+        .y = 1,
+        .colour = {1, 2, 250, 255},
+        .count = 9,
+        .paletteAsked = true},
+       KindTB,
+       "its pixel (3, 1) is #FA0201, which is no colour of the picture's palette, and 9 pixels in "
+       "all are of colours outside it: --palette needs an indexed file (a PNG of a palette, an "
+       "8-bit or 4-bit BMP), whose colour table it stores, and this file has a colour for each "
+       "pixel instead: save it indexed, paint with the palette's colours, or pack with --nearest "
+       "to give such pixels the nearest colour of the palette"},
       {{.code = RefusalCode::PixelsShareSheetByte,
         .x = 12,
         .y = 0,
@@ -129,11 +148,35 @@ TEST(PackReportText, ARebuiltPictureSaysWhereItsDataWent) {
             "stored anew: 1 of 3 chunks compressed anew in the fewest bytes, chunk data of 1000 "
             "bytes (was 900), package of 3100 bytes (was 3000) moved to offset 0x2E000 (it does "
             "not fit before the next entry)");
+  // A dry run speaks of what would be done; the pixels changed lead.
+  report.changedPixels = 1234;
+  report.changedBox = {10, 20, 57, 40};
+  report.leftoverChanges = {{.picture = 5, .pixels = 40}};
+  EXPECT_EQ(ReportDetail(report, KindBK, ReportMood::WouldBe),
+            "1234 pixels changed in (10, 20)-(57, 40); 12 pixels mapped to the nearest colour of "
+            "the palette; palette would be stored anew; pixels would be stored anew: 1 of 3 "
+            "chunks compressed anew in the fewest bytes, chunk data of 1000 bytes (was 900), "
+            "package of 3100 bytes (was 3000) would be moved to offset 0x2E000 (it does not fit "
+            "before the next entry); BK_005 shows what it leaves in the pixel buffer: 40 of its "
+            "pixels would change as convert shows them, and the bytes that the file stores for it "
+            "would stay as they are");
+  report.leftoverChanges.clear();
   report.verdict = PackVerdict::Unchanged;
+  report.changedPixels = 0;
   report.paletteStored = false;
   report.stored = {};
   EXPECT_EQ(ReportDetail(report, KindBK),
             "its original bytes are kept; 12 pixels mapped to the nearest colour of the palette");
+  // A refusal for room says what changed, as a rebuilt picture does; other refusals do not.
+  report.verdict = PackVerdict::Refused;
+  report.changedPixels = 65556;
+  report.changedBox = {0, 0, 639, 447};
+  report.refusal = {.code = RefusalCode::NoRoomInPlace, .needed = 4079, .room = 4078};
+  EXPECT_EQ(ReportDetail(report, KindPR),
+            "its new chunk data, 4079 bytes, are 1 byte over the 4078 bytes that its block has "
+            "room for; 65556 pixels changed in (0, 0)-(639, 447)");
+  report.refusal = {.code = RefusalCode::GivenTwice};
+  EXPECT_EQ(ReportDetail(report, KindPR), "the same picture is given twice");
 }
 
 TEST(PackReportText, ARetiledSpriteSaysWhatItsNewTilingIs) {

@@ -318,6 +318,83 @@ TEST(ReadBmp, ReadsSoundRleDataAndRefusesHostileData) {
   }
 }
 
+// Rows whose width is not a multiple of 4 are padded to a whole 4-byte word, and editors write the
+// padding as pixels past the row's end (ImageMagick a run of 3 zeros after a row of 25): those are
+// dropped, and only what runs past the padding is refused.
+TEST(ReadBmp, RlePixelsInARowsPaddingAreDropped) {
+  struct Case {
+    const char* what;
+    uint32_t bitCount;
+    uint32_t width;  // 2 rows of it
+    Bytes rle;
+    Bytes indexes;  // top row first, when read
+    ReadProblem problem;
+  };
+  using Code = ReadProblemCode;
+  const Case cases[] = {
+      {"a row of 5 and its padding as a run of 3",
+       8,
+       5,
+       {5, 1, 3, 0, 0, 0, 2, 2, 2, 0, 0, 0, 1},
+       {2, 2, 0, 0, 0, 1, 1, 1, 1, 1},
+       {}},
+      {"one run through the row and its padding",
+       8,
+       5,
+       {8, 5, 0, 0, 0, 1},
+       {0, 0, 0, 0, 0, 5, 5, 5, 5, 5},
+       {}},
+      {"an absolute run into the padding",
+       8,
+       5,
+       {0, 7, 1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 0, 1},
+       {0, 0, 0, 0, 0, 1, 2, 3, 4, 5},
+       {}},
+      {"RLE4: a row of 5 takes 3 bytes, padded to 4: 8 pixels",
+       4,
+       5,
+       {8, 0x12, 0, 0, 0, 1},
+       {0, 0, 0, 0, 0, 1, 2, 1, 2, 1},
+       {}},
+      {"a run past the padding",
+       8,
+       5,
+       {5, 1, 4, 0, 0, 1},
+       {},
+       {.code = Code::BmpRlePastRow, .x = 5, .y = 1}},
+      {"an absolute run past the padding",
+       8,
+       5,
+       {0, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0},
+       {},
+       {.code = Code::BmpRlePastRow, .x = 0, .y = 1}},
+      {"RLE4: a run past its padding",
+       4,
+       5,
+       {9, 0x12, 0, 1},
+       {},
+       {.code = Code::BmpRlePastRow, .x = 0, .y = 1}},
+      {"a delta from the padding",
+       8,
+       5,
+       {7, 1, 0, 2, 0, 1},
+       {},
+       {.code = Code::BmpRleDeltaOutside, .x = 7, .y = 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes bmp =
+        BmpOf({.bitCount = c.bitCount, .compression = c.bitCount == 8 ? 1u : 2u, .rle = c.rle});
+    PutLe32(bmp, 18, c.width);
+    PutLe32(bmp, 22, 2);
+    const EditedPictureFile read = ReadBmp(bmp);
+    EXPECT_EQ(read.problem, c.problem);
+    if (c.problem.code == Code::None) {
+      EXPECT_EQ(read.picture.indexes, c.indexes);
+    }
+  }
+}
+
 TEST(ReadBmp, RefusesRleStoredTopRowFirstAndCompressionsOfOtherBitDepths) {
   using Code = ReadProblemCode;
   EXPECT_EQ(ReadBmp(BmpOf({.compression = 1, .topDown = true, .rle = kRle8})).problem,

@@ -263,7 +263,6 @@ class Retouches(unittest.TestCase):
             self.assertIn(name + ": refused: it has no alpha", result.stdout)
             return
         self.assertEqual(result.returncode, 0, report)
-        self.assertIn(name + ": rebuilt: pixels stored anew", result.stdout)
         convert_png(packed, again)
         png = os.path.basename(source)
         for other in os.listdir(os.path.dirname(source)):
@@ -277,6 +276,12 @@ class Retouches(unittest.TestCase):
         patch = {py * width + px for px, py in patch_pixels(x, y)}
         self.assertNotEqual([now[1][i] for i in patch], [original[1][i] for i in patch],
                             "the retouch changed nothing")
+        # The report counts the pixels that changed, and their box lies in the patch.
+        changed = [i for i in range(len(now[1])) if now[1][i] != original[1][i]]
+        xs, ys = [i % width for i in changed], [i // width for i in changed]
+        self.assertIn("%s: rebuilt: %d pixels changed in (%d, %d)-(%d, %d); pixels stored anew"
+                      % (name, len(changed), min(xs), min(ys), max(xs), max(ys)), result.stdout)
+        self.assertTrue(x <= min(xs) and max(xs) < x + PATCH[0] and y <= min(ys) < y + PATCH[1])
         if edited.mode == "P":
             self.assertEqual(now[1], list(edited.getdata()))
             return
@@ -301,6 +306,29 @@ IMAGEMAGICK_FORMS = [
 ]
 
 
+def sprite_file_of_plain_pictures(path, shapes):
+    """FC.BIN whose records have no tiles and a plain picture of each (stride, strips) of shapes,
+    so that its pictures FC_001, FC_003, ... are stride x 16 strips."""
+    sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "hostile"))
+    import gamefiles
+    data = bytearray()
+    for k, (stride, strips) in enumerate(shapes):
+        sheet = gamefiles.pattern(stride * 16 * strips, k + 3)
+        directory = gamefiles.chunk_directory([gamefiles.encode_lzss(sheet)], end_entry=True)
+        layout = gamefiles.sprite_layout(0, 8, 8, stride, strips, [])
+        record = gamefiles.OPAQUE + layout + directory
+        end = struct.unpack_from("<I", directory, 8)[0] & 0xFFFFFF
+        data += record + bytes(((end + 0x1001) & ~0x7FF) - len(record))
+    size = gamefiles.KIND_SIZES["FC.BIN"]
+    while len(data) < size:
+        length = min(size - len(data), 0x80000)
+        filler = bytearray(length)
+        struct.pack_into("<I", filler, 2052, length - 2050)
+        data += filler
+    with open(path, "wb") as f:
+        f.write(data)
+
+
 class ImageMagickForms(unittest.TestCase):
     """A retouch saved by ImageMagick in each of IMAGEMAGICK_FORMS, packed alone: the picture comes
     back through convert in the colours that Pillow reads from ImageMagick's file, and every other
@@ -316,6 +344,46 @@ class ImageMagickForms(unittest.TestCase):
             for form, output, options, stem, mode in IMAGEMAGICK_FORMS:
                 with self.subTest(form=form):
                     self.check(convert, work, source, output, options, stem, mode)
+
+    def test_rle8_of_widths_that_are_not_a_multiple_of_4(self):
+        """ImageMagick's palette BMP writes the padding of each row as a run past its end: a
+        picture of 25 x 32, 45 x 48 or 26 x 48 comes back unedited as unchanged, and retouched as
+        it was retouched."""
+        convert = shutil.which("convert")
+        self.assertIsNotNone(convert, "ImageMagick's convert is missing (make test installs it)")
+        with tempfile.TemporaryDirectory() as work:
+            game = os.path.join(work, "FC.BIN")
+            sprite_file_of_plain_pictures(game, [(25, 2), (45, 3), (26, 3)])
+            source, edits = os.path.join(work, "source"), os.path.join(work, "edits")
+            os.mkdir(edits)
+            os.mkdir(source)
+            convert_png(game, source)
+            stems = ["FC_001", "FC_003", "FC_005"]
+            for stem in stems:
+                subprocess.run([convert, os.path.join(source, stem + ".png"), "-type", "Palette",
+                                "BMP3:" + os.path.join(edits, stem + ".BMP")], check=True)
+            result = run("pack", game, "--from", edits, "--dry-run")
+            self.assertEqual(result.returncode, 3, result.stdout + result.stderr)
+            for stem in stems:
+                with Image.open(os.path.join(source, stem + ".png")) as im:
+                    rgb = im.convert("RGB")
+                    rgb.putpixel((rgb.size[0] - 1, 1), rgb.getpixel((0, 0)))
+                    retouched = os.path.join(work, stem + ".png")
+                    rgb.save(retouched)
+                bmp = os.path.join(edits, stem + ".BMP")
+                subprocess.run([convert, retouched, "-type", "Palette", "BMP3:" + bmp], check=True)
+                with open(bmp, "rb") as f:
+                    self.assertEqual(struct.unpack_from("<I", f.read(34), 30)[0], 1, "not RLE8")
+            packed, again = os.path.join(work, "packed.BIN"), os.path.join(work, "again")
+            os.mkdir(again)
+            result = run("pack", game, "--from", edits, "-o", packed)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+            convert_png(packed, again)
+            for stem in stems:
+                with Image.open(os.path.join(edits, stem + ".BMP")) as want, \
+                        Image.open(os.path.join(again, stem + ".png")) as got:
+                    self.assertEqual(list(got.convert("RGB").getdata()),
+                                     list(want.convert("RGB").getdata()), stem)
 
     def check(self, convert, work, source, output, options, stem, mode):
         edits, again = os.path.join(work, "edits"), os.path.join(work, "again")
@@ -347,6 +415,250 @@ class ImageMagickForms(unittest.TestCase):
             got = list(now.convert(mode).getdata())
         self.assertEqual(got, want)
         self.assertNotEqual(got, original, "the retouch changed nothing")
+
+
+# The colours of the masks, by what each says of a pixel.
+MASK_COLOURS = {(255, 0, 255, 255): "covered by no tile", (0, 255, 255, 255): "sharing a sheet byte",
+                (255, 0, 0, 255): "past the stored bytes"}
+
+
+def mask_counts(path):
+    """How many pixels of a mask file are free (transparent) and of each colour of MASK_COLOURS."""
+    with Image.open(path) as im:
+        counts = {}
+        for colour in im.convert("RGBA").getdata():
+            key = "free" if colour[3] == 0 else MASK_COLOURS.get(colour, colour)
+            counts[key] = counts.get(key, 0) + 1
+        return im.size, counts
+
+
+class Masks(unittest.TestCase):
+    """v4conv mask on the sample set: a mask for each picture with pixels an edit may not change,
+    of the picture's size, whose colours count what its line says; and pack refuses exactly the
+    pixels that the mask marks."""
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.work)
+
+    def test_a_mask_for_each_picture_that_has_locked_pixels(self):
+        masks, source = os.path.join(self.work, "masks"), os.path.join(self.work, "source")
+        os.mkdir(masks)
+        os.mkdir(source)
+        games = os.path.join(self.work, "games")
+        os.mkdir(games)
+        for name in GAME_FILES:
+            os.symlink(sample(name), os.path.join(games, name))
+        result = run("mask", games, "-o", masks)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, "")
+        for name in GAME_FILES:
+            convert_png(sample(name), source)
+        lines = result.stdout.splitlines()
+        self.assertEqual(len(lines), len(os.listdir(source)))
+        written = []
+        for line in lines:
+            name, counts = line.split(": ", 1)
+            if name.endswith(".mask.png"):
+                written.append(name)
+                size, found = mask_counts(os.path.join(masks, name))
+                with Image.open(os.path.join(source, name.replace(".mask.png", ".png"))) as im:
+                    self.assertEqual(size, im.size, name)
+                said = {}
+                for part in counts.split(", "):
+                    number, words = part.split(" ", 1)
+                    said[words.replace("pixels ", "")] = int(number)
+                self.assertEqual({k: v for k, v in said.items() if v}, found, name)
+            else:
+                self.assertRegex(counts, r"^all \d+ pixels free: no mask written$")
+        self.assertEqual(sorted(written), sorted(os.listdir(masks)))
+        # Every sprite has pixels that no tile covers; the other files have none locked.
+        self.assertEqual({n[:3] for n in written}, {"BU_", "FC_"})
+        self.assertTrue(any("sharing a sheet byte" in mask_counts(os.path.join(masks, n))[1]
+                            for n in written))
+
+        every = os.path.join(self.work, "every")
+        os.mkdir(every)
+        result = run("mask", "-q", "--all", "-o", every, sample("TB.BIN"))
+        self.assertEqual((result.returncode, result.stdout), (0, ""), result.stderr)
+        self.assertEqual(len(os.listdir(every)), 22)
+        self.assertEqual(mask_counts(os.path.join(every, "TB_015.mask.png")),
+                         ((120, 576), {"free": 120 * 576}))
+
+    def test_pack_refuses_the_pixels_that_the_mask_marks_and_takes_the_others(self):
+        masks, source = os.path.join(self.work, "masks"), os.path.join(self.work, "source")
+        for d in (masks, source):
+            os.mkdir(d)
+        self.assertEqual(run("mask", "-o", masks, sample("BU.BIN")).returncode, 0)
+        convert_png(sample("BU.BIN"), source)
+        # A sprite with pixels of every kind a sprite has.
+        chosen = None
+        for name in sorted(os.listdir(masks)):
+            if "sharing a sheet byte" in mask_counts(os.path.join(masks, name))[1]:
+                chosen = name[:6]
+                break
+        self.assertIsNotNone(chosen, "no sprite of the sample set shares sheet bytes")
+        with Image.open(os.path.join(masks, chosen + ".mask.png")) as im:
+            mask = im.convert("RGBA")
+        first = {}
+        for y in range(mask.size[1]):
+            for x in range(mask.size[0]):
+                colour = mask.getpixel((x, y))
+                key = "free" if colour[3] == 0 else MASK_COLOURS[colour]
+                first.setdefault(key, (x, y))
+        for kind, (x, y) in sorted(first.items()):
+            with self.subTest(kind=kind):
+                edits = os.path.join(self.work, "edits-" + kind.replace(" ", "-"))
+                os.mkdir(edits)
+                with Image.open(os.path.join(source, chosen + ".png")) as im:
+                    im.load()
+                    im.putpixel((x, y), (im.getpixel((x, y)) + 1) % 256 or 1)
+                    im.save(os.path.join(edits, chosen + ".png"),
+                            **({} if "transparency" not in im.info else
+                               {"transparency": im.info["transparency"]}))
+                result = run("pack", sample("BU.BIN"), "--from", edits, "--dry-run")
+                line = result.stdout.splitlines()[0]
+                if kind == "free":
+                    self.assertEqual(result.returncode, 0, result.stdout)
+                    self.assertIn(chosen + ".png: would be rebuilt", line)
+                else:
+                    self.assertEqual(result.returncode, 2, result.stdout)
+                    self.assertIn(chosen + ".png: refused: pixel", line)
+                    self.assertIn("(%d, %d)" % (x, y), line)
+                    self.assertIn("no tile" if kind.startswith("covered") else "one byte", line)
+
+    def test_usage_and_failures(self):
+        result = run("mask", sample("TB.BIN"))
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("mask needs -o DIR", result.stderr)
+        result = run("mask", "-o", os.path.join(self.work, "none"), sample("TB.BIN"))
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("does not exist", result.stderr)
+        self.assertEqual(os.listdir(self.work), [])
+
+
+def edit_pixel(source, target, xy, index=None):
+    """Saves the indexed PNG source as target with the pixel at xy given another index (or index)."""
+    with Image.open(source) as im:
+        im.load()
+        im.putpixel(xy, (im.getpixel(xy) + 1) % 256 if index is None else index)
+        im.save(target, **({} if "transparency" not in im.info else
+                           {"transparency": im.info["transparency"]}))
+
+
+class Reports(unittest.TestCase):
+    """What pack says, and when it writes: a folder of game files judged whole before anything is
+    written, the changes pictures of --show, entries that are no regular files, and outputs that
+    cannot be written found before any edit is judged."""
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp()
+        self.games, self.edits, self.new, self.source = (
+            os.path.join(self.work, d) for d in ("games", "edits", "new", "source"))
+        for d in (self.games, self.edits, self.new, self.source):
+            os.mkdir(d)
+        for name in ("TB.BIN", "FC.BIN"):
+            os.symlink(sample(name), os.path.join(self.games, name))
+            convert_png(sample(name), self.source)
+
+    def tearDown(self):
+        shutil.rmtree(self.work)
+
+    def src(self, name):
+        return os.path.join(self.source, name)
+
+    def test_a_folder_is_written_only_when_no_picture_of_it_is_refused(self):
+        edit_pixel(self.src("TB_002.png"), os.path.join(self.edits, "TB_002.png"), (3, 3))
+        # FC_000's pixel (0, 0) lies under no tile.
+        edit_pixel(self.src("FC_000.png"), os.path.join(self.edits, "FC_000.png"), (0, 0), 5)
+        result = run("pack", self.games, "--from", self.edits, "-o", self.new)
+        self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+        self.assertEqual(os.listdir(self.new), [])
+        self.assertEqual(result.stdout.splitlines(), [
+            "FC_000.png: refused: pixel (0, 0) is covered by no tile of the sprite, so it must "
+            "stay colour 0; pack with --retile to give the sprite new tiles that show the edit",
+            "%s: nothing written: 1 pictures refused, 0 would be rebuilt, 0 unchanged"
+            % os.path.join(self.games, "FC.BIN"),
+            "TB_002.png: would be rebuilt: 1 pixels changed in (3, 3)-(3, 3); pixels would be "
+            "stored anew, in place",
+            "%s: would be written: 1 rebuilt, 0 unchanged; nothing written, since pictures of "
+            "other game files are refused" % os.path.join(self.new, "TB.BIN"),
+            "%s: nothing written: 1 pictures refused in FC.BIN, 1 would be rebuilt, 0 unchanged; "
+            "TB.BIN would have been written" % self.games])
+
+        os.remove(os.path.join(self.edits, "FC_000.png"))
+        result = run("pack", self.games, "--from", self.edits, "--dry-run")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(result.stdout.splitlines()[-1],
+                         "%s: 1 game files would be written: 1 rebuilt, 0 unchanged; a dry run, "
+                         "nothing written" % self.games)
+        result = run("pack", self.games, "--from", self.edits, "-o", self.new)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(os.listdir(self.new), ["TB.BIN"])
+        self.assertEqual(result.stdout.splitlines()[-2:], [
+            "wrote %s: 1 pictures rebuilt, 0 unchanged" % os.path.join(self.new, "TB.BIN"),
+            "%s: 1 game files written into %s: 1 pictures rebuilt, 0 unchanged"
+            % (self.games, self.new)])
+
+    def test_the_changes_pictures_of_show_whatever_the_verdict(self):
+        show = os.path.join(self.work, "show")
+        os.mkdir(show)
+        edit_pixel(self.src("FC_000.png"), os.path.join(self.edits, "FC_000.png"), (0, 0), 5)
+        edit_pixel(self.src("TB_002.png"), os.path.join(self.edits, "TB_002.png"), (3, 3))
+        for game in ("FC.BIN", "TB.BIN"):
+            result = run("pack", sample(game), "--from", self.edits, "--dry-run", "--show", show)
+            self.assertIn(result.returncode, (0, 2), result.stderr)
+        self.assertEqual(sorted(os.listdir(show)), ["FC_000.changes.png", "TB_002.changes.png"])
+        with Image.open(os.path.join(show, "FC_000.changes.png")) as im:
+            self.assertEqual((im.mode, im.size), ("RGB", (224, 192)))
+            self.assertEqual(im.getpixel((0, 0)), (255, 0, 255))  # the pixel no tile covers
+            self.assertNotEqual(im.getpixel((1, 0)), (255, 0, 255))
+        with Image.open(os.path.join(show, "TB_002.changes.png")) as changes, \
+                Image.open(os.path.join(self.edits, "TB_002.png")) as edit:
+            changed = edit.convert("RGB").getpixel((3, 3))
+            self.assertEqual(changes.getpixel((3, 3)), changed)
+            # An unchanged pixel is dimmed: a quarter of its brightness over a dark grey.
+            kept = edit.convert("RGB").getpixel((4, 3))
+            self.assertEqual(changes.getpixel((4, 3)), tuple(0x40 + c // 4 for c in kept))
+        # The folder of edits may hold them: they are v4conv's own, not mistyped names.
+        result = run("pack", sample("TB.BIN"), "--from", self.edits, "--dry-run", "--show",
+                     self.edits)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        result = run("pack", sample("TB.BIN"), "--from", self.edits, "--dry-run")
+        self.assertNotIn("not used", result.stdout)
+
+    def test_entries_named_like_pictures_that_are_no_regular_files_are_refused(self):
+        os.mkfifo(os.path.join(self.edits, "TB_001.png"))
+        os.symlink(os.path.join(self.work, "nowhere.png"), os.path.join(self.edits, "TB_002.png"))
+        os.mkdir(os.path.join(self.edits, "TB_003.BMP"))
+        result = run("pack", sample("TB.BIN"), "--from", self.edits, "--dry-run")
+        self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+        self.assertEqual(result.stdout.splitlines()[:3], [
+            "TB_001.png: refused: it cannot be read: it is not a regular file",
+            "TB_002.png: refused: it cannot be read: No such file or directory",
+            "TB_003.BMP: refused: it cannot be read: it is not a regular file"])
+
+    def test_outputs_that_cannot_be_written_are_found_before_any_edit_is_judged(self):
+        edit_pixel(self.src("TB_002.png"), os.path.join(self.edits, "TB_002.png"), (3, 3))
+        missing = os.path.join(self.work, "missing")
+        for output, extra, said in (
+                (self.new, [], "it is a folder"),
+                (os.path.join(missing, "TB.BIN"), [], "the folder %s does not exist" % missing),
+                (os.path.join(self.work, "TB.BIN"), ["--show", missing], "does not exist")):
+            with self.subTest(output=output, extra=extra):
+                result = run("pack", sample("TB.BIN"), "--from", self.edits, "-o", output, *extra)
+                self.assertEqual((result.returncode, result.stdout), (2, ""))
+                self.assertIn(said, result.stderr)
+                self.assertFalse(os.path.exists(os.path.join(self.work, "TB.BIN")))
+        # A folder of game files: a game file's name in NEWDIR that is a folder.
+        os.mkdir(os.path.join(self.new, "TB.BIN"))
+        edit_pixel(self.src("FC_002.png"), os.path.join(self.edits, "FC_002.png"), (50, 30))
+        result = run("pack", self.games, "--from", self.edits, "-o", self.new)
+        self.assertEqual((result.returncode, result.stdout), (2, ""), result.stderr)
+        self.assertIn("it is a folder", result.stderr)
+        self.assertEqual(os.listdir(self.new), ["TB.BIN"])
 
 
 class CommandLine(unittest.TestCase):
@@ -397,7 +709,7 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stderr, "")
         self.assertEqual(result.stdout.splitlines(), [
-            "tb_002.PNG: rebuilt: pixels stored anew, in place",
+            "tb_002.PNG: rebuilt: 1 pixels changed in (3, 3)-(3, 3); pixels stored anew, in place",
             "wrote %s: 1 pictures rebuilt, 2 unchanged" % self.packed,
             "TB_0ZZ.png: not used: %s has no picture of that name" % self.game])
         verbose = run("pack", "-v", self.game, "--from", self.edits, "--dry-run")
@@ -417,7 +729,7 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(os.listdir(new), ["tb.bin"])  # PR.BIN has no edits
         self.assertIn("wrote %s: 1 pictures rebuilt" % os.path.join(new, "tb.bin"), result.stdout)
         result = run("pack", games, "--from", self.edits, "-o", games)
-        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.returncode, 1)
         self.assertIn("which pack never changes", result.stderr)
         self.assertEqual(sorted(os.listdir(games)), ["pr.bin", "tb.bin"])
 
@@ -429,7 +741,8 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(result.returncode, 2)
         self.assertIn("TB_004.png: refused: it is 100 x 100 pixels, but the picture is 120 x 1024", result.stdout)
         self.assertNotIn("TB_005.png", result.stdout)
-        self.assertIn("nothing written: 1 pictures refused, 0 rebuilt, 1 unchanged", result.stdout)
+        self.assertIn("nothing written: 1 pictures refused, 0 would be rebuilt, 1 unchanged",
+                      result.stdout)
         self.assertFalse(os.path.exists(self.packed))
         self.assertEqual([n for n in os.listdir(self.work) if n.startswith(".")], [])
 
@@ -458,8 +771,8 @@ class CommandLine(unittest.TestCase):
         self.assertFalse(os.path.exists(self.packed))
         result = run("pack", self.game, "--from", self.edits, "-o", self.packed, "--nearest")
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertIn("TB_004.png: rebuilt: 80 pixels mapped to the nearest colour of the palette",
-                      result.stdout)
+        self.assertIn("TB_004.png: rebuilt: 80 pixels changed in (10, 5)-(29, 8); 80 pixels "
+                      "mapped to the nearest colour of the palette", result.stdout)
 
     def test_dry_run_says_what_would_change_and_writes_nothing(self):
         with Image.open(self.converted("TB_002.png")) as im:
@@ -467,8 +780,10 @@ class CommandLine(unittest.TestCase):
             im.save(os.path.join(self.edits, "TB_002.png"), transparency=im.info.get("transparency"))
         result = run("pack", self.game, "--from", self.edits, "--dry-run")
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn("TB_002.png: would be rebuilt: pixels stored anew", result.stdout)
-        self.assertIn("nothing written", result.stdout)
+        self.assertEqual(result.stdout.splitlines(), [
+            "TB_002.png: would be rebuilt: 1 pixels changed in (5, 5)-(5, 5); pixels would be "
+            "stored anew, in place",
+            "%s: would be written: 1 rebuilt, 0 unchanged; a dry run, nothing written" % self.game])
         self.assertFalse(os.path.exists(self.packed))
 
     def test_a_sprite_painted_past_its_tiles_is_given_new_tiles_only_with_retile(self):
@@ -485,13 +800,15 @@ class CommandLine(unittest.TestCase):
                       result.stdout)
         result = run("pack", game, "--from", self.edits, "-o", packed, "--dry-run", "--retile")
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertIn(name + ": would be rebuilt: re-tiled: ", result.stdout)
+        self.assertRegex(result.stdout, name + r": would be rebuilt: \d+ pixels changed in "
+                         r"\(\d+, \d+\)-\(\d+, \d+\); would be re-tiled: ")
         self.assertIn("nothing written", result.stdout)
         self.assertFalse(os.path.exists(packed))
         result = run("pack", game, "--from", self.edits, "-o", packed, "--retile")
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertRegex(result.stdout, name + r": rebuilt: re-tiled: \d+ tiles of \d+ x \d+ "
-                         r"\(was \d+\) in \d+ sheet rows \(was \d+\), with room for \d+ bytes")
+        self.assertRegex(result.stdout, name + r": rebuilt: \d+ pixels changed in [^;]+; re-tiled: "
+                         r"\d+ tiles of \d+ x \d+ \(was \d+\) in \d+ sheet rows \(was \d+\), with "
+                         r"room for \d+ bytes")
         again = os.path.join(self.work, "again")
         os.mkdir(again)
         convert_png(packed, again)
@@ -504,9 +821,12 @@ class CommandLine(unittest.TestCase):
         game = os.path.join(self.work, "TB.BIN")
         shutil.copy(self.game, game)
         before = digest(game)
-        result = run("pack", game, "--from", self.edits, "-o", game)
-        self.assertEqual(result.returncode, 2)
-        self.assertIn("the game file itself", result.stderr)
+        # A usage error, found before any edit is judged: also in a dry run.
+        shutil.copy(self.converted("TB_001.png"), self.edits)
+        for extra in ([], ["--dry-run"]):
+            result = run("pack", game, "--from", self.edits, "-o", game, *extra)
+            self.assertEqual((result.returncode, result.stdout), (1, ""), extra)
+            self.assertIn("the game file itself", result.stderr)
         self.assertEqual(digest(game), before)
 
     def test_a_picture_given_twice_is_refused(self):

@@ -218,7 +218,7 @@ mkdir -p 画像/input
 cp "${games[4]}" 画像/input/TB_000.BMP
 unchanged() { cmp "${games[4]}" tb-before.bin && [ ! -e ゲーム/tb.bin ]; }
 check "pack -o tb.bin beside TB.BIN: refused, as on Linux, the game file kept" \
-  eval 'same_run samename 2 pack "${games[4]}" --from 編集 -o ゲーム/tb.bin && unchanged'
+  eval 'same_run samename 1 pack "${games[4]}" --from 編集 -o ゲーム/tb.bin && unchanged'
 input_kept() {
   run_windows convert -o 画像/input 画像/input/TB_000.BMP
   [ $? -eq 2 ] && cmp 画像/input/TB_000.BMP "${games[4]}" &&
