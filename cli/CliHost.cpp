@@ -75,20 +75,25 @@ void ReportOutputFailure(const std::string& name, CliError error) {
   PrintError(Words("v4conv: cannot write {1}: {2}\n", path, CliErrorText(error)));
 }
 
-// Reports the files that the writers could not complete after they were handed over, and counts
-// them in the tally. Returns how many there were.
-int ReportLateFailures() {
-  const std::vector<LateFailure> failures = OutputWriterTakeFailures();
-  for (const LateFailure& failure : failures) {
-    const auto handed = session.handedOver.find(failure.path);
-    if (handed != session.handedOver.end()) {
-      --session.tally.written;
-      session.tally.bytes -= handed->second;
-      session.handedOver.erase(handed);
+// Takes what became of the files that the writers are done with: one that is whole under its name
+// is named with -v, one that could not be completed after it was handed over is reported and
+// taken out of the tally.
+void TakeFileOutcomes() {
+  for (const FileOutcome& outcome : OutputWriterTakeOutcomes()) {
+    const auto handed = session.handedOver.find(outcome.path);
+    const uint64_t bytes = handed != session.handedOver.end() ? handed->second : 0;
+    if (handed != session.handedOver.end()) session.handedOver.erase(handed);
+    if (!outcome.error.Failed()) {
+      if (session.settings.verbose) {
+        ClearProgressBar();
+        PrintOut(session.outputDirectory + outcome.path + "\n");
+      }
+      continue;
     }
-    ReportOutputFailure(failure.path, failure.error);
+    --session.tally.written;
+    session.tally.bytes -= bytes;
+    ReportOutputFailure(outcome.path, outcome.error);
   }
-  return static_cast<int>(failures.size());
 }
 
 // The picture of index is done, shown or skipped: a step of the walk's count.
@@ -204,7 +209,7 @@ JobTally RunCliJob(GameInput& input) {
   session.inputSize = input.size;
   if (input.kind != KindUnknown) ++session.tally.gameFiles;
   ExtractFile();
-  ReportLateFailures();
+  TakeFileOutcomes();
   ClearProgressBar();
   input.file.Close();
   session.inputFile = kNoFile;
@@ -213,7 +218,7 @@ JobTally RunCliJob(GameInput& input) {
 
 JobTally FinishCliOutput() {
   OutputWriterStop();
-  ReportLateFailures();
+  TakeFileOutcomes();
   return session.tally;
 }
 
@@ -238,7 +243,7 @@ std::size_t HostInputRead(void* destination, std::size_t count) {
 // like one whose writes fail, at a later write, at the close, or as a late failure. With -n an
 // existing file of the name is kept: the picture's bytes go nowhere.
 int HostOutputCreate(const char* name, SystemError&) {
-  ReportLateFailures();
+  TakeFileOutcomes();
   session.outputName = name;
   session.outputBytes = 0;
   session.discarding = session.settings.noClobber && OutputFileExists(name);
@@ -256,8 +261,8 @@ int HostOutputWrite(const void* bytes, std::size_t count, SystemError& error) {
   return -1;
 }
 
-// A kept file is renamed into place once the writer has written it; should that fail, it is
-// reported as a late failure, at the next file or at the end of the job.
+// A kept file is renamed into place once the writer has written it: it is named (-v) once it is
+// there, and should that fail it is reported then, at a later file or at the end of the job.
 int HostOutputClose(int keep, SystemError& error) {
   if (session.discarding) {
     session.discarding = false;
@@ -271,10 +276,6 @@ int HostOutputClose(int keep, SystemError& error) {
   ++session.tally.written;
   session.tally.bytes += session.outputBytes;
   session.handedOver[session.outputName] = session.outputBytes;
-  if (session.settings.verbose) {
-    ClearProgressBar();
-    PrintOut(session.outputDirectory + session.outputName + "\n");
-  }
   return 0;
 }
 

@@ -17,6 +17,7 @@ std::string CliErrorText(CliError error) {
     case CliReason::TooLarge: return Words("it is too large");
     case CliReason::ReadCutShort: return Words("it ended or failed while it was read");
     case CliReason::NothingWritten: return Words("nothing more could be written");
+    case CliReason::IsAFolder: return Words("it is a folder");
     case CliReason::BytesUnreadable:
       // The one reader of a game file that fails is FileRanges, whose failure is ReadCutShort.
       return Words("its bytes could not be read: {1}",
@@ -75,6 +76,60 @@ std::string TemporaryName(const std::string& finalPath, std::size_t nameStart, u
   name += '-';
   name += std::to_string(attempt);
   return name;
+}
+
+std::optional<uint64_t> ProcessOfTemporary(const std::string& name) {
+  // From the end: "-N", then ".PID", then a NAME of at least one character after the dot.
+  const auto digitsBefore = [&](std::size_t end) {
+    std::size_t start = end;
+    while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
+    return start;
+  };
+  if (name.size() < 6 || name[0] != '.') return std::nullopt;
+  const std::size_t attempt = digitsBefore(name.size());
+  if (attempt == name.size() || attempt < 1 || name[attempt - 1] != '-') return std::nullopt;
+  const std::size_t process = digitsBefore(attempt - 1);
+  if (process == attempt - 1 || process < 3 || name[process - 1] != '.') return std::nullopt;
+  if (attempt - 1 - process > 19) return std::nullopt;
+  return std::stoull(name.substr(process, attempt - 1 - process));
+}
+
+namespace {
+
+// Whether a and b, both absolute, are one name in any case in one folder: the folder known by the
+// system's identity, or by this rule a level up.
+bool OneNameInOneFolder(const std::string& a, const std::string& b) {
+  const std::size_t aStart = LastNameStart(a);
+  const std::size_t bStart = LastNameStart(b);
+  const std::string aName = a.substr(aStart);
+  const std::string bName = b.substr(bStart);
+  const auto isName = [](const std::string& name) {
+    return !name.empty() && name != "." && name != "..";
+  };
+  if (!isName(aName) || !isName(bName) || !NamesEqualInAnyCase(aName, bName)) return false;
+  const std::string aFolder = AbsolutePath(a.substr(0, aStart));
+  const std::string bFolder = AbsolutePath(b.substr(0, bStart));
+  return aFolder == bFolder || IsOneFileById(aFolder, bFolder) ||
+         OneNameInOneFolder(aFolder, bFolder);
+}
+
+}  // namespace
+
+bool AreSameFile(const std::string& a, const std::string& b) {
+  return IsOneFileById(a, b) || OneNameInOneFolder(AbsolutePath(a), AbsolutePath(b));
+}
+
+int RemoveAbandonedTemporaries(const std::string& directory) {
+  std::set<std::string> names;
+  if (RegularFilesIn(directory.empty() ? "." : directory, names).Failed()) return 0;
+  int removed = 0;
+  for (const std::string& name : names) {
+    const std::optional<uint64_t> process = ProcessOfTemporary(name);
+    if (process && ProcessIsGone(*process) && RemoveUnlessWritten(JoinPath(directory, name))) {
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 CliError ForEachBlock(const GameFileSource& bytes,

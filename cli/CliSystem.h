@@ -13,10 +13,13 @@
 // returns how many bytes it delivered, as the core's HostInputRead that it serves does, and a
 // question about a path returns its answer, a path that cannot be looked at answering no.
 //
-// Every file that v4conv writes is written under a hidden temporary name beside its final one
-// (".NAME.PID-N", created exclusively, so that nothing of another program's is ever overwritten)
-// and renamed over the final name once complete, or removed: no half-written file is ever left.
-// All of these are called on the job's thread.
+// Every file that v4conv writes is written as a file without a name where the system makes one
+// (O_TMPFILE on Linux), given its name once complete, or else under a hidden temporary name beside
+// its final one (".NAME.PID-N", created exclusively, so that nothing of another program's is ever
+// overwritten) and renamed over the final name once complete, or removed: no half-written file is
+// ever left. A run that is killed leaves no file where the system made it without a name, and
+// otherwise its temporary files, which a later run into the same folder removes
+// (RemoveAbandonedTemporaries). All of these are called on the job's thread.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +43,7 @@ enum class CliReason : uint8_t {
   ReadCutShort,     // a read delivered fewer bytes than the file was opened with
   NothingWritten,   // a write took no byte and the system told no failure
   BytesUnreadable,  // the bytes of a whole file to be written could not be read from the game file
+  IsAFolder,        // a file to be written is named as a folder, or is one
 };
 
 struct CliError {
@@ -95,9 +99,25 @@ void CloseOpenFile(SystemFile file);
 // Whether path names an existing directory. Called for each input of a job and for pack's --from.
 bool IsDirectory(const std::string& path);
 
-// Whether both paths name one existing file (by another name, a link, or the same name). Called by
-// pack and sheet, which never write over the game file they read.
+// Whether both paths name one file: one existing file by the system's own identity (another name,
+// a link, the same name), or two names in one folder that differ only in case. Those count as one
+// file on every system, whether or not it exists: a folder that ignores case (on Windows, macOS, a
+// FAT disk) makes them one file even where it gives each name an identity of its own. Called by
+// convert, pack and sheet, whose outputs are never their inputs.
 bool AreSameFile(const std::string& a, const std::string& b);
+
+// Whether the file at path may be replaced by a new file of that name, as cp would write it: it is
+// not there, or it is a regular file that the user may write. Returns the failure otherwise:
+// IsAFolder for a folder or a path that ends in a separator, NotARegularFile for a device, a FIFO
+// or the like, the system's code (EACCES, ERROR_ACCESS_DENIED) for a file the user may not write.
+// Called by pack and sheet before their work, and by WriteWholeFile.
+CliError CheckReplaceable(const std::string& path);
+
+// Removes the temporary files of v4conv's scheme (".NAME.PID-N") in directory whose process is
+// gone: those of a run that was killed, or of a system that went down, before it could remove
+// them. A file that its process still writes is left. Returns how many were removed. Called by
+// each command before it writes into a folder.
+int RemoveAbandonedTemporaries(const std::string& directory);
 
 // The names of the regular files in directory, into names. Called by the search of a folder of game
 // files. Returns the failure to read the directory (to open it, or to read all of its entries), so
@@ -181,17 +201,19 @@ inline CliError WriteWholeFile(const std::string& path, const std::vector<uint8_
 // ---- The output files of convert, one at a time, behind the core's HostOutputCreate, Write and
 // Close (cli/CliHost.cpp).
 //
-// Both systems promise: a file is created under its temporary name and renamed to its final one
-// once it is finished and written, or removed when it was abandoned or a write failed; a failure is
-// told exactly once, at an append or the finish of its file or, where it is met only after the file
-// was finished, as a late failure that OutputWriterTakeFailures hands over. On POSIX the files are
-// written behind the job, on two writer threads, and so may fail late; on Windows they are written
-// on the job's thread, and never fail late. Neither is forced to disk before its rename.
+// Both systems promise: a file is created under its temporary name and given its final one once
+// it is finished and written, or removed when it was abandoned or a write failed; a failure is
+// told exactly once, at an append or the finish of its file or, where it is met only after the
+// file was finished, in the file's outcome that OutputWriterTakeOutcomes hands over. Every file
+// kept at its finish without a failure known then has an outcome, once it is whole under its final
+// name or has failed: so a file is named as written only once it is. On POSIX the files are written
+// behind the job, on two writer threads, and so may fail late; on Windows they are written on the
+// job's thread, and never fail late. Neither is forced to disk before its rename.
 
-// A failure met after its file was finished.
-struct LateFailure {
+// What became of a file kept at its finish.
+struct FileOutcome {
   std::string path;  // the file's final name, as given to OutputWriterOpen
-  CliError error;    // the failure of the write, close or rename
+  CliError error;    // the failure of the write, close or rename; none: it is whole under its name
 };
 
 // Makes directory the one that the names of the files that follow are in, so that a directory of
@@ -213,12 +235,13 @@ bool OutputFileExists(const std::string& name);
 CliError OutputWriterAppend(const void* bytes, std::size_t count);
 
 // Ends the open file: with keep, it is renamed to its final name once written; without, it is
-// removed. Returns the failure of this file known so far (the file is removed then, and no late
-// failure is kept for it).
+// removed. Returns the failure of this file known so far (the file is removed then, and it has
+// no outcome).
 CliError OutputWriterFinish(bool keep);
 
-// The late failures found since the last call, in the order the files were finished.
-std::vector<LateFailure> OutputWriterTakeFailures();
+// The outcomes of the files finished since the last call whose writing is over, in the order the
+// job opened them: a file finished before another that is still being written waits for it.
+std::vector<FileOutcome> OutputWriterTakeOutcomes();
 
 // Waits until every finished file is written, renamed or removed, and stops what writes them.
 // Called after the last job of a run and before the tool exits on an interrupt.

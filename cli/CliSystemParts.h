@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -23,6 +24,34 @@ std::string TemporaryName(const std::string& finalPath, std::size_t nameStart, u
 
 // Attempts at a free temporary name before the creation's failure is told.
 constexpr int kTemporaryAttempts = 100;
+
+// The process whose temporary file name is, when name is one of the scheme (".NAME.PID-N"); none
+// for any other name.
+std::optional<uint64_t> ProcessOfTemporary(const std::string& name);
+
+// ---- One file by two names (AreSameFile), and leftovers (RemoveAbandonedTemporaries), built in
+// CliSystem.cpp on each system's own calls.
+
+// Whether both paths name one existing file by the system's identity of it: its device and inode,
+// its volume and index.
+bool IsOneFileById(const std::string& a, const std::string& b);
+
+// path made absolute against the current directory, with no separator at its end but a root's.
+std::string AbsolutePath(const std::string& path);
+
+// Where the last name of path starts: after its last separator, or 0 when it has none.
+std::size_t LastNameStart(const std::string& path);
+
+// Whether two names are one name in any case, as a folder that ignores case takes them.
+bool NamesEqualInAnyCase(const std::string& a, const std::string& b);
+
+// Whether the process is gone: no process of that number runs (one that does may have taken the
+// number of a process that is gone, and is taken for it).
+bool ProcessIsGone(uint64_t process);
+
+// Removes the file at path unless a process still has it open for writing, where the system can
+// tell. Returns whether it was removed.
+bool RemoveUnlessWritten(const std::string& path);
 
 // ---- The fsync policy, for both systems.
 
@@ -62,14 +91,21 @@ std::string SystemCodeText(int code);
 CliError WriteAll(int fd, const uint8_t* bytes, std::size_t count);
 
 // Creates the file that is to become finalPath (relative to directory, AT_FDCWD for the current
-// one) under its temporary name, exclusively, with mode 0666 less the umask as for any new file.
-// Returns the failure, or sets temporary to its name and fd to it open for writing.
+// one), with mode 0666 less the umask as for any new file: without a name where the file system
+// makes such files (temporary left empty), else under its temporary name, exclusively; either way
+// locked while it is open, for RemoveUnlessWritten. Returns the failure, or sets fd to it open for
+// writing.
 CliError CreateTemporary(int directory, const std::string& finalPath, std::string& temporary,
                          int& fd);
 
 // Ends the temporary file open as fd, whose writing came to error: with keep and no failure, it is
-// forced to disk when the policy says so, closed and renamed over finalPath; else it is closed and
-// removed. Returns the first failure, error's included.
-CliError PlaceTemporary(int directory, int fd, const std::string& temporary,
-                        const std::string& finalPath, bool keep, WrittenFile file, CliError error);
+// forced to disk when the policy says so, checked to be replaceable over finalPath
+// (CheckReplaceableAt), given its temporary name if it has none yet, closed and renamed over
+// finalPath; else it is closed and removed. Returns the first failure, error's included.
+CliError PlaceTemporary(int directory, int fd, std::string& temporary, const std::string& finalPath,
+                        bool keep, WrittenFile file, CliError error);
+
+// Whether what finalPath (relative to directory) names may be replaced by a file of the kind: not
+// a folder, a device or the like, and for a whole file one that the user may write.
+CliError CheckReplaceableAt(int directory, const std::string& finalPath, WrittenFile file);
 #endif

@@ -10,6 +10,7 @@
 #include <libintl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,11 +69,60 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool AreSameFile(const std::string& a, const std::string& b) {
+bool IsOneFileById(const std::string& a, const std::string& b) {
   struct stat first {};
   struct stat second {};
   return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::string absolute = path;
+  if (absolute.empty() || absolute[0] != '/') {
+    char* current = getcwd(nullptr, 0);
+    const std::string folder = current != nullptr ? current : ".";
+    std::free(current);
+    absolute = absolute.empty() ? folder : JoinPath(folder, absolute);
+  }
+  while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
+  return absolute;
+}
+
+std::size_t LastNameStart(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// The letters of ASCII in either case; every other byte as it is, since the case of other letters
+// differs from one file system to the next (and names of the game's files are ASCII).
+bool NamesEqualInAnyCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[k]) != lower(b[k])) return false;
+  }
+  return true;
+}
+
+CliError CheckReplaceable(const std::string& path) {
+  if (!path.empty() && path.back() == '/') return OwnFailure(CliReason::IsAFolder);
+  return CheckReplaceableAt(AT_FDCWD, path, WrittenFile::Whole);
+}
+
+bool ProcessIsGone(uint64_t process) {
+  if (process == 0 || process > static_cast<uint64_t>(INT32_MAX)) return true;
+  return kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+}
+
+bool RemoveUnlessWritten(const std::string& path) {
+  // Every temporary file is locked by the process that writes it while it is open: the lock goes
+  // with the process, wherever its number is told (another machine's, another container's).
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return false;
+  const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  const bool removed = !locked && unlink(path.c_str()) == 0;
+  close(fd);
+  return removed;
 }
 
 CliError RegularFilesIn(const std::string& directory, std::set<std::string>& names) {
@@ -154,36 +204,101 @@ CliError WriteAll(int fd, const uint8_t* bytes, std::size_t count) {
   return {};
 }
 
-CliError CreateTemporary(int directory, const std::string& finalPath, std::string& temporary,
-                         int& fd) {
-  const std::size_t slash = finalPath.rfind('/');
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+namespace {
+
+// Whether a file made without a name can be given one: through its descriptor's link in /proc,
+// which the call that names it takes (the other way, AT_EMPTY_PATH, needs a privilege).
+bool UnnamedFilesCanBeNamed() {
+  static const bool named = access("/proc/self/fd", X_OK) == 0;
+  return named;
+}
+
+// The folder of finalPath, for the file made without a name in it: "." for the current one.
+std::string FolderForUnnamed(const std::string& finalPath) {
+  const std::string folder = FolderOf(finalPath);
+  return folder.empty() ? "." : folder;
+}
+
+// Links the file open as fd, made without a name, under a free temporary name for finalPath.
+CliError LinkUnnamed(int directory, int fd, const std::string& finalPath, std::string& temporary) {
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
   const auto process = static_cast<uint64_t>(getpid());
   for (int attempt = 0;; ++attempt) {
-    temporary = TemporaryName(finalPath, nameStart, process, attempt);
+    temporary = TemporaryName(finalPath, LastNameStart(finalPath), process, attempt);
+    if (linkat(AT_FDCWD, link.c_str(), directory, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return {};
+    }
+    if (errno != EEXIST || attempt + 1 == kTemporaryAttempts) {
+      temporary.clear();
+      return SystemFailure(errno);
+    }
+  }
+}
+
+}  // namespace
+
+CliError CheckReplaceableAt(int directory, const std::string& finalPath, WrittenFile file) {
+  struct stat info {};
+  // Links are followed, as cp follows them: a link to a device is refused as the device is.
+  if (fstatat(directory, finalPath.c_str(), &info, 0) != 0) return {};
+  if (S_ISDIR(info.st_mode)) return OwnFailure(CliReason::IsAFolder);
+  if (!S_ISREG(info.st_mode)) return OwnFailure(CliReason::NotARegularFile);
+  // convert's files replace read-only ones, as the desktop program's do; a whole file does not.
+  if (file == WrittenFile::Whole && faccessat(directory, finalPath.c_str(), W_OK, 0) != 0) {
+    return SystemFailure(errno);
+  }
+  return {};
+}
+
+CliError CreateTemporary(int directory, const std::string& finalPath, std::string& temporary,
+                         int& fd) {
+  temporary.clear();
+  if (UnnamedFilesCanBeNamed()) {
+    fd = openat(directory, FolderForUnnamed(finalPath).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                0666);
+    // A file system without unnamed files refuses them; the named scheme serves there.
+    if (fd >= 0) {
+      flock(fd, LOCK_EX | LOCK_NB);
+      return {};
+    }
+  }
+  const auto process = static_cast<uint64_t>(getpid());
+  for (int attempt = 0;; ++attempt) {
+    temporary = TemporaryName(finalPath, LastNameStart(finalPath), process, attempt);
     fd = openat(directory, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return {};
+    if (fd >= 0) {
+      // Held while the file is open, so that a later run sees that it is still being written.
+      flock(fd, LOCK_EX | LOCK_NB);
+      return {};
+    }
     if (errno != EEXIST || attempt + 1 == kTemporaryAttempts) return SystemFailure(errno);
   }
 }
 
-CliError PlaceTemporary(int directory, int fd, const std::string& temporary,
-                        const std::string& finalPath, bool keep, WrittenFile file, CliError error) {
+CliError PlaceTemporary(int directory, int fd, std::string& temporary, const std::string& finalPath,
+                        bool keep, WrittenFile file, CliError error) {
+  const bool unnamed = temporary.empty();
   if (keep && !error.Failed() && SyncedBeforeRename(file) && fsync(fd) != 0) {
     error = SystemFailure(errno);
   }
+  if (keep && !error.Failed()) error = CheckReplaceableAt(directory, finalPath, file);
+  // A file without a name gets one while it is still open: its temporary one, then the final one,
+  // so that the final name holds the old file or the new one whole at every moment.
+  if (keep && !error.Failed() && unnamed) error = LinkUnnamed(directory, fd, finalPath, temporary);
   if (close(fd) != 0 && !error.Failed()) error = SystemFailure(errno);
   if (keep && !error.Failed() &&
       renameat(directory, temporary.c_str(), directory, finalPath.c_str()) != 0) {
     error = SystemFailure(errno);
   }
-  if (!keep || error.Failed()) unlinkat(directory, temporary.c_str(), 0);
+  if ((!keep || error.Failed()) && !temporary.empty()) unlinkat(directory, temporary.c_str(), 0);
   return error;
 }
 
 // ---- Whole files.
 
 CliError WriteWholeFile(const std::string& path, const GameFileSource& bytes) {
+  const CliError replaceable = CheckReplaceable(path);
+  if (replaceable.Failed()) return replaceable;
   std::string temporary;
   int fd = -1;
   const CliError created = CreateTemporary(AT_FDCWD, path, temporary, fd);

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "cli/CliSystemParts.h"
 #include "cli/MoCatalog.h"
@@ -104,7 +105,7 @@ bool IsDirectory(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool AreSameFile(const std::string& a, const std::string& b) {
+bool IsOneFileById(const std::string& a, const std::string& b) {
   // A file is known by its volume and its index on it, whatever name it was opened by.
   auto identify = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& information) {
     const HANDLE file = CreateFileW(SystemPath(path).c_str(), 0,
@@ -121,6 +122,83 @@ bool AreSameFile(const std::string& a, const std::string& b) {
          first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
          first.nFileIndexHigh == second.nFileIndexHigh &&
          first.nFileIndexLow == second.nFileIndexLow;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  const std::wstring wide = Utf8ToWide(path.empty() ? "." : path);
+  const DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  std::wstring full(length, L'\0');
+  if (length == 0 || GetFullPathNameW(wide.c_str(), length, full.data(), nullptr) == 0) {
+    return path;
+  }
+  full.resize(wcslen(full.c_str()));
+  // A separator ends only a root: "C:\\", or a share's "\\\\server\\share\\".
+  while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/')) full.pop_back();
+  return WideToUtf8(full);
+}
+
+std::size_t LastNameStart(const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  return separator == std::string::npos ? 0 : separator + 1;
+}
+
+// As the file systems of Windows compare names: in the case of every letter, by the system's own
+// table of upper and lower case.
+bool NamesEqualInAnyCase(const std::string& a, const std::string& b) {
+  const std::wstring wideA = Utf8ToWide(a);
+  const std::wstring wideB = Utf8ToWide(b);
+  return CompareStringOrdinal(wideA.c_str(), static_cast<int>(wideA.size()), wideB.c_str(),
+                              static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
+}
+
+namespace {
+
+// What is at path, for a file to be put there: nothing, a folder, a device or pipe, or a file with
+// its attributes.
+CliError CheckReplaceableFile(const std::wstring& path, WrittenFile written) {
+  const HANDLE file =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool disk = GetFileType(file) == FILE_TYPE_DISK;
+  const bool known = disk && GetFileInformationByHandle(file, &information) != 0;
+  CloseHandle(file);
+  if (!disk) return OwnFailure(CliReason::NotARegularFile);
+  if (!known) return {};
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return OwnFailure(CliReason::IsAFolder);
+  }
+  // convert's files replace read-only ones, as the desktop program's do; a whole file does not.
+  if (written == WrittenFile::Whole &&
+      (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return SystemFailure(ERROR_ACCESS_DENIED);
+  }
+  return {};
+}
+
+}  // namespace
+
+CliError CheckReplaceable(const std::string& path) {
+  if (!path.empty() && (path.back() == '\\' || path.back() == '/')) {
+    return OwnFailure(CliReason::IsAFolder);
+  }
+  return CheckReplaceableFile(SystemPath(path), WrittenFile::Whole);
+}
+
+bool ProcessIsGone(uint64_t process) {
+  if (process > 0xFFFFFFFFu) return true;
+  const HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process));
+  if (handle == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;
+  const bool ended = WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
+  CloseHandle(handle);
+  return ended;
+}
+
+// A temporary file is open without sharing while it is written: the system refuses to remove it
+// then.
+bool RemoveUnlessWritten(const std::string& path) {
+  return DeleteFileW(SystemPath(path).c_str()) != 0;
 }
 
 CliError RegularFilesIn(const std::string& directory, std::set<std::string>& names) {
@@ -240,13 +318,15 @@ CliError CreateTemporary(const std::string& finalPath, std::wstring& temporary, 
 }
 
 // Ends the temporary file open as file, whose writing came to error: with keep and no failure, it
-// is forced to disk when the policy says so, closed and moved over finalPath; else it is closed
+// is forced to disk when the policy says so, closed, checked to be replaceable, and moved over
+// finalPath; else it is closed
 // and removed. Returns the first failure, error's included.
 CliError PlaceTemporary(HANDLE file, const std::wstring& temporary, const std::wstring& finalPath,
                         bool keep, WrittenFile written, CliError error) {
   const bool synced = SyncedBeforeRename(written);
   if (keep && !error.Failed() && synced && !FlushFileBuffers(file)) error = LastError();
   if (!CloseHandle(file) && !error.Failed()) error = LastError();
+  if (keep && !error.Failed()) error = CheckReplaceableFile(finalPath, written);
   const DWORD moveFlags = MOVEFILE_REPLACE_EXISTING | (synced ? MOVEFILE_WRITE_THROUGH : 0);
   if (keep && !error.Failed() && !MoveFileExW(temporary.c_str(), finalPath.c_str(), moveFlags)) {
     error = LastError();
@@ -260,6 +340,8 @@ CliError PlaceTemporary(HANDLE file, const std::wstring& temporary, const std::w
 // ---- Whole files.
 
 CliError WriteWholeFile(const std::string& path, const GameFileSource& bytes) {
+  const CliError replaceable = CheckReplaceable(path);
+  if (replaceable.Failed()) return replaceable;
   std::wstring temporary;
   HANDLE file = INVALID_HANDLE_VALUE;
   const CliError created = CreateTemporary(path, temporary, file);
@@ -280,6 +362,7 @@ constexpr std::size_t kBlockSize = 256 * 1024;
 
 struct FileUnderWay {
   bool open = false;
+  std::string name;  // as given to OutputWriterOpen
   std::wstring finalPath;
   std::wstring temporaryPath;
   HANDLE handle = INVALID_HANDLE_VALUE;
@@ -289,6 +372,7 @@ struct FileUnderWay {
 
 std::string outputDirectory;  // what the files' names are joined to; empty for the current one
 FileUnderWay current;
+std::vector<FileOutcome> placed;  // the files moved to their names since the job last took them
 std::unique_ptr<uint8_t[]> block;
 
 // Writes the gathered bytes. Returns the failure.
@@ -320,6 +404,7 @@ void OutputWriterOpen(const std::string& name) {
   const std::string finalPath = JoinPath(outputDirectory, name);
   current = FileUnderWay{};
   current.open = true;
+  current.name = name;
   current.finalPath = SystemPath(finalPath);
   current.error = CreateTemporary(finalPath, current.temporaryPath, current.handle);
 }
@@ -350,11 +435,12 @@ CliError OutputWriterFinish(bool keep) {
     error = PlaceTemporary(current.handle, current.temporaryPath, current.finalPath, keep,
                            WrittenFile::Output, earlier);
   }
+  if (keep && !error.Failed()) placed.push_back({current.name, {}});
   current = FileUnderWay{};
   return keep ? error : earlier;
 }
 
-std::vector<LateFailure> OutputWriterTakeFailures() { return {}; }
+std::vector<FileOutcome> OutputWriterTakeOutcomes() { return std::exchange(placed, {}); }
 
 void OutputWriterStop() {
   if (current.open) OutputWriterFinish(false);

@@ -59,9 +59,10 @@ const char* ConvertUsage() {
       "BK_01F.BMP, ...), or as indexed PNG files that keep the palette and its alpha\n"
       "(bit depth 8, or 4 for 16 colours). A picture without pixels has no PNG form:\n"
       "it is said and passed over. An existing file of the same name is replaced,\n"
-      "unless -n is given. Two FILEs of one kind would write the same names: they are\n"
-      "refused, and nothing is written. At the end one line on standard error counts\n"
-      "the pictures, files and bytes written and the time taken.\n"
+      "unless -n is given. Two FILEs of one kind would write the same names, and a\n"
+      "FILE may have the name of an output: they are refused, and nothing is written.\n"
+      "At the end one line on standard error counts the pictures, files and bytes\n"
+      "written and the time taken.\n"
       "\n"
       "  -o, --output=DIR         write into DIR, which must exist (default: the\n"
       "                           current folder)\n"
@@ -72,7 +73,8 @@ const char* ConvertUsage() {
       "      --view               decode and check every picture, write nothing\n"
       "  -n, --no-clobber         keep every existing file, and say how many were kept\n"
       "  -q, --quiet              print no summary at the end\n"
-      "  -v, --verbose            name every file written, on standard output\n"
+      "  -v, --verbose            name every file written, on standard output, once\n"
+      "                           it is whole under its name\n"
       "  -h, --help               print this help and exit\n");
 }
 
@@ -133,7 +135,8 @@ const char* PackUsage() {
       "                       dimmed, what it changes at full colour, and the pixels\n"
       "                       that refuse it in the colours of mask (see its help),\n"
       "                       yellow #FFFF00 where the palette lacks their colour\n"
-      "  -q, --quiet          print only the refusals and problems\n"
+      "  -q, --quiet          print only the refusals and problems, and one line that\n"
+      "                       counts the files not used\n"
       "  -v, --verbose        print a line for every picture, unchanged ones too\n"
       "  -h, --help           print this help and exit\n");
 }
@@ -169,7 +172,9 @@ const char* SheetUsage() {
   return Translated(
       "Usage: v4conv sheet FILE -o SHEET.png|-\n"
       "Draws every picture of FILE as a thumbnail captioned with its name and size, in\n"
-      "one PNG file; translucent pictures show over a checkerboard.\n"
+      "one PNG file; translucent pictures show over a checkerboard. A picture that is\n"
+      "skipped has no cell. A sheet is at most 1472 x 16384 pixels: a file whose\n"
+      "pictures would make it higher is refused, and nothing is written.\n"
       "\n"
       "  -o, --output=SHEET.png  the PNG file to write, or - for standard output (which\n"
       "                          is refused when it is a terminal)\n"

@@ -25,6 +25,16 @@ bool SetOutputDirectory(const std::string& directory) {
   return false;
 }
 
+void RemoveLeftTemporaries(const std::string& directory, bool quiet) {
+  const int removed = RemoveAbandonedTemporaries(directory);
+  if (removed == 0 || quiet) return;
+  const std::string shown = directory.empty() ? "." : directory;
+  PrintError(CountWords(static_cast<uint64_t>(removed),
+                        "v4conv: removed {1} temporary file that a killed run left in {2}\n",
+                        "v4conv: removed {1} temporary files that killed runs left in {2}\n",
+                        removed, QuotedName(shown)));
+}
+
 bool OpenGameFile(const std::string& path, std::unique_ptr<FileRanges>& game) {
   const CliError error = OpenFileRanges(path, game);
   if (error.Failed()) {

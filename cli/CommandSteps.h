@@ -14,6 +14,10 @@
 // used.
 bool SetOutputDirectory(const std::string& directory);
 
+// Removes the temporary files that killed runs of v4conv left in directory (empty: the current
+// one), before a command writes into it, and says how many, unless quiet.
+void RemoveLeftTemporaries(const std::string& directory, bool quiet);
+
 // Opens the game file at path to be read a range at a time (pack and mask walk it so, without
 // holding it whole). Returns false (and says why) when it cannot be read or is of no known size.
 bool OpenGameFile(const std::string& path, std::unique_ptr<FileRanges>& game);

@@ -71,6 +71,14 @@ int RunConvertCommand(const CliOptions& options) {
   // Refused before anything is written: the second input of a kind would replace the first's files.
   if (writing && !CheckDistinctOutputs(inputs)) return kExitUsage;
   if (writing && !SetOutputDirectory(options.outputDirectory)) return kExitFailure;
+  // -n keeps every existing file, the inputs with them.
+  const PictureFileForm form =
+      options.format == OutputFormat::Png ? PictureFileForm::Png : PictureFileForm::Bmp;
+  if (writing && !options.noClobber &&
+      !CheckInputsAreNoOutputs(inputs, options.outputDirectory, form)) {
+    return kExitFailure;
+  }
+  if (writing) RemoveLeftTemporaries(options.outputDirectory, options.quiet);
 
   ResetConverterState();
   converterState.runMode = writing ? 0 : ModeViewOnly;

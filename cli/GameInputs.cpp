@@ -100,3 +100,34 @@ bool CheckDistinctOutputs(const std::vector<GameInput>& inputs) {
   }
   return true;
 }
+
+bool CheckInputsAreNoOutputs(const std::vector<GameInput>& inputs, const std::string& directory,
+                             PictureFileForm form) {
+  std::set<FileKind> kinds;
+  for (const GameInput& input : inputs) {
+    if (input.kind != KindUnknown) kinds.insert(input.kind);
+  }
+  std::set<std::string> names;
+  // A folder that cannot be read fails the run when its first file is written, and says why then.
+  if (kinds.empty() || RegularFilesIn(directory.empty() ? "." : directory, names).Failed()) {
+    return true;
+  }
+  for (const std::string& name : names) {
+    bool output = false;
+    for (const FileKind kind : kinds) {
+      const auto named = ReadPictureName(name, kindPrefixTable[kind]);
+      output = output || (named && named->form == form);
+    }
+    if (!output) continue;
+    const std::string path = JoinPath(directory, name);
+    for (const GameInput& input : inputs) {
+      if (input.kind == KindUnknown || !AreSameFile(input.path, path)) continue;
+      PrintError(
+          Words("v4conv: {1} is the input {2}, and convert would write a picture over it: "
+                "rename it, or convert into another folder; nothing written\n",
+                QuotedNameWhereNeeded(path), QuotedName(input.path)));
+      return false;
+    }
+  }
+  return true;
+}

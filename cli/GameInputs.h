@@ -12,6 +12,7 @@
 
 #include "cli/CliSystem.h"
 #include "extract/FileKind.h"
+#include "output/OutputName.h"
 
 // A file open for reading, closed when it is closed or goes.
 class OpenedFile {
@@ -53,3 +54,9 @@ bool FindGameInputs(const std::vector<std::string>& inputs, std::vector<GameInpu
 // Returns false, after saying which they are, when two inputs are of one kind, so that the second
 // would replace every file of the first.
 bool CheckDistinctOutputs(const std::vector<GameInput>& inputs);
+
+// Returns false, after saying which, when an input is a file that convert would write over: a
+// file in directory (empty: the current one) named as a picture of one of the inputs' kinds is
+// written in form, and such a file that is an input (by any name, in any case) would be lost.
+bool CheckInputsAreNoOutputs(const std::vector<GameInput>& inputs, const std::string& directory,
+                             PictureFileForm form);

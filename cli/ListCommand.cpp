@@ -194,13 +194,16 @@ int RunListCommand(const CliOptions& options) {
   ListPrinter printer(options.json);
   CollectPictures(&printer);
   InstallCancelHandlers();
+  bool anyTable = false;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const std::string& path = inputs[i].path;
     printer.StartFile(path);
-    if (!options.json) {
+    // An input that cannot be opened, or is no game file, gets its message alone, no table.
+    if (!options.json && inputs[i].kind != KindUnknown) {
       // As ls does for several folders: each table under the name of its file.
-      if (inputs.size() > 1) PrintOut((i > 0 ? "\n" : "") + QuotedNameWhereNeeded(path) + ":\n");
+      if (inputs.size() > 1) PrintOut((anyTable ? "\n" : "") + QuotedNameWhereNeeded(path) + ":\n");
       printer.PrintHeadings();
+      anyTable = true;
     }
     RunCliJob(inputs[i]);
     if (CliInterrupted()) {

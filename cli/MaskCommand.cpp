@@ -116,6 +116,7 @@ int RunMaskCommand(const CliOptions& options) {
   // Two game files of one kind would write masks of the same names.
   if (!CheckDistinctOutputs(inputs)) return kExitUsage;
   if (!SetOutputDirectory(options.outputDirectory)) return kExitFailure;
+  RemoveLeftTemporaries(options.outputDirectory, options.quiet);
   ConfigureCliHost({.action = PictureAction::Write});
   InstallCancelHandlers();
   bool failed = false;  // an input unreadable, a picture skipped

@@ -9,8 +9,9 @@
 // system call for it. The bytes are copied into blocks of a small fixed pool (when all are queued,
 // the job waits for its writer). A creation or write failure is told to the job when it hands over
 // the file's next block or finishes the file; one that the writer meets after the file was finished
-// is kept as a late failure for the job's thread to report. The calls of each file (its creation,
-// the write-all loop, its rename or removal) are CliSystemPosix.cpp's, shared with WriteWholeFile.
+// is told in the file's outcome, which the job's thread takes once the writer is done with it. The
+// calls of each file (its creation, the write-all loop, its rename or removal) are
+// CliSystemPosix.cpp's, shared with WriteWholeFile.
 #include "cli/CliSystem.h"
 
 #include <fcntl.h>
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -52,6 +54,12 @@ struct PendingFile {
   CliError error;             // the creation or first write that failed; none while none has
 };
 
+// What became of a file, as its writer leaves it for the job.
+struct Done {
+  bool kept;  // the job kept it at its finish with no failure known then
+  FileOutcome outcome;
+};
+
 struct Block {
   uint8_t* bytes;
   std::size_t size;
@@ -67,7 +75,8 @@ struct Writer {
   std::deque<Block> queue;              // in the order the job handed them over
   std::unique_ptr<uint8_t[]> storage;   // kBlockCount blocks of kBlockSize
   std::vector<uint8_t*> freeBlocks;
-  std::vector<std::pair<uint64_t, LateFailure>> failures;  // by file sequence
+  // Every file the writer is done with, kept or not, by its sequence: what became of it.
+  std::vector<std::pair<uint64_t, Done>> done;
   bool stopping = false;
   bool sleeping = false;  // the writer waits until blockQueued is notified
   std::thread thread;
@@ -86,6 +95,8 @@ struct Handover {
   Block filling{};              // its block being filled
   CliError openError;           // the open file's failure, once the job has seen it
   uint64_t filesOpened = 0;
+  uint64_t nextOutcome = 0;              // the sequence of the next file whose outcome is told
+  std::map<uint64_t, Done> doneWaiting;  // files done after one before them that is not
 };
 
 Handover job;
@@ -126,9 +137,7 @@ void WriterLoop(Writer& writer) {
     if (!block.last) {
       if (!file->error.Failed()) file->error = error;
     } else {
-      if (file->keep && error.Failed()) {
-        writer.failures.push_back({file->sequence, {file->finalPath, error}});
-      }
+      writer.done.push_back({file->sequence, {file->keep, {file->finalPath, error}}});
       delete file;
     }
   }
@@ -257,17 +266,19 @@ CliError OutputWriterFinish(bool keep) {
   return error;
 }
 
-std::vector<LateFailure> OutputWriterTakeFailures() {
-  std::vector<std::pair<uint64_t, LateFailure>> found;
+std::vector<FileOutcome> OutputWriterTakeOutcomes() {
   for (Writer& writer : writers) {
     const std::lock_guard lock(writer.mutex);
-    std::move(writer.failures.begin(), writer.failures.end(), std::back_inserter(found));
-    writer.failures.clear();
+    for (auto& [sequence, done] : writer.done) job.doneWaiting.emplace(sequence, std::move(done));
+    writer.done.clear();
   }
-  std::sort(found.begin(), found.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<LateFailure> taken;
-  for (auto& failure : found) taken.push_back(std::move(failure.second));
+  std::vector<FileOutcome> taken;
+  for (auto next = job.doneWaiting.begin();
+       next != job.doneWaiting.end() && next->first == job.nextOutcome;
+       next = job.doneWaiting.erase(next)) {
+    ++job.nextOutcome;
+    if (next->second.kept) taken.push_back(std::move(next->second.outcome));
+  }
   return taken;
 }
 

@@ -134,9 +134,11 @@ bool IsOwnOutput(const std::string& upper) {
 // Lists the files of the folder of edits whose names begin as those of the pictures of kinds do
 // ("BK_"), but that no game file used, and takes them out of names: a name mistyped, or a picture
 // that the game file lacks. Called before the outcome of the game file of a kind, which alone
-// uses its names, and before the outcome of a folder for the kinds it has no game file of.
-void ReportUnusedFiles(EditNames& names, const std::string& games,
-                       const std::set<FileKind>& kinds) {
+// uses its names, and before the outcome of a folder for the kinds it has no game file of. With
+// quiet, one line counts them.
+void ReportUnusedFiles(EditNames& names, const std::string& games, const std::set<FileKind>& kinds,
+                       bool quiet) {
+  std::size_t unused = 0;
   for (auto entry = names.begin(); entry != names.end();) {
     bool named = false;
     for (const FileKind kind : kinds) {
@@ -146,11 +148,21 @@ void ReportUnusedFiles(EditNames& names, const std::string& games,
       ++entry;
       continue;
     }
+    unused += entry->second.size();
     for (const std::string& file : entry->second) {
+      if (quiet) break;
       PrintOut(Words("{1}: not used: {2} has no picture of that name\n",
                      QuotedNameWhereNeeded(file), QuotedName(games)));
     }
     entry = names.erase(entry);
+  }
+  if (quiet && unused > 0) {
+    PrintOut(CountWords(unused,
+                        "{1} file named like a picture is not used: {2} has no picture of its "
+                        "name (without -q, it is named)\n",
+                        "{1} files named like pictures are not used: {2} has no pictures of their "
+                        "names (without -q, each is named)\n",
+                        unused, QuotedName(games)));
   }
 }
 
@@ -200,11 +212,31 @@ int ReadFailed(const std::string& path) {
   return kExitFailure;
 }
 
-// The walk of the game file stops when the user interrupts the tool.
-class AskIfInterrupted final : public CancelQuery {
+// The walk of the game file and the pack stop when the user interrupts the tool, and at once when
+// a read of the game file comes short: nothing read after it can be trusted.
+class StopOnInterruptOrShortRead final : public CancelQuery {
  public:
-  bool Cancelled() override { return CliInterrupted() != 0; }
+  explicit StopOnInterruptOrShortRead(const FileRanges& game) : game_(game) {}
+  bool Cancelled() override { return CliInterrupted() != 0 || game_.Failed(); }
+
+ private:
+  const FileRanges& game_;
 };
+
+// Whether the new file is one of the edited pictures that pack reads for it (by any name, in any
+// case), which it would write over. Says so.
+bool IsAnEdit(const std::vector<GivenPicture>& given, const std::string& directory,
+              const std::string& outputPath) {
+  for (const GivenPicture& edit : given) {
+    if (edit.refusal.code == RefusalCode::BothForms) continue;  // fileName names two files
+    const std::string path = JoinPath(directory, edit.fileName);
+    if (!AreSameFile(path, outputPath)) continue;
+    PrintError(Words("v4conv: {1} is the edited picture {2}, which pack reads: name a new file\n",
+                     QuotedNameWhereNeeded(outputPath), QuotedName(path)));
+    return true;
+  }
+  return false;
+}
 
 int Interrupted() {
   FinishCliOutput();
@@ -220,16 +252,20 @@ void JudgeGameFile(const CliOptions& options, EditNames& names, JudgedFile& judg
     return;
   }
   judged.kind = KindOfSize(static_cast<int64_t>(judged.game->Size()));
-  AskIfInterrupted interrupt;
+  StopOnInterruptOrShortRead stop(*judged.game);
   const GameCatalog catalog =
-      CatalogGameFile(*judged.game, PicturesNamed(names, judged.kind), &interrupt);
-  if (catalog.cancelled || CliInterrupted()) return;
+      CatalogGameFile(*judged.game, PicturesNamed(names, judged.kind), &stop);
   if (judged.game->Failed()) {
     judged.failure = ReadFailed(judged.gamePath);
     return;
   }
+  if (catalog.cancelled || CliInterrupted()) return;
   judged.damaged = ReportDamagedPictures(catalog, judged.gamePath);
   std::vector<GivenPicture> given = CollectEdits(catalog, options.fromDirectory, names);
+  if (!judged.outputPath.empty() && IsAnEdit(given, options.fromDirectory, judged.outputPath)) {
+    judged.failure = kExitUsage;
+    return;
+  }
   judged.given = !given.empty();
   if (given.empty()) return;
   for (GivenPicture& edit : given) {
@@ -238,8 +274,12 @@ void JudgeGameFile(const CliOptions& options, EditNames& names, JudgedFile& judg
                     .retile = options.retile,
                     .show = !options.showDirectory.empty()};
   }
-  judged.outcome = PackGameFile(*judged.game, catalog, std::move(given));
-  if (judged.game->Failed()) judged.failure = ReadFailed(judged.gamePath);
+  judged.outcome = PackGameFile(*judged.game, catalog, std::move(given), &stop);
+  if (judged.game->Failed()) {
+    judged.failure = ReadFailed(judged.gamePath);
+    return;
+  }
+  if (judged.outcome.stopped) return;  // interrupted: the caller says so
   for (const PictureReport& report : judged.outcome.reports) {
     const CatalogPicture& picture = catalog.pictures[static_cast<std::size_t>(report.picture)];
     judged.stems.push_back(PictureName(kindPrefixTable[catalog.kind], picture.index));
@@ -289,7 +329,7 @@ void PrintReports(const JudgedFile& judged, const CliOptions& options, ReportMoo
   for (const CheckProblem& problem : judged.outcome.problems) {
     PrintOut(CheckProblemText(problem, judged.kind) + "\n");
   }
-  ReportUnusedFiles(names, judged.gamePath, {judged.kind});
+  ReportUnusedFiles(names, judged.gamePath, {judged.kind}, options.quiet);
 }
 
 // What the run does with the files judged.
@@ -310,7 +350,7 @@ int FinishGameFile(JudgedFile& judged, const CliOptions& options, const PackPlan
   const char* pair = Translated("{1}, {2}");
   const PackOutcome& outcome = judged.outcome;
   if (!judged.given) {
-    ReportUnusedFiles(names, judged.gamePath, {judged.kind});
+    ReportUnusedFiles(names, judged.gamePath, {judged.kind}, options.quiet);
     PrintOut(Words("{1}: nothing to pack: {2} holds no edited picture of it; nothing written\n",
                    gameName, QuotedName(options.fromDirectory)));
     return judged.damaged ? kExitFailure : kExitNothingToPack;
@@ -379,6 +419,7 @@ int FinishGameFile(JudgedFile& judged, const CliOptions& options, const PackPlan
 bool UseShowFolder(const CliOptions& options) {
   if (options.showDirectory.empty()) return true;
   if (!SetOutputDirectory(options.showDirectory)) return false;
+  RemoveLeftTemporaries(options.showDirectory, options.quiet);
   ConfigureCliHost({.action = PictureAction::Write, .verbose = options.verbose});
   return true;
 }
@@ -406,6 +447,11 @@ int CheckOutputFile(const std::string& gamePath, const std::string& output, bool
                      QuotedName(output), QuotedName(folder)));
     return kExitFailure;
   }
+  // As cp refuses them: a device, a FIFO, a file the user may not write.
+  if (const CliError error = CheckReplaceable(output); error.Failed()) {
+    PrintError(Words("v4conv: cannot write {1}: {2}\n", QuotedName(output), CliErrorText(error)));
+    return kExitFailure;
+  }
   return kExitSuccess;
 }
 
@@ -428,6 +474,7 @@ int PackOneFile(const CliOptions& options) {
   if (!UseShowFolder(options)) return kExitFailure;
   EditNames names;
   if (!ReadEditNames(options.fromDirectory, names)) return kExitFailure;
+  if (!options.dryRun) RemoveLeftTemporaries(FolderOf(judged.outputPath), options.quiet);
   JudgeGameFile(options, names, judged);
   if (CliInterrupted()) return Interrupted();
   WriteChangesPictures(judged);
@@ -536,6 +583,7 @@ int PackFolder(const CliOptions& options) {
     }
   }
   if (!UseShowFolder(options)) return kExitFailure;
+  if (!options.dryRun) RemoveLeftTemporaries(options.outputFile, options.quiet);
   bool refused = false;
   for (JudgedFile& file : judged) {
     JudgeGameFile(options, names, file);
@@ -552,7 +600,7 @@ int PackFolder(const CliOptions& options) {
     anyPacked = anyPacked || status == kExitSuccess;
     anyFailure = anyFailure || status == kExitFailure;
   }
-  ReportUnusedFiles(names, folder, {KindBK, KindBU, KindFC, KindPR, KindTB});
+  ReportUnusedFiles(names, folder, {KindBK, KindBU, KindFC, KindPR, KindTB}, options.quiet);
   anyFailure = FinishCliOutput().AnyFailure() || anyFailure || unopened;
   if (!anyPacked && !refused) {
     PrintOut(

@@ -5,46 +5,26 @@
 
 #include "cli/CliHost.h"
 #include "cli/CliSystem.h"
+#include "cli/CommandSteps.h"
 #include "cli/ExitStatus.h"
 #include "cli/GameInputs.h"
 #include "core/ConverterState.h"
 #include "core/QuotedName.h"
 #include "core/Words.h"
-#include "output/OutputName.h"
 #include "output/WritePng.h"
-#include "sheet/DrawSheet.h"
+#include "sheet/ContactSheet.h"
 #include "sheet/EncodeRgbPng.h"
-#include "sheet/MakeThumbnail.h"
 
 namespace {
 
-// The name that convert gives the picture by default.
-std::string BmpName(const char* prefix, int32_t index) {
-  return PictureName(prefix, index, PictureFileForm::Bmp);
-}
-
-// Makes a cell of the sheet of each picture as the converter shows or skips it.
+// Gives the contact sheet a cell of each picture that the converter shows; one that it skips has
+// none, its line on standard error says why.
 class SheetCollector final : public PictureCollector {
  public:
-  std::vector<SheetCell> cells;
+  ContactSheet sheet;
 
-  void Shown(const PictureFacts& picture) override {
-    SheetCell cell{BmpName(picture.prefix, picture.index),
-                   std::to_string(picture.width) + "x" + std::to_string(picture.height),
-                   {}};
-    if (HasPngForm(picture.width, picture.height)) {
-      const IndexedPicture indexed{picture.pixels, picture.width, picture.height,
-                                   picture.colorCount, &converterState.palette};
-      cell.thumbnail = MakeThumbnail(indexed, ThumbnailFactor(picture.width, picture.height));
-    } else {
-      cell.thumbnail = EmptyThumbnail("NO PIXELS");
-    }
-    cells.push_back(std::move(cell));
-  }
-
-  void Skipped(const char* prefix, int32_t index, Fault) override {
-    cells.push_back({BmpName(prefix, index), "SKIPPED", EmptyThumbnail("")});
-  }
+  void Shown(const PictureFacts& picture) override { sheet.Add(picture, converterState.palette); }
+  void Skipped(const char*, int32_t, Fault) override {}
 };
 
 // The one game file that input names: itself, or the one game file of a folder. Says what is
@@ -82,11 +62,21 @@ int RunSheetCommand(const CliOptions& options) {
   GameInput game;
   if (!FindTheGameFile(options.files[0], game)) return kExitFailure;
   const std::string input = game.path;
-  // The sheet replaces whatever SHEET.png names: never the game file it is drawn from.
+  // The sheet replaces what SHEET.png names: never the game file it is drawn from, nor anything
+  // that is no regular file the user may write.
   if (!toStandardOutput && AreSameFile(input, options.outputFile)) {
     PrintError(Words("v4conv: {1} is the game file itself: name a new file for the sheet\n",
                      QuotedName(options.outputFile)));
     return kExitFailure;
+  }
+  if (!toStandardOutput) {
+    const CliError error = CheckReplaceable(options.outputFile);
+    if (error.Failed()) {
+      PrintError(Words("v4conv: cannot write {1}: {2}\n", QuotedName(options.outputFile),
+                       CliErrorText(error)));
+      return kExitFailure;
+    }
+    RemoveLeftTemporaries(FolderOf(options.outputFile), false);
   }
   ResetConverterState();
   converterState.runMode = ModeViewOnly;
@@ -102,12 +92,25 @@ int RunSheetCommand(const CliOptions& options) {
     return InterruptedExitStatus();
   }
   if (tally.inputsFailed > 0) return kExitFailure;
-  if (collector.cells.empty()) {
+  if (collector.sheet.Cells() == 0 && tally.skipped > 0) {
+    PrintError(Words("v4conv: {1}: every picture of it was skipped: no sheet written\n",
+                     QuotedNameWhereNeeded(input)));
+    return kExitFailure;
+  }
+  if (collector.sheet.Cells() == 0) {
     PrintError(Words("v4conv: {1} holds no pictures: no sheet written\n", QuotedName(input)));
     return kExitFailure;
   }
+  if (collector.sheet.TooLarge()) {
+    PrintError(
+        Words("v4conv: {1}: its sheet of {2} pictures would be {3} pixels high, more than "
+              "the {4} a sheet may be: no sheet written\n",
+              QuotedNameWhereNeeded(input), collector.sheet.Cells(), collector.sheet.Height(),
+              kLargestSheetHeight));
+    return kExitFailure;
+  }
 
-  const std::vector<uint8_t> png = EncodeRgbPng(DrawSheet(collector.cells));
+  const std::vector<uint8_t> png = EncodeRgbPng(collector.sheet.Finish());
   if (png.empty()) {
     PrintError(Words("v4conv: cannot write {1}: the PNG encoder failed\n",
                      QuotedName(options.outputFile)));

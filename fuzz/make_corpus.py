@@ -646,6 +646,41 @@ def sample_seeds(samples):
                read_at(tb, 0x286E00, 22 * 1024) + read_at(tb, 0, 4096))
 
 
+# ---- The contact sheet.
+
+def sheet_palette():
+    """The palette as the converter holds it: blue, green, red, alpha; a few entries translucent."""
+    entries = bytearray()
+    for i in range(256):
+        alpha = 0xFF if i % 5 else (i * 3) & 0xFF
+        entries += bytes([(i * 7) & 0xFF, (i * 13 + 40) & 0xFF, (255 - i * 3) & 0xFF, alpha])
+    return bytes(entries)
+
+
+def sheet_record(width, height, colours=256, times=1):
+    return struct.pack("<HHBB", width, height, 1 if colours == 16 else 0, times - 1)
+
+
+def sheet_seeds():
+    palette = sheet_palette()
+    seeds = {
+        # The pictures of each game file, at their sizes.
+        "bk-both-sizes": [sheet_record(640, 448, times=3), sheet_record(704, 384, times=2)],
+        "tb-tall-pictures": [sheet_record(120, 1024, times=9), sheet_record(120, 512)],
+        "pr-16-colours-and-none": [sheet_record(256, 512, 16), sheet_record(0, 0),
+                                   sheet_record(512, 0), sheet_record(448, 320, times=6)],
+        # Extreme sides: one pixel wide and as tall as the pixel buffer, and the other way.
+        "one-pixel-sides": [sheet_record(1, 0xFFFF), sheet_record(0xFFFF, 1),
+                            sheet_record(3, 0xFFFF, times=8)],
+        # Rows of cells around the largest sheet: 2376 one-pixel cells make 297 rows of 55 below
+        # a margin of 12, 16347 rows; 2377 make a 298th row and 16402.
+        "just-under-the-largest": [sheet_record(1, 1, times=256)] * 9 + [sheet_record(1, 1, times=72)],
+        "just-past-the-largest": [sheet_record(1, 1, times=256)] * 9 + [sheet_record(1, 1, times=73)],
+    }
+    for name, records in seeds.items():
+        write_seed("contact_sheet", name, palette + b"".join(records))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--samples", help="a directory written by v4samples")
@@ -662,6 +697,7 @@ def main():
     queue_seeds()
     png_seeds()
     bmp_seeds()
+    sheet_seeds()
     if arguments.samples:
         sample_seeds(arguments.samples)
     return 0

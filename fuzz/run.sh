@@ -21,7 +21,7 @@ timeout=${FUZZ_TIMEOUT:-30}
 declare -A max_len=(
   [decode_lzss]=8192 [decode_palette]=1100 [assemble_tiles]=30000 [decode_chunks]=16384
   [extract_bk]=50000 [extract_bu]=70000 [extract_fc]=40000 [extract_pr]=40000 [extract_tb]=40000
-  [command_line_queue]=12000 [read_bmp]=8192 [read_png]=20000
+  [command_line_queue]=12000 [read_bmp]=8192 [read_png]=20000 [contact_sheet]=8192
   [pack_bk]=16384 [pack_bu]=16384 [pack_fc]=16384 [pack_pr]=8192 [pack_tb]=16384
 )
 

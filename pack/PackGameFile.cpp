@@ -57,7 +57,7 @@ std::vector<CheckProblem> Check(Packing& packing) {
     const auto stored = packing.storedPalettes.find(catalog.pictures[p].paletteSite);
     if (stored != packing.storedPalettes.end()) promised[p].palette = stored->second;
   }
-  const GameCatalog packed = CatalogGameFile(packing.file, {});
+  const GameCatalog packed = CatalogGameFile(packing.file, {}, packing.stop);
   NoteLeftoverChanges(packing, LeftoverChanges(catalog, packed));
   return VerifyPacked(catalog, packed, promised);
 }
@@ -94,18 +94,18 @@ bool TakeStoreRefusals(std::vector<PictureReport>& judged, const Packing& packin
 }
 
 // Stores the judged edits: their colour tables, then their pixels, then the sprites that --retile
-// gives new tiles.
+// gives new tiles; no further step once stop says to stop.
 std::unique_ptr<Packing> Store(const GameFileSource& file, const GameCatalog& catalog,
                                std::vector<PictureReport> reports,
-                               std::vector<EditJudgement> judgements,
-                               std::vector<int32_t> reportOf) {
-  auto packing = std::make_unique<Packing>(file, catalog);
+                               std::vector<EditJudgement> judgements, std::vector<int32_t> reportOf,
+                               CancelQuery* stop) {
+  auto packing = std::make_unique<Packing>(file, catalog, stop);
   packing->reports = std::move(reports);
   packing->judgements = std::move(judgements);
   packing->reportOf = std::move(reportOf);
   StorePalettes(*packing);
-  StorePixels(*packing);
-  RetileSprites(*packing);
+  if (!packing->Stopped()) StorePixels(*packing);
+  if (!packing->Stopped()) RetileSprites(*packing);
   return packing;
 }
 
@@ -128,22 +128,32 @@ void DescribeChanges(Packing& packing) {
 }  // namespace
 
 PackOutcome PackGameFile(const GameFileSource& file, const GameCatalog& catalog,
-                         std::vector<GivenPicture> given) {
-  Packing judging(file, catalog);
+                         std::vector<GivenPicture> given, CancelQuery* stop) {
+  PackOutcome outcome;
+  Packing judging(file, catalog, stop);
   JudgeGivenPictures(judging, std::move(given));
   std::vector<PictureReport> judged = judging.reports;
-  std::unique_ptr<Packing> packing =
-      Store(file, catalog, judged, std::move(judging.judgements), std::move(judging.reportOf));
+  // A pack that is stopped gives the reports of its judgement, and nothing more to trust.
+  const auto stopped = [&](std::vector<PictureReport> reports) {
+    outcome.stopped = outcome.refused = true;
+    outcome.reports = std::move(reports);
+    return outcome;
+  };
+  if (judging.Stopped()) return stopped(std::move(judged));
+  std::unique_ptr<Packing> packing = Store(file, catalog, judged, std::move(judging.judgements),
+                                           std::move(judging.reportOf), stop);
   // A picture refused while it was stored keeps its place: the others are stored again without it,
   // so that what they are told holds for the pack without the refused edits. Each round refuses
   // more pictures, so the rounds end.
-  while (TakeStoreRefusals(judged, *packing)) {
-    packing =
-        Store(file, catalog, judged, std::move(packing->judgements), std::move(packing->reportOf));
+  while (!packing->Stopped() && TakeStoreRefusals(judged, *packing)) {
+    packing = Store(file, catalog, judged, std::move(packing->judgements),
+                    std::move(packing->reportOf), stop);
   }
+  if (packing->Stopped()) return stopped(std::move(packing->reports));
 
-  PackOutcome outcome;
   if (AnyRebuilt(*packing)) outcome.problems = Check(*packing);
+  // A check that was stopped part-way found nothing to trust either way.
+  if (packing->Stopped()) return stopped(std::move(packing->reports));
   outcome.refused = AnyRefused(packing->reports) || !outcome.problems.empty();
   if (!outcome.refused) outcome.changes = packing->file.Changes();
   DescribeChanges(*packing);

@@ -19,6 +19,8 @@ struct PackOutcome {
   std::vector<PictureReport> reports;  // one for each given picture, in the order given
   std::vector<CheckProblem> problems;  // what the rebuilt file would get wrong beyond the reports
   bool refused = false;                // some picture was refused or a problem found: no file
+  bool stopped = false;                // stop said to stop before the end: no file, and the
+                                       // reports are of the steps taken
 };
 
 // Builds the game file with the given pictures put back. Its path: each edit is judged against the
@@ -33,9 +35,11 @@ struct PackOutcome {
 // (ChangedGameFile), never over a copy of it, and given back only when every picture comes out as
 // promised; every byte that no rebuilt picture takes stays as it was.
 // file: the game file; catalog: CatalogGameFile of it, keeping the pixels of every picture given;
-// given: at most one edit per picture.
+// given: at most one edit per picture; stop: asked between the steps, the packages and the
+// pictures of the check, null for a pack that is not to be stopped (the command line stops on an
+// interrupt, and at once when a read of the game file comes short).
 PackOutcome PackGameFile(const GameFileSource& file, const GameCatalog& catalog,
-                         std::vector<GivenPicture> given);
+                         std::vector<GivenPicture> given, CancelQuery* stop = nullptr);
 
 // The same on a game file held in memory, which also gives the new file whole (packed).
 PackOutcome PackGameFile(std::span<const uint8_t> file, const GameCatalog& catalog,

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "extract/PictureSink.h"
 #include "pack/EditJudgement.h"
 #include "pack/PackReport.h"
 #include "pack/catalog/ChangedGameFile.h"
@@ -29,12 +30,17 @@ struct Packing {
   std::vector<int32_t> reportOf;              // for each catalog picture, its report or -1
   std::map<int32_t, Palette> storedPalettes;  // by palette site: the colours stored there
   std::vector<SpriteToRetile> toRetile;       // what RetileSprites gives new tiles
+  CancelQuery* stop;                          // asked between the steps and packages; may be null
 
-  Packing(const GameFileSource& game, const GameCatalog& gameCatalog)
+  Packing(const GameFileSource& game, const GameCatalog& gameCatalog, CancelQuery* stopQuery)
       : original(game),
         catalog(gameCatalog),
         file(game),
-        reportOf(gameCatalog.pictures.size(), -1) {}
+        reportOf(gameCatalog.pictures.size(), -1),
+        stop(stopQuery) {}
+
+  // Whether the pack is to stop where it is: the user interrupted it, or a read came short.
+  bool Stopped() const { return stop != nullptr && stop->Cancelled(); }
 
   const CatalogPicture& Picture(std::size_t report) const {
     return catalog.pictures[static_cast<std::size_t>(reports[report].picture)];

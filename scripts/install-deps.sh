@@ -33,6 +33,7 @@ case "$1" in
                                                    # v4conv in Japanese) and wine's Japanese texts
       dpkg-dev                                     # apt-get source, for the Windows builds' libraries
       e2fsprogs                                    # chattr: a folder even root cannot write into
+      dosfstools fusefat                           # a case-insensitive FAT folder, through FUSE
     )
     ;;
   dist)

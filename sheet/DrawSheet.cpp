@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int32_t kEmptyCellHeight = 48;
-
 void FillRect(RgbImage& image, int32_t left, int32_t top, int32_t width, int32_t height,
               Rgb colour) {
   const int32_t right = std::min(left + width, image.width);

@@ -12,6 +12,7 @@ constexpr Rgb kSheetGround{0x38, 0x38, 0x38};
 constexpr Rgb kCaptionColour{0xF0, 0xF0, 0xF0};
 constexpr Rgb kDetailColour{0xB4, 0xB4, 0xB4};
 constexpr Rgb kEmptyCellColour{0x58, 0x58, 0x58};
+constexpr int32_t kEmptyCellHeight = 48;  // rows of a cell without a picture (EmptyThumbnail)
 
 struct SheetCell {
   std::string name;    // first caption line: the picture's output name

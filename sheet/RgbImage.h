@@ -17,10 +17,12 @@ struct RgbImage {
   std::vector<uint8_t> pixels;  // red, green, blue per pixel, rows from the top, no gaps
 
   RgbImage() = default;
-  RgbImage(int32_t w, int32_t h, Rgb fill) : width(w), height(h) {
-    pixels.reserve(3 * static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    for (int32_t k = 0; k < w * h; ++k) {
-      pixels.insert(pixels.end(), {fill.red, fill.green, fill.blue});
+  RgbImage(int32_t w, int32_t h, Rgb fill)
+      : width(w), height(h), pixels(3 * static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
+    for (std::size_t k = 0; k < pixels.size(); k += 3) {
+      pixels[k] = fill.red;
+      pixels[k + 1] = fill.green;
+      pixels[k + 2] = fill.blue;
     }
   }
 

@@ -12,7 +12,3 @@
 // deliver inside the file read as zero: the source records its failure, and the packer's caller
 // asks it before anything is written.
 std::vector<uint8_t> ReadRange(const GameFileSource& file, uint64_t offset, std::size_t count);
-
-// The first byte at or after from, and before to, that is not zero; to (at most the file's size)
-// when there is none.
-std::size_t FirstNonZero(const GameFileSource& file, std::size_t from, std::size_t to);

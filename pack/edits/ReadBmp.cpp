@@ -218,6 +218,12 @@ EditedPictureFile ReadBmp(std::span<const uint8_t> bytes) {
   int64_t storedHeight = 0;
   ReadInfoHeader(layout, storedHeight);
   const uint32_t bitCount = layout.bitCount;
+  // The core header's fields are 16-bit words, planes among them, which is 1 in every BMP: a
+  // header that says 12 bytes but does not hold 1 there holds the 32-bit fields of another form,
+  // whose bit count would read as nonsense.
+  if (layout.infoSize == kCoreHeaderSize && ReadLe16(bytes.data() + kFileHeaderSize + 8) != 1) {
+    return Refuse({.code = ReadProblemCode::BmpCoreHeaderMisread, .bitCount = bitCount});
+  }
   if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32) {
     return Refuse({.code = ReadProblemCode::BmpBitCount, .bitCount = bitCount});
   }

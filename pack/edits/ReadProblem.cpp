@@ -21,7 +21,13 @@ std::string ChunkWords(const std::string& chunk) {
 std::string ReadProblemText(const ReadProblem& p) {
   switch (p.code) {
     case ReadProblemCode::None: return Words("it can be read");
+    case ReadProblemCode::EmptyFile: return Words("the file is empty");
     case ReadProblemCode::NotBmp: return Words("it is not a BMP file");
+    case ReadProblemCode::BmpCoreHeaderMisread:
+      return Words(
+          "its 12-byte OS/2 BMP header does not hold the words of one (its planes are not 1, its "
+          "bits a pixel read as {1}): save it with a Windows BMP header",
+          p.bitCount);
     case ReadProblemCode::BmpHeaderUnknown:
       return Words("its BMP header is of an unknown form (a header of {1} bytes)", p.headerSize);
     case ReadProblemCode::BmpCompressed:

@@ -8,7 +8,10 @@
 
 enum class ReadProblemCode {
   None = 0,
+  EmptyFile,                 // the file has no bytes at all
   NotBmp,                    // no "BM", or too short for the file header and an information header
+  BmpCoreHeaderMisread,      // bitCount: a 12-byte OS/2 header whose planes word is not 1, as when
+                             // a Windows header's fields were put in it
   BmpHeaderUnknown,          // headerSize: an information header of no size that BMP has
   BmpCompressed,             // compression, bitCount: a compression not read for that bit depth
   BmpBitCount,               // bitCount: not 1, 4, 8, 24 or 32 bits a pixel

@@ -2,13 +2,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "pack/catalog/ChangedGameFile.h"
 #include "pack/catalog/GameCatalog.h"
 
 // The room of a BK.AFS archive, for rebuilt packages: where each may go, and putting it there. The
-// archive's other bytes already hold every other change.
+// archive's other bytes already hold every other change. The bytes outside every entry are read
+// the first time a question of room reaches them, and what they hold is kept as packages are put
+// and moved: however many packages ask for room, the archive is read through at most once.
 class BkArchiveSpace {
  public:
   explicit BkArchiveSpace(ChangedGameFile& file);
@@ -38,9 +41,18 @@ class BkArchiveSpace {
     int32_t entry;  // -1 for the header and its table
   };
   std::vector<std::pair<std::size_t, std::size_t>> Gaps() const;
+  std::size_t ZeroEnd(std::size_t from, std::size_t limit) const;
+  void AddZeroSpan(std::size_t start, std::size_t end);
+  void TakeZeroSpan(std::size_t start, std::size_t end);
+  std::size_t ZeroRunIn(std::size_t from, std::size_t to, std::size_t size) const;
+  std::size_t LongestZeroRunIn(std::size_t from, std::size_t to) const;
   void Release(int32_t entry, std::size_t start, std::size_t end);
   void SetEntry(int32_t entry, std::size_t offset, std::size_t size);
 
   ChangedGameFile& file_;
   std::vector<OwnedRange> ranges_;  // the bytes that the header, its table and every entry take
+  // What is known of the bytes that no range takes, start to end: the runs of zeros among them,
+  // and every stretch that was read (or is known) at all.
+  mutable std::map<std::size_t, std::size_t> zeroSpans_;
+  mutable std::map<std::size_t, std::size_t> readSpans_;
 };

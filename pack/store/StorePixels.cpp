@@ -147,6 +147,7 @@ void StorePixels(Packing& packing) {
   for (std::size_t p = 0; p < catalog.packages.size(); ++p) {
     const std::vector<std::size_t> changes = PixelChanges(packing, static_cast<int32_t>(p));
     if (changes.empty()) continue;
+    if (packing.Stopped()) return;
     const CatalogPackage& package = catalog.packages[p];
     // The walk kept the decoded bytes of every package of a picture given.
     const std::vector<uint8_t> original = DecodedBytes(catalog, package);

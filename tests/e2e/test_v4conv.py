@@ -407,7 +407,7 @@ class Sheet(unittest.TestCase):
                         got = sheet.crop((x, SHEET_MARGIN, x + tw, SHEET_MARGIN + th)).tobytes()
                         self.assertEqual(got, pixels)
 
-    def test_skipped_and_pixel_less_pictures_get_empty_cells(self):
+    def test_a_skipped_picture_has_no_cell_and_one_without_pixels_an_empty_one(self):
         with tempfile.TemporaryDirectory() as directory:
             # Slot 4 has no pixels; slot 5's chunk lies outside the file, so it is skipped.
             game = pr_bin(directory, short_slot_4() + [(0x49000 + 4, b"\xff\xff\xff")])
@@ -417,10 +417,11 @@ class Sheet(unittest.TestCase):
             self.assertRegex(result.stderr, r"picture 5 \(PR_005\) skipped: ")
             self.assertNotIn("PR_004", result.stderr)
             with Image.open(sheet_path) as sheet:
-                self.assertEqual(sheet.width, 8 * SHEET_CELL_WIDTH)
-                for cell in (3, 4):  # PR_004 and PR_005, after slots 0, 1 and 3
-                    corner = (cell * SHEET_CELL_WIDTH + SHEET_MARGIN, SHEET_MARGIN)
-                    self.assertEqual(sheet.getpixel(corner), EMPTY_CELL)
+                # Slots 0, 1, 3, 4, 6, 7 and 8: seven cells, PR_005 none.
+                self.assertEqual(sheet.width, 7 * SHEET_CELL_WIDTH)
+                corner = lambda cell: (cell * SHEET_CELL_WIDTH + SHEET_MARGIN, SHEET_MARGIN)
+                self.assertEqual(sheet.getpixel(corner(3)), EMPTY_CELL)  # PR_004
+                self.assertNotEqual(sheet.getpixel(corner(4)), EMPTY_CELL)  # PR_006 follows
             self.assertEqual(sorted(os.listdir(directory)), ["PR.BIN", "sheet.png"])
 
     def test_usage_errors_and_unknown_files(self):

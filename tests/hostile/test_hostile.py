@@ -7,6 +7,11 @@ bytes, v4conv must exit 0 or 2 (2 as soon as anything was skipped or not written
 picture on a line of its own with the file, the index and the reason, write every sound picture
 byte for byte as from the sound file, and leave neither a partial nor a temporary file behind.
 
+Then the attacks on what is written: outputs that are inputs (names in another case, on a FAT
+folder where one can be mounted), devices, FIFOs, folders and read-only files as outputs, runs
+killed at random moments, a game file cut short while it is packed, full disks, and damaged files
+through sheet under a memory limit: nothing an input holds is lost, nothing is left behind.
+
 Usage: test_hostile.py PATH/TO/v4conv [unittest arguments, e.g. a test class]
 """
 
@@ -20,6 +25,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -554,6 +560,56 @@ class OutputFailures(HostileTestCase):
         outcome = self.outcome(result, out, [path])
         self.check_stopped(outcome, "No space left on device")
 
+    def test_verbose_names_only_the_files_that_reached_the_disk(self):
+        unshare = can_mount_small_filesystem()
+        if not unshare:
+            self.skipTest("no way to mount a small filesystem here")
+        directory, path = self.game_file()
+        out, copy = os.path.join(directory, "out"), os.path.join(directory, "copy")
+        os.mkdir(out)
+        os.mkdir(copy)
+        script = ('mount -t tmpfs -o size=600k tmpfs "$1" && "$2" convert -v -o "$1" "$3" '
+                  '>"$5/named" 2>"$5/err"; echo $? >"$5/status"; cp -a "$1/." "$4/"')
+        subprocess.run(unshare + ["sh", "-c", script, "sh", out, V4CONV, path, copy, directory],
+                       check=True, timeout=TIMEOUT)
+        with open(os.path.join(directory, "named")) as named:
+            told = [os.path.basename(line) for line in named.read().splitlines()]
+        with open(os.path.join(directory, "status")) as status, \
+                open(os.path.join(directory, "err")) as err:
+            result = subprocess.CompletedProcess([], int(status.read()), "", err.read())
+        os.rmdir(out)
+        os.rename(copy, out)
+        outcome = self.outcome(result, out, [path])
+        self.check_stopped(outcome, "No space left on device")
+        self.assertEqual(sorted(told), sorted(outcome.written))
+        self.assertEqual(len(told), len(set(told)))
+
+    def test_pack_into_a_full_disk_keeps_the_old_file(self):
+        unshare = can_mount_small_filesystem()
+        if not unshare:
+            self.skipTest("no way to mount a small filesystem here")
+        directory, path = self.game_file()
+        edits = os.path.join(directory, "edits")
+        os.mkdir(edits)
+        with open(os.path.join(edits, "TB_000.BMP"), "wb") as f:
+            f.write(bmp_with_one_pixel_changed(self.sound.written["TB_000.BMP"]))
+        out, copy = os.path.join(directory, "out"), os.path.join(directory, "copy")
+        os.mkdir(out)
+        os.mkdir(copy)
+        # 3 MB hold the old NEW.BIN and not a second one beside it.
+        script = ('mount -t tmpfs -o size=3m tmpfs "$1" && head -c 2000000 /dev/zero >"$1/NEW.BIN"'
+                  ' && "$2" pack "$3" --from "$6" -o "$1/NEW.BIN" 2>"$5/err"; echo $? >"$5/status";'
+                  ' cp -a "$1/." "$4/"')
+        subprocess.run(unshare + ["sh", "-c", script, "sh", out, V4CONV, path, copy, directory,
+                                  edits], check=True, timeout=TIMEOUT)
+        with open(os.path.join(directory, "status")) as status, \
+                open(os.path.join(directory, "err")) as err:
+            self.assertEqual(int(status.read()), 2)
+            self.assertIn("No space left on device", err.read())
+        self.assertEqual(os.listdir(copy), ["NEW.BIN"])
+        with open(os.path.join(copy, "NEW.BIN"), "rb") as f:
+            self.assertEqual(f.read(), bytes(2000000))
+
     def test_file_size_limit(self):
         # A limit of 200 KB: the 8-bit pictures fit, the translucent 24-bit ones do not. The first
         # of them that a writer reaches stops part-way with EFBIG, where a full disk gives ENOSPC:
@@ -588,6 +644,611 @@ class OutputFailures(HostileTestCase):
         self.check_stopped(self.outcome(result, out, [path]), "File too large",
                            self.files_over(200 * 1024))
 
+
+
+# ---- Outputs that are inputs, odd outputs, killed runs, hostile sheets.
+
+def bmp_with_one_pixel_changed(data):
+    """The 8-bit BMP data with its first pixel given the colour index after its own."""
+    changed = bytearray(data)
+    offset = struct.unpack_from("<I", changed, 10)[0]
+    changed[offset] = (changed[offset] + 1) % 256
+    return bytes(changed)
+
+
+def as_nobody():
+    """The prefix that runs a command as a user other than root, for whom modes hold."""
+    if os.geteuid() != 0:
+        return []
+    if not shutil.which("setpriv"):
+        raise unittest.SkipTest("setpriv is needed to drop root")
+    return ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+
+
+def snapshot(directory):
+    """Every entry under directory: its path, its kind and, for a file, its bytes."""
+    entries = {}
+    for root, folders, files in os.walk(directory):
+        for name in folders + files:
+            path = os.path.join(root, name)
+            relative = os.path.relpath(path, directory)
+            if os.path.islink(path) or not os.path.isfile(path):
+                entries[relative] = ("other", os.lstat(path).st_mode & 0o170000)
+            else:
+                with open(path, "rb") as f:
+                    entries[relative] = ("file", f.read())
+    return entries
+
+
+class FatFolder:
+    """A folder on a FAT file system, which ignores the case of names but gives each spelling an
+    inode of its own, mounted through FUSE where the machine allows it."""
+
+    def __init__(self, work, kilobytes=16384):
+        self.mount = None
+        missing = [tool for tool in ("mkfs.vfat", "fusefat", "fusermount") if not shutil.which(tool)]
+        if missing or not os.path.exists("/dev/fuse"):
+            self.why = "no FAT folder here: %s missing" % ", ".join(missing or ["/dev/fuse"])
+            return
+        image, mount = os.path.join(work, "fat.img"), os.path.join(work, "fat")
+        os.mkdir(mount)
+        made = subprocess.run(["mkfs.vfat", "-C", image, str(kilobytes)], capture_output=True)
+        mounted = made.returncode == 0 and subprocess.run(
+            ["fusefat", "-o", "rw+", image, mount], capture_output=True).returncode == 0
+        if not mounted:
+            self.why = "no FAT folder here: fusefat could not mount an image"
+            return
+        self.mount = mount
+
+    def close(self):
+        if self.mount:
+            subprocess.run(["fusermount", "-u", self.mount], capture_output=True)
+
+
+def write_whole(game, path, work):
+    """Writes the game file at path byte by byte, for a file system that cannot extend a file with
+    a hole (FUSE's FAT)."""
+    staged = os.path.join(work, "staged-" + game.name)
+    game.write(staged)
+    shutil.copyfile(staged, path)
+    os.remove(staged)
+
+
+class OutputsAreNoInputs(HostileTestCase):
+    """Whatever the file system says of inodes, names that differ only in case in one folder are
+    one file: pack, convert and sheet never write over what they read."""
+
+    KIND = "TB.BIN"
+
+    def setUp(self):
+        self.directory = tempfile.mkdtemp(dir=self.work)
+
+    def game_and_edits(self, directory):
+        game = os.path.join(directory, "TB.BIN")
+        write_whole(self.game, game, self.work)
+        edits = os.path.join(directory, "edits")
+        os.mkdir(edits)
+        with open(os.path.join(edits, "TB_000.BMP"), "wb") as f:
+            f.write(bmp_with_one_pixel_changed(self.sound.written["TB_000.BMP"]))
+        return game, edits
+
+    def check_pack_refuses_the_game_file_in_another_case(self, directory):
+        game, edits = self.game_and_edits(directory)
+        before = snapshot(directory)
+        for output in ("tb.bin", "Tb.Bin", "TB.BIN"):
+            with self.subTest(output=output):
+                result = run_v4conv(["pack", game, "--from", edits, "-o",
+                                     os.path.join(directory, output)])
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertIn("is the game file itself", result.stderr)
+                self.assertEqual(snapshot(directory), before)
+        # The folder form: -o the folder of the game files in another case.
+        folder = os.path.join(directory, "game")
+        os.mkdir(folder)
+        shutil.copyfile(game, os.path.join(folder, "TB.BIN"))
+        upper = os.path.join(directory, "GAME")
+        if not os.path.exists(upper):
+            os.mkdir(upper)  # a folder of its own where case matters; the same folder elsewhere
+        before = snapshot(directory)
+        result = run_v4conv(["pack", folder, "--from", edits, "-o", upper])
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertIn("is the folder of the game files", result.stderr)
+        self.assertEqual(snapshot(directory), before)
+
+    def test_pack_never_writes_over_the_game_file_in_another_case(self):
+        self.check_pack_refuses_the_game_file_in_another_case(self.directory)
+
+    def test_pack_on_a_fat_folder_keeps_the_game_file(self):
+        fat = FatFolder(self.directory)
+        if not fat.mount:
+            self.skipTest(fat.why)
+        try:
+            # The spellings are one file there, each with an inode of its own.
+            write_whole(self.game, os.path.join(fat.mount, "TB.BIN"), self.work)
+            inodes = {os.stat(os.path.join(fat.mount, n)).st_ino for n in ("TB.BIN", "tb.bin")}
+            os.remove(os.path.join(fat.mount, "TB.BIN"))
+            self.assertEqual(len(inodes), 2, "the FAT folder gives both spellings one inode")
+            self.check_pack_refuses_the_game_file_in_another_case(fat.mount)
+        finally:
+            fat.close()
+
+    def test_pack_never_writes_over_an_edit_it_reads(self):
+        game, edits = self.game_and_edits(self.directory)
+        before = snapshot(self.directory)
+        result = run_v4conv(["pack", game, "--from", edits, "-o",
+                             os.path.join(edits, "tb_000.bmp")])
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertIn("is the edited picture", result.stderr)
+        self.assertEqual(snapshot(self.directory), before)
+
+    def test_convert_never_writes_over_its_input(self):
+        # The game file under the name of one of its outputs, in any case, read by its own name,
+        # through a link from elsewhere, or found in a folder.
+        out = os.path.join(self.directory, "col")
+        os.mkdir(out)
+        elsewhere = os.path.join(self.directory, "link.bin")
+        cases = [("TB_000.BMP", "TB_000.BMP", []),
+                 ("tb_00a.bmp", "tb_00a.bmp", []),
+                 ("TB_000.BMP", elsewhere, []),
+                 ("TB_015.png", "TB_015.png", ["-f", "png"])]
+        for name, given, options in cases:
+            with self.subTest(name=name, given=given):
+                for entry in os.listdir(out):
+                    os.remove(os.path.join(out, entry))
+                self.game.write(os.path.join(out, name))
+                if given == elsewhere:
+                    if os.path.lexists(elsewhere):
+                        os.remove(elsewhere)
+                    os.symlink(os.path.join(out, name), elsewhere)
+                before = snapshot(out)
+                result = run_v4conv(["convert"] + options + [given], cwd=out)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn("convert would write a picture over it", result.stderr)
+                self.assertEqual(snapshot(out), before)
+        # A name of a picture of another form is no output, and -n keeps the input with every
+        # other existing file: both are converted.
+        for name, options in (("TB_000.png", []), ("TB_000.BMP", ["-n"])):
+            with self.subTest(name=name, options=options):
+                for entry in os.listdir(out):
+                    os.remove(os.path.join(out, entry))
+                self.game.write(os.path.join(out, name))
+                result = run_v4conv(["convert", "-q"] + options + [name], cwd=out)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                with open(os.path.join(out, name), "rb") as f:
+                    self.assertEqual(len(f.read()), gamefiles.KIND_SIZES["TB.BIN"])
+
+    def test_sheet_never_writes_over_its_game_file(self):
+        game = os.path.join(self.directory, "tb.png")
+        self.game.write(game)
+        before = snapshot(self.directory)
+        result = run_v4conv(["sheet", game, "-o", os.path.join(self.directory, "TB.PNG")])
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("is the game file itself", result.stderr)
+        self.assertEqual(snapshot(self.directory), before)
+
+
+class OddOutputs(HostileTestCase):
+    """Outputs that are devices, FIFOs, folders or files the user may not write are refused, as cp
+    refuses them, and are left as they were; nothing is left beside them."""
+
+    KIND = "TB.BIN"
+
+    def setUp(self):
+        os.chmod(self.work, 0o755)
+        self.directory = tempfile.mkdtemp(dir=self.work)
+        os.chmod(self.directory, 0o755)
+        self.gamefile = os.path.join(self.directory, "TB.BIN")
+        self.game.write(self.gamefile)
+        os.chmod(self.gamefile, 0o644)
+        self.edits = os.path.join(self.directory, "edits")
+        os.mkdir(self.edits)
+        os.chmod(self.edits, 0o755)
+        with open(os.path.join(self.edits, "TB_000.BMP"), "wb") as f:
+            f.write(bmp_with_one_pixel_changed(self.sound.written["TB_000.BMP"]))
+        os.chmod(os.path.join(self.edits, "TB_000.BMP"), 0o644)
+
+    def odd_outputs(self):
+        """Name -> what it is, each made in the directory."""
+        made = {}
+        os.mkfifo(os.path.join(self.directory, "fifo.bin"))
+        made["fifo.bin"] = "a FIFO"
+        os.symlink("fifo.bin", os.path.join(self.directory, "to-fifo.bin"))
+        made["to-fifo.bin"] = "a link to a FIFO"
+        if os.geteuid() == 0:
+            # A device of its own, as /dev/null is (1, 3): never the machine's.
+            os.mknod(os.path.join(self.directory, "null.bin"), 0o666 | stat_char(), os.makedev(1, 3))
+            made["null.bin"] = "a device"
+        os.mkdir(os.path.join(self.directory, "folder.bin"))
+        made["folder.bin"] = "a folder"
+        return made
+
+    def test_pack_and_sheet_refuse_what_is_no_regular_file(self):
+        made = self.odd_outputs()
+        before = snapshot(self.directory)
+        for name, what in made.items():
+            for command in (["pack", self.gamefile, "--from", self.edits, "-o"],
+                            ["sheet", self.gamefile, "-o"]):
+                output = os.path.join(self.directory, name)
+                if command[0] == "sheet":
+                    output = output[:-4] + ".png"
+                    if not os.path.lexists(output):
+                        continue
+                with self.subTest(what=what, command=command[0]):
+                    result = run_v4conv(command + [output])
+                    self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+                    self.assertRegex(result.stderr,
+                                     r"(it is not a regular file|names a folder|it is a folder)")
+                    self.assertEqual(snapshot(self.directory), before)
+
+    def test_sheet_refuses_a_fifo(self):
+        fifo = os.path.join(self.directory, "sheet.png")
+        os.mkfifo(fifo)
+        result = run_v4conv(["sheet", self.gamefile, "-o", fifo])
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("cannot write '%s': it is not a regular file" % fifo, result.stderr)
+        self.assertTrue(stat_is_fifo(fifo))
+
+    def test_pack_into_a_folder_name_says_so(self):
+        folder = os.path.join(self.directory, "adir")
+        os.mkdir(folder)
+        missing = os.path.join(self.directory, "missing")
+        for output, said in ((folder, "it is a folder"), (folder + "/", "it is a folder"),
+                             (missing + "/", "the folder '%s' does not exist" % missing)):
+            with self.subTest(output=output):
+                result = run_v4conv(["pack", self.gamefile, "--from", self.edits, "-o", output])
+                self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+                self.assertIn("cannot write '%s': %s" % (output, said), result.stderr)
+                self.assertNotIn("Directory not empty", result.stderr)
+                self.assertEqual(os.listdir(folder), [])
+                self.assertFalse(os.path.exists(missing))
+
+    def test_pack_refuses_a_file_the_user_may_not_write(self):
+        prefix = as_nobody()
+        output = os.path.join(self.directory, "NEW.BIN")
+        with open(output, "wb") as f:
+            f.write(b"an earlier pack")
+        os.chmod(output, 0o444)
+        if prefix:
+            os.chown(output, 65534, 65534)
+        os.chmod(self.directory, 0o777)  # the folder may be written: only the file may not
+        result = subprocess.run(prefix + [V4CONV, "pack", self.gamefile, "--from", self.edits,
+                                          "-o", output], capture_output=True, text=True,
+                                timeout=TIMEOUT)
+        self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+        self.assertIn("cannot write '%s': Permission denied" % output, result.stderr)
+        with open(output, "rb") as f:
+            self.assertEqual(f.read(), b"an earlier pack")
+        self.assertEqual(os.stat(output).st_mode & 0o777, 0o444)
+
+    def test_convert_passes_over_a_fifo_or_device_under_an_output_name(self):
+        out = os.path.join(self.directory, "out")
+        os.mkdir(out)
+        os.mkfifo(os.path.join(out, "TB_001.BMP"))
+        result = run_v4conv(["convert", "-q", "-o", out, self.gamefile])
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("cannot write '%s/TB_001.BMP': it is not a regular file" % out, result.stderr)
+        self.assertTrue(stat_is_fifo(os.path.join(out, "TB_001.BMP")))
+        written = sorted(set(os.listdir(out)) - {"TB_001.BMP"})
+        self.assertEqual(written, sorted(set(self.sound.written) - {"TB_001.BMP"}))
+
+
+def stat_char():
+    import stat
+    return stat.S_IFCHR
+
+
+def stat_is_fifo(path):
+    import stat
+    return stat.S_ISFIFO(os.lstat(path).st_mode)
+
+
+class KilledRuns(HostileTestCase):
+    """SIGKILL at random times during pack and convert: the old file stays whole or the new one is
+    complete, and nothing else is left; where a temporary file must be named (a FAT folder), the next
+    run removes what a killed one left and says how many."""
+
+    KIND = "BK.AFS"
+    RUNS = int(os.environ.get("HOSTILE_KILLED_RUNS", "12"))
+
+    def setUp(self):
+        self.rng = random.Random(int(os.environ.get("HOSTILE_KILL_SEED", "22")))
+
+    def kill_at(self, arguments, seconds, **options):
+        process = subprocess.Popen([V4CONV] + arguments, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, **options)
+        try:
+            process.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            process.send_signal(signal.SIGKILL)
+            process.wait()
+        return process.returncode
+
+    def pack_setup(self, directory, game):
+        path = os.path.join(directory, game.name)
+        write_whole(game, path, self.work)
+        edits = os.path.join(directory, "edits")
+        os.mkdir(edits)
+        sound = self.convert_game(game)
+        eight_bit = [n for n in sorted(sound.written)
+                     if struct.unpack_from("<H", sound.written[n], 28)[0] == 8]
+        for name in eight_bit[:2]:
+            with open(os.path.join(edits, name), "wb") as f:
+                f.write(bmp_with_one_pixel_changed(sound.written[name]))
+        return path, edits
+
+    def check_killed_packs(self, directory, game, over_an_old_file=True):
+        """Kills packs at random moments: NEWFILE is the old file or the new one whole (or, where
+        there was none, none or the new one), and whatever else a killed run left, a later run
+        removes. Returns how many files the killed runs left."""
+        path, edits = self.pack_setup(directory, game)
+        new = os.path.join(directory, "NEW.BIN")
+        start = time.monotonic()
+        packed = run_v4conv(["pack", "-q", path, "--from", edits, "-o", new])
+        duration = time.monotonic() - start
+        self.assertEqual(packed.returncode, 0, packed.stdout + packed.stderr)
+        with open(new, "rb") as f:
+            complete = f.read()
+        old = b"an earlier pack, whole" if over_an_old_file else None
+        leftovers = 0
+        for run in range(self.RUNS):
+            if os.path.exists(new):
+                os.remove(new)
+            if old:
+                with open(new, "wb") as f:
+                    f.write(old)
+            delay = self.rng.uniform(0, duration * 1.2)
+            status = self.kill_at(["pack", "-q", path, "--from", edits, "-o", new], delay)
+            with self.subTest(run=run, delay=round(delay, 3), status=status):
+                now = None
+                if os.path.exists(new):
+                    with open(new, "rb") as f:
+                        now = f.read()
+                self.assertIn(now, (old, complete), "neither the old file nor the new one")
+                left = sorted(set(os.listdir(directory)) - {game.name, "edits", "NEW.BIN"})
+                leftovers += len(left)
+                for name in left:
+                    self.assertRegex(name, r"^\.NEW\.BIN\.\d+-\d+$")
+                if left:
+                    # The next run into the folder removes them, and says so.
+                    if not over_an_old_file and os.path.exists(new):
+                        os.remove(new)
+                    again = run_v4conv(["pack", path, "--from", edits, "-o", new])
+                    self.assertEqual(again.returncode, 0, again.stdout + again.stderr)
+                    self.assertIn("v4conv: removed %d temporary file" % len(left), again.stderr)
+                    self.assertEqual(sorted(os.listdir(directory)),
+                                     sorted([game.name, "edits", "NEW.BIN"]))
+        return leftovers
+
+    def test_killed_packs_leave_the_old_file_or_the_new_one(self):
+        directory = tempfile.mkdtemp(dir=self.work)
+        leftovers = self.check_killed_packs(directory, self.game)
+        if hasattr(os, "O_TMPFILE") and sys.platform.startswith("linux"):
+            # Written without a name: a kill leaves nothing, save in the instant between the
+            # file's naming and its rename.
+            self.assertLessEqual(leftovers, 1)
+
+    def test_killed_packs_on_a_fat_folder(self):
+        # FAT through FUSE makes no file without a name: the killed runs leave their temporary
+        # files there, for the next run to remove. Its rename over an existing file never returns,
+        # so every run there writes a file that is not there yet.
+        fat = FatFolder(self.work, kilobytes=24576)
+        if not fat.mount:
+            self.skipTest(fat.why)
+        try:
+            self.check_killed_packs(fat.mount, gamefiles.BUILDERS["TB.BIN"](),
+                                    over_an_old_file=False)
+        finally:
+            fat.close()
+
+    def test_a_game_file_cut_short_while_it_is_packed(self):
+        # Cut at a random moment: the run ends with the read's failure and writes nothing, or it
+        # had read everything and wrote the whole new file.
+        directory = tempfile.mkdtemp(dir=self.work)
+        path, edits = self.pack_setup(directory, self.game)
+        new = os.path.join(directory, "NEW.BIN")
+        start = time.monotonic()
+        self.assertEqual(run_v4conv(["pack", "-q", path, "--from", edits, "-o", new]).returncode, 0)
+        duration = time.monotonic() - start
+        with open(new, "rb") as f:
+            complete = f.read()
+        for run in range(self.RUNS // 2):
+            if os.path.exists(new):
+                os.remove(new)
+            self.game.write(path)
+            process = subprocess.Popen([V4CONV, "pack", "-q", path, "--from", edits, "-o", new],
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            time.sleep(self.rng.uniform(0, duration))
+            os.truncate(path, 1 << 20)
+            stdout, stderr = process.communicate(timeout=TIMEOUT)
+            with self.subTest(run=run, status=process.returncode):
+                self.assertIn(process.returncode, (0, 2), stderr)
+                if process.returncode == 0:
+                    with open(new, "rb") as f:
+                        self.assertEqual(f.read(), complete)
+                else:
+                    self.assertRegex(stderr, r"(it ended or failed while it was read|"
+                                             r"not a known game file)")
+                    self.assertFalse(os.path.exists(new))
+                self.assertEqual(sorted(set(os.listdir(directory)) - {"NEW.BIN"}),
+                                 sorted([self.game.name, "edits"]))
+
+    def test_killed_converts_leave_whole_files_and_nothing_else(self):
+        # Written without a name, a picture is named only once it is whole: a kill leaves nothing
+        # of it, save in the instant between its naming and its rename, whose file the next run
+        # removes.
+        directory = tempfile.mkdtemp(dir=self.work)
+        game = gamefiles.BUILDERS["TB.BIN"]()
+        path = os.path.join(directory, game.name)
+        game.write(path)
+        out = os.path.join(directory, "out")
+        os.mkdir(out)
+        start = time.monotonic()
+        self.assertEqual(run_v4conv(["convert", "-q", "-o", out, path]).returncode, 0)
+        duration = time.monotonic() - start
+        complete = snapshot(out)
+        old = {name: b"BM an older picture" for name in complete}
+        leftovers = 0
+        for run in range(self.RUNS * 2):
+            for name, data in old.items():
+                with open(os.path.join(out, name), "wb") as f:
+                    f.write(data)
+            delay = self.rng.uniform(0, duration * 1.2)
+            status = self.kill_at(["convert", "-q", "-o", out, path], delay)
+            with self.subTest(run=run, delay=round(delay, 3), status=status):
+                now = snapshot(out)
+                left = sorted(set(now) - set(complete))
+                self.assertEqual(set(now) - set(left), set(complete), "a picture is gone")
+                for name, (kind, data) in now.items():
+                    if name in left:
+                        self.assertRegex(name, r"^\.TB_0[0-9A-F]{2}\.BMP\.\d+-\d+$")
+                    else:
+                        self.assertIn(data, (old[name], complete[name][1]), name)
+                leftovers += len(left)
+                if left:
+                    again = run_v4conv(["convert", "-o", out, path])
+                    self.assertEqual(again.returncode, 0, again.stderr)
+                    self.assertIn("v4conv: removed %d temporary file" % len(left), again.stderr)
+                    self.assertEqual(set(os.listdir(out)), set(complete))
+        if hasattr(os, "O_TMPFILE") and sys.platform.startswith("linux"):
+            self.assertLessEqual(leftovers, self.RUNS // 2)
+
+
+class HostileSheets(HostileTestCase):
+    """Damaged files through sheet, under a memory limit: a cell for each picture shown, none for a
+    skipped one, and a sheet past the largest size refused before it is drawn."""
+
+    MEMORY = 1 << 30  # bytes of address space for v4conv; far less than the sheets took before
+
+    def sheet(self, game, patches=(), name=None):
+        directory = tempfile.mkdtemp(dir=self.work)
+        path = os.path.join(directory, name or game.name)
+        game.write(path, patches)
+        out = os.path.join(directory, "sheet.png")
+        with open(V4CONV, "rb") as program:
+            sanitized = b"__asan_init" in program.read()
+        if sanitized:
+            # AddressSanitizer maps terabytes of shadow memory: its own limit of memory in use
+            # takes the place of one of address space.
+            options = os.environ.get("ASAN_OPTIONS", "")
+            environment = dict(os.environ, ASAN_OPTIONS=options + ":hard_rss_limit_mb=%d"
+                               % (self.MEMORY >> 20))
+            result = run_v4conv(["sheet", path, "-o", out], env=environment)
+        else:
+            limit = lambda: resource.setrlimit(resource.RLIMIT_AS, (self.MEMORY, self.MEMORY))
+            result = run_v4conv(["sheet", path, "-o", out], preexec_fn=limit)
+        self.assertNotIn(result.returncode, (-6, 134), "out of memory: " + result.stderr[-500:])
+        size = None
+        if os.path.exists(out):
+            with open(out, "rb") as f:
+                header = f.read(24)
+            self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n")
+            size = struct.unpack(">II", header[16:24])
+        left = sorted(set(os.listdir(directory)) - {os.path.basename(path), "sheet.png"})
+        self.assertEqual(left, [])
+        return result, size
+
+    def test_all_ones_bk_afs(self):
+        game = gamefiles.GameFile("BK.AFS", fill=b"\xff")
+        result, size = self.sheet(game)
+        self.assertEqual(result.returncode, 2)
+        self.assertIsNone(size)
+        self.assertIn("every picture of it was skipped: no sheet written", result.stderr)
+
+    def test_an_entry_count_with_a_bit_flipped(self):
+        # 4 entries become 0xF404: 4 sound pictures, and every other entry skipped with no cell.
+        game = gamefiles.BUILDERS["BK.AFS"]()
+        result, size = self.sheet(game, [(5, b"\xf4")])
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(size, (4 * 184, 12 + 112 + 6 + 36 + 12))
+        self.assertGreater(len([l for l in result.stderr.splitlines() if " skipped: " in l]), 60000)
+
+    def test_a_sheet_past_its_largest_size_is_refused(self):
+        # A zero-filled BU.BIN: 885 records of one empty picture each, 111 rows of empty cells.
+        result, size = self.sheet(gamefiles.GameFile("BU.BIN"))
+        self.assertEqual(result.returncode, 2)
+        self.assertIsNone(size)
+        self.assertRegex(result.stderr, r"its sheet of 885 pictures would be \d+ pixels high, "
+                                        r"more than the 16384 a sheet may be: no sheet written")
+
+
+class SmallerPoints(HostileTestCase):
+    """What pack, list and convert say of odd edits, odd folders and inputs they cannot open."""
+
+    KIND = "TB.BIN"
+
+    def setUp(self):
+        self.directory = tempfile.mkdtemp(dir=self.work)
+        self.gamefile = os.path.join(self.directory, "TB.BIN")
+        self.game.write(self.gamefile)
+        self.edits = os.path.join(self.directory, "edits")
+        os.mkdir(self.edits)
+
+    def pack(self, *options):
+        return run_v4conv(["pack", self.gamefile, "--from", self.edits, "-o",
+                           os.path.join(self.directory, "NEW.BIN")] + list(options))
+
+    def put_edit(self, name, data):
+        with open(os.path.join(self.edits, name), "wb") as f:
+            f.write(data)
+
+    def test_an_empty_edit_is_said_to_be_empty(self):
+        self.put_edit("TB_000.BMP", b"")
+        self.put_edit("TB_001.png", b"")
+        result = self.pack()
+        self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+        self.assertIn("TB_000.BMP: refused: the file is empty\n", result.stdout)
+        self.assertIn("TB_001.png: refused: the file is empty\n", result.stdout)
+
+    def test_a_12_byte_header_holding_a_windows_headers_fields(self):
+        # A BMP whose header says 12 bytes but holds the 32-bit width and height of the 40-byte
+        # one: its bit count would read as 0.
+        data = bytearray(self.sound.written["TB_000.BMP"])
+        struct.pack_into("<I", data, 14, 12)
+        self.put_edit("TB_000.BMP", bytes(data))
+        result = self.pack()
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("TB_000.BMP: refused: its 12-byte OS/2 BMP header does not hold the words "
+                      "of one", result.stdout)
+        self.assertNotIn("0-bit", result.stdout)
+
+    def test_quiet_counts_the_files_not_used_in_one_line(self):
+        self.put_edit("TB_000.BMP", bmp_with_one_pixel_changed(self.sound.written["TB_000.BMP"]))
+        for k in range(0x100, 0x100 + 300):
+            self.put_edit("TB_%03X.BMP" % k, b"")
+        loud, quiet = self.pack(), self.pack("-q")
+        self.assertEqual(loud.returncode, 0, loud.stdout + loud.stderr)
+        self.assertEqual(len([l for l in loud.stdout.splitlines() if ": not used: " in l]), 300)
+        self.assertEqual(quiet.returncode, 0, quiet.stdout + quiet.stderr)
+        self.assertEqual(quiet.stdout.splitlines(),
+                         ["300 files named like pictures are not used: %s has no pictures of "
+                          "their names (without -q, each is named)" % ("'%s'" % self.gamefile)])
+
+    def test_a_fifo_among_the_edits_named_like_a_picture_is_named_without_waiting(self):
+        self.put_edit("TB_000.BMP", bmp_with_one_pixel_changed(self.sound.written["TB_000.BMP"]))
+        os.mkfifo(os.path.join(self.edits, "TB_001.BMP"))
+        os.mkfifo(os.path.join(self.edits, "notes"))
+        result = self.pack("--dry-run")
+        self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+        self.assertRegex(result.stdout, r"(?m)^TB_001\.BMP: refused: .*it is not a regular file")
+        self.assertNotIn("notes", result.stdout + result.stderr)
+
+    def test_list_prints_no_table_for_an_input_it_cannot_read(self):
+        missing = os.path.join(self.directory, "missing.bin")
+        odd = os.path.join(self.directory, "odd.bin")
+        with open(odd, "wb") as f:
+            f.write(bytes(1000))
+        for inputs in ([missing], [odd], [missing, odd]):
+            with self.subTest(inputs=inputs):
+                result = run_v4conv(["list"] + inputs)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stdout, "")
+        result = run_v4conv(["list", missing, self.gamefile, odd])
+        self.assertEqual(result.returncode, 2)
+        lines = result.stdout.splitlines()
+        self.assertEqual(lines[0], self.gamefile + ":")
+        self.assertTrue(lines[1].startswith("NAME"))
+        self.assertEqual(len(lines), 2 + len(self.game.pictures))
+        self.assertRegex(result.stderr, r"^v4conv: cannot open '%s': " % re.escape(missing))
 
 if __name__ == "__main__":
     if len(sys.argv) < 2:

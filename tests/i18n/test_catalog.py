@@ -31,8 +31,8 @@ PROGRAM_FOLDERS = ("cli", "core", "pack", "output", "extract", "decode", "encode
 NOT_MESSAGE_CALLS = ("assert", "static_assert", "length_error")
 # ...and words that are names or pictures, each with why.
 NOT_MESSAGES = {
-    ("cli/SheetCommand.cpp", "NO PIXELS"): "a caption drawn into the sheet by the 5 x 7 font, which "
-                                           "has capitals and digits only",
+    ("sheet/ContactSheet.cpp", "NO PIXELS"): "a caption drawn into the sheet by the 5 x 7 font, "
+                                              "which has capitals and digits only",
     ("cli/WidePath.cpp", r"\\\\?\\UNC\\"): "the prefix of a long network path on Windows",
 }
 

@@ -114,6 +114,90 @@ TEST(PackBkAfs, APackageThatDoesNotFitBeforeTheNextEntryMovesIntoUnusedSpace) {
   ExpectRoundTrip(game, outcome.packed, edits, OutputBmp);
 }
 
+// A game file in memory that counts what is read of it and, once cut, delivers nothing more, as a
+// file on disk that was truncated while it was read.
+class CountedSource final : public GameFileSource, public CancelQuery {
+ public:
+  explicit CountedSource(const Bytes& bytes) : bytes_(bytes) {}
+  uint64_t Size() const override { return bytes_.size(); }
+  std::size_t ReadAt(uint64_t offset, uint8_t* destination, std::size_t count) const override {
+    if (cut) {
+      ++readsAfterCut_;
+      failed_ = true;
+      return 0;
+    }
+    bytesRead_ += count;
+    return GameFileInMemory(bytes_).ReadAt(offset, destination, count);
+  }
+  // The pack's stop, as the command line asks it: a read came short.
+  bool Cancelled() override { return failed_; }
+
+  bool cut = false;
+  std::size_t BytesRead() const { return bytesRead_; }
+  std::size_t ReadsAfterCut() const { return readsAfterCut_; }
+
+ private:
+  const Bytes& bytes_;
+  mutable std::size_t bytesRead_ = 0;
+  mutable std::size_t readsAfterCut_ = 0;
+  mutable bool failed_ = false;
+};
+
+// Three pictures that all grow past their places: each asks for the room of the zeros after the
+// last entry.
+struct ThreeMoves {
+  Bytes game;
+  FileSet edits;
+  ThreeMoves() {
+    const Bytes package = BkPackage(CountingPixels(kBkPixels));
+    const std::size_t step = (package.size() + 0x7FF) & ~std::size_t{0x7FF};
+    game = BkArchive({{0x800, package}, {0x800 + step, package}, {0x800 + 2 * step, package}});
+    for (const char* name : {"BK_000.BMP", "BK_001.BMP", "BK_002.BMP"}) {
+      EditedPicture edit = Original(game, name);
+      edit.indexes = NoisePixels(kBkPixels, static_cast<uint32_t>(name[5]));
+      edits.merge(Edit(name, edit));
+    }
+  }
+};
+
+TEST(PackBkAfs, TheArchiveIsReadThroughOnceHoweverManyPackagesMove) {
+  const ThreeMoves moves;
+  const GameCatalog catalog = CatalogGameFile(moves.game);
+  CountedSource source(moves.game);
+  const PackOutcome outcome = PackGameFile(source, catalog, GivenFrom(catalog, moves.edits));
+  ASSERT_FALSE(outcome.refused) << Said(outcome, "BK_000.BMP");
+  // The last grows over the zeros after it; the two before it move past it.
+  EXPECT_EQ(ReportOf(outcome, "BK_000.BMP").stored.place, PixelPlace::EntryMoved);
+  EXPECT_EQ(ReportOf(outcome, "BK_001.BMP").stored.place, PixelPlace::EntryMoved);
+  EXPECT_EQ(ReportOf(outcome, "BK_002.BMP").stored.place, PixelPlace::EntryInPlace);
+  // The zeros after the last entry, nearly all of the 48 MB, are read once for the room of every
+  // package; the packages themselves, their chunks and the check add little to that.
+  EXPECT_LT(source.BytesRead(), moves.game.size() + moves.game.size() / 4);
+}
+
+TEST(PackBkAfs, AGameFileThatEndsWhileItIsPackedStopsThePackAtOnce) {
+  const ThreeMoves moves;
+  const GameCatalog catalog = CatalogGameFile(moves.game);
+  CountedSource stopping(moves.game);
+  stopping.cut = true;
+  const PackOutcome stopped =
+      PackGameFile(stopping, catalog, GivenFrom(catalog, moves.edits), &stopping);
+  EXPECT_TRUE(stopped.stopped);
+  EXPECT_TRUE(stopped.refused);
+  EXPECT_TRUE(stopped.changes.empty());
+  EXPECT_TRUE(stopped.problems.empty());
+  // The read that came short, and the others of the one step it was part of: one for each of the
+  // three pictures.
+  EXPECT_LE(stopping.ReadsAfterCut(), 3u);
+
+  // Without the stop the pack goes on reading what is no longer there.
+  CountedSource going(moves.game);
+  going.cut = true;
+  const PackOutcome goneOn = PackGameFile(going, catalog, GivenFrom(catalog, moves.edits));
+  EXPECT_FALSE(goneOn.stopped);
+  EXPECT_GT(going.ReadsAfterCut(), stopping.ReadsAfterCut() + 4) << going.ReadsAfterCut();
+}
+
 // The stored bytes of chunk i of the BK.AFS package of entry k in file.
 Bytes StoredChunk(const Bytes& file, std::size_t k, std::size_t i) {
   const std::size_t base = ReadLe32(file.data() + 8 + 8 * k) + 2048;

@@ -6,6 +6,7 @@
 #include "output/WriteBmp.h"
 #include "output/WritePng.h"
 #include "pack/edits/ReadBmp.h"
+#include "pack/edits/ReadEditedPicture.h"
 #include "pack/edits/ReadPng.h"
 #include "tests/pack/PackTestSupport.h"
 #include "tests/support/GameFileBuilder.h"
@@ -212,6 +213,10 @@ TEST(ReadBmp, RefusesFilesItCannotReadWithAReason) {
   PutLe32(shortHeader, 14, 20);
   Bytes twoColours = written;
   PutLe32(twoColours, 46, 2);
+  // A Windows header with its size word set to 12: its 32-bit width and height read as the core
+  // header's four words, planes the low word of the height (3) and bits the high word (0).
+  Bytes misreadCore = written;
+  PutLe32(misreadCore, 14, 12);
   const Case cases[] = {
       {"not a BMP", notBmp, {.code = ReadProblemCode::NotBmp}},
       {"JPEG compressed",
@@ -226,11 +231,23 @@ TEST(ReadBmp, RefusesFilesItCannotReadWithAReason) {
       {"a header of a size that BMP has not",
        shortHeader,
        {.code = ReadProblemCode::BmpHeaderUnknown, .headerSize = 20}},
+      {"a 12-byte header holding another header's fields",
+       misreadCore,
+       {.code = ReadProblemCode::BmpCoreHeaderMisread, .bitCount = 0}},
       {"indexes past a two-colour table",
        twoColours,
        {.code = ReadProblemCode::BmpIndexOutsideTable, .index = 3, .tableSize = 2, .x = 1}},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadBmp(c.file).problem, c.problem) << c.what;
+}
+
+TEST(ReadEditedPicture, AnEmptyFileIsSaidToBeEmptyInEitherForm) {
+  for (const PictureFileForm form : {PictureFileForm::Bmp, PictureFileForm::Png}) {
+    EXPECT_EQ(ReadEditedPicture(form, {}).problem, ReadProblem{.code = ReadProblemCode::EmptyFile});
+  }
+  // One byte is no longer empty: each reader says what it is not.
+  const Bytes one = {'B'};
+  EXPECT_EQ(ReadEditedPicture(PictureFileForm::Bmp, one).problem.code, ReadProblemCode::NotBmp);
 }
 
 Bytes WrittenPng(const Bytes& pixels, int32_t colorCount) {

@@ -34,21 +34,31 @@ class OutputWriterTest : public ::testing::Test {
     return scratch_.Path("." + name + "." + std::to_string(getpid()) + "-0");
   }
 
-  // The system's code of the failure told for the file name, either when it was finished or
-  // later, and never both.
+  // The system's code of the failure told for the file name, either when it was finished or in
+  // its outcome, and never both.
   int ToldOnce(CliError finished, const std::string& name) const {
     OutputWriterStop();
-    const std::vector<LateFailure> late = OutputWriterTakeFailures();
+    const std::vector<FileOutcome> outcomes = OutputWriterTakeOutcomes();
     if (finished.Failed()) {
-      EXPECT_TRUE(late.empty()) << name;
+      EXPECT_TRUE(outcomes.empty()) << name;
       return finished.system;
     }
-    if (late.size() != 1) {
-      ADD_FAILURE() << name << ": " << late.size() << " late failures";
+    if (outcomes.size() != 1) {
+      ADD_FAILURE() << name << ": " << outcomes.size() << " outcomes";
       return 0;
     }
-    EXPECT_EQ(late[0].path, Final(name));
-    return late[0].error.system;
+    EXPECT_EQ(outcomes[0].path, Final(name));
+    return outcomes[0].error.system;
+  }
+
+  // The names of the outcomes, each of which must tell no failure.
+  static std::vector<std::string> Succeeded(const std::vector<FileOutcome>& outcomes) {
+    std::vector<std::string> names;
+    for (const FileOutcome& outcome : outcomes) {
+      EXPECT_FALSE(outcome.error.Failed()) << outcome.path << ": " << CliErrorText(outcome.error);
+      names.push_back(fs::path(outcome.path).filename().string());
+    }
+    return names;
   }
 
   // Hands bytes over in pieces of the given size, as the core's rows and blocks come, and gives up
@@ -85,18 +95,29 @@ TEST_F(OutputWriterTest, FilesArriveWholeUnderTheirFinalNames) {
   // at once, so the job has to wait for free blocks on the way.
   const std::size_t sizes[] = {0, 1, 54, 262144, 262145, 860214, 3 * 1024 * 1024 + 5};
   std::vector<std::string> expected;
+  std::vector<std::string> told;
+  // Each file told is whole under its name at the moment it is told, and the files are told in
+  // the order they were opened, whichever writer finished first.
+  const auto takeOutcomes = [&] {
+    for (const std::string& name : Succeeded(OutputWriterTakeOutcomes())) {
+      const std::size_t k = told.size();
+      ASSERT_LT(k, std::size(sizes));
+      EXPECT_EQ(name, expected[k]);
+      EXPECT_EQ(Read(Final(name)), Pattern(sizes[k], static_cast<uint8_t>(k))) << name;
+      told.push_back(name);
+    }
+  };
   for (std::size_t k = 0; k < std::size(sizes); ++k) {
     const std::string name = "BK_00" + std::to_string(k) + ".BMP";
     const Bytes bytes = Pattern(sizes[k], static_cast<uint8_t>(k));
-    ASSERT_FALSE(Write(name, bytes, true, 1000 + 977 * k).Failed());
     expected.push_back(name);
+    ASSERT_FALSE(Write(name, bytes, true, 1000 + 977 * k).Failed());
+    takeOutcomes();
   }
   OutputWriterStop();
+  takeOutcomes();
+  EXPECT_EQ(told, expected);
   EXPECT_EQ(Names(), expected);
-  for (std::size_t k = 0; k < std::size(sizes); ++k) {
-    EXPECT_EQ(Read(Final(expected[k])), Pattern(sizes[k], static_cast<uint8_t>(k))) << expected[k];
-  }
-  EXPECT_TRUE(OutputWriterTakeFailures().empty());
 }
 
 TEST_F(OutputWriterTest, ReplacesAnExistingFileAndRemovesAnAbandonedOne) {
@@ -106,7 +127,8 @@ TEST_F(OutputWriterTest, ReplacesAnExistingFileAndRemovesAnAbandonedOne) {
   OutputWriterStop();
   EXPECT_EQ(Names(), std::vector<std::string>{"TB_000.BMP"});
   EXPECT_EQ(Read(Final("TB_000.BMP")), Pattern(10, 1));
-  EXPECT_TRUE(OutputWriterTakeFailures().empty());
+  // The abandoned file is never told as written.
+  EXPECT_EQ(Succeeded(OutputWriterTakeOutcomes()), std::vector<std::string>{"TB_000.BMP"});
 }
 
 TEST_F(OutputWriterTest, AFileThatCannotBeCreatedIsToldOnceAndTheNextOneIsWritten) {
@@ -117,14 +139,14 @@ TEST_F(OutputWriterTest, AFileThatCannotBeCreatedIsToldOnceAndTheNextOneIsWritte
   ASSERT_FALSE(Write("PR_002.BMP", Pattern(20, 7), true).Failed());
   OutputWriterStop();
   EXPECT_EQ(Names(), std::vector<std::string>{"PR_002.BMP"});
-  EXPECT_TRUE(OutputWriterTakeFailures().empty());
+  EXPECT_EQ(Succeeded(OutputWriterTakeOutcomes()), std::vector<std::string>{"PR_002.BMP"});
 }
 
 TEST_F(OutputWriterTest, ATemporaryNameInUseIsLeftAloneAndAnotherOneTaken) {
   std::ofstream(Temporary("PR_000.BMP")) << "another program's";
   ASSERT_FALSE(Write("PR_000.BMP", Pattern(1000, 8), true).Failed());
   OutputWriterStop();
-  EXPECT_TRUE(OutputWriterTakeFailures().empty());
+  EXPECT_EQ(Succeeded(OutputWriterTakeOutcomes()), std::vector<std::string>{"PR_000.BMP"});
   EXPECT_EQ(Read(Final("PR_000.BMP")), Pattern(1000, 8));
   const std::string inUse = fs::path(Temporary("PR_000.BMP")).filename().string();
   EXPECT_EQ(Names(), (std::vector<std::string>{inUse, "PR_000.BMP"}));
@@ -164,7 +186,7 @@ TEST_F(OutputWriterTest, AFailedWriteRemovesTheFileAndIsReportedOnce) {
   sigaction(SIGXFSZ, &previous, nullptr);
   EXPECT_FALSE(small.Failed());
   EXPECT_EQ(Names(), std::vector<std::string>{"BU_001.BMP"});
-  EXPECT_TRUE(OutputWriterTakeFailures().empty());
+  EXPECT_EQ(Succeeded(OutputWriterTakeOutcomes()), std::vector<std::string>{"BU_001.BMP"});
 }
 
 }  // namespace

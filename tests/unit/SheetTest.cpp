@@ -1,9 +1,12 @@
 // The contact sheet's pieces: the thumbnail factor, the box filter and checkerboard of a thumbnail,
-// the grid layout, and that the sheet puts each thumbnail where the layout says.
+// the grid layout, that the sheet puts each thumbnail where the layout says, and that a sheet
+// drawn a row at a time (ContactSheet) is the one drawn at once, up to its largest size.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "output/OutputName.h"
+#include "sheet/ContactSheet.h"
 #include "sheet/DrawSheet.h"
 #include "sheet/LayOutSheet.h"
 #include "sheet/MakeThumbnail.h"
@@ -145,6 +148,61 @@ TEST(DrawSheetTest, ThumbnailsGoWhereTheLayoutPlacesThemAndCaptionsBelow) {
   };
   EXPECT_GT(captionDots(a.captionY, a.captionY + 7 * kCaptionScale), 100);
   EXPECT_EQ(captionDots(a.y, a.captionY), 0);
+}
+
+// The picture of index that the tests below add: of every other height, and every seventh one
+// without pixels, so that rows differ in height and hold empty cells.
+PictureFacts Picture(int32_t index, const Bytes& pixels) {
+  const int32_t width = index % 7 == 6 ? 0 : 40 + index % 3 * 30;
+  return {"BU_", index, width, 20 + index * 37 % 300, 256, 8, false, false, pixels.data()};
+}
+
+TEST(ContactSheetTest, DrawnARowAtATimeItIsTheSheetDrawnAtOnce) {
+  const Palette palette = OpaquePalette();
+  Bytes pixels(200 * 400);
+  for (std::size_t k = 0; k < pixels.size(); ++k) pixels[k] = static_cast<uint8_t>(k % 5);
+  // Fewer cells than a row, a row, a row and one, full rows, full rows and part of one.
+  for (const int32_t count : {1, 7, 8, 9, 16, 21}) {
+    ContactSheet sheet;
+    std::vector<SheetCell> cells;
+    for (int32_t k = 0; k < count; ++k) {
+      const PictureFacts picture = Picture(k, pixels);
+      sheet.Add(picture, palette);
+      SheetCell cell{PictureName("BU_", k, PictureFileForm::Bmp),
+                     std::to_string(picture.width) + "x" + std::to_string(picture.height),
+                     {}};
+      cell.thumbnail =
+          picture.width == 0
+              ? EmptyThumbnail("NO PIXELS")
+              : MakeThumbnail({pixels.data(), picture.width, picture.height, 256, &palette},
+                              ThumbnailFactor(picture.width, picture.height));
+      cells.push_back(std::move(cell));
+    }
+    const RgbImage whole = DrawSheet(cells);
+    EXPECT_EQ(sheet.Height(), whole.height) << count;
+    const RgbImage drawn = sheet.Finish();
+    EXPECT_EQ(drawn.width, whole.width) << count;
+    EXPECT_EQ(drawn.height, whole.height) << count;
+    EXPECT_TRUE(drawn.pixels == whole.pixels) << count;
+  }
+}
+
+TEST(ContactSheetTest, ASheetPastItsLargestSizeIsCountedNotDrawn) {
+  const Palette palette = OpaquePalette();
+  const Bytes pixel = {1};
+  const PictureFacts dot{"BK_", 0, 1, 1, 256, 8, false, false, pixel.data()};
+  // One-pixel thumbnails make rows of 55 under a margin of 12: 297 rows fit, a 298th does not.
+  const int32_t rowHeight = 1 + kCaptionGap + kCaptionHeight + kSheetMargin;
+  ASSERT_EQ(kSheetMargin + 297 * rowHeight, 16347);
+  for (const int32_t rows : {297, 298}) {
+    ContactSheet sheet;
+    for (int32_t k = 0; k < (rows - 1) * kSheetColumns + 1; ++k) sheet.Add(dot, palette);
+    EXPECT_EQ(sheet.Height(), kSheetMargin + rows * rowHeight);
+    EXPECT_EQ(sheet.TooLarge(), rows == 298);
+    const RgbImage drawn = sheet.Finish();
+    EXPECT_EQ(drawn.height, rows == 298 ? 0 : 16347);
+    EXPECT_EQ(drawn.pixels.empty(), rows == 298);
+  }
 }
 
 }  // namespace

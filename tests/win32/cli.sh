@@ -247,6 +247,39 @@ check "sheet -o - on a full disk: a failure told once, as on Linux" \
   full_output sheet "${games[4]}" -o -
 check "list on a full disk: a failure told once, as on Linux" full_output list "${games[4]}"
 
+# Outputs that are inputs. On Windows names that differ only in case are one file, as wine makes
+# them on its Linux folders: both builds refuse, and the game file stays as it was.
+cp "${games[4]}" tb-before.bin
+mkdir -p 画像/input
+cp "${games[4]}" 画像/input/TB_000.BMP
+unchanged() { cmp "${games[4]}" tb-before.bin && [ ! -e ゲーム/tb.bin ]; }
+check "pack -o tb.bin beside TB.BIN: refused, as on Linux, the game file kept" \
+  eval 'same_run samename 1 pack "${games[4]}" --from 編集 -o ゲーム/tb.bin && unchanged'
+input_kept() {
+  run_windows convert -o 画像/input 画像/input/TB_000.BMP
+  [ $? -eq 2 ] && cmp 画像/input/TB_000.BMP "${games[4]}" &&
+    [ "$(ls -A 画像/input)" = TB_000.BMP ]
+}
+check "convert of a game file named as its first output: refused, the file kept" input_kept
+# A device as the new file: refused, not written into.
+to_device() {
+  run_windows pack "${games[4]}" --from 編集 -o NUL 2>device.err
+  local status=$?
+  cat device.err
+  [ "$status" -eq 2 ] && grep -q "cannot write NUL: it is not a regular file" device.err
+}
+check "pack -o NUL: refused, it is not a regular file" to_device
+# The temporary file of a run that was killed (a process that is gone) is removed by the next run
+# into the folder, which says so; one of a running process is left.
+leftovers() {
+  mkdir -p 画像/leftovers
+  echo partial >画像/leftovers/.TB_000.BMP.4000000-0
+  run_windows convert -o 画像/leftovers "${games[4]}" 2>leftovers.err
+  grep -q "removed 1 temporary file that a killed run left in" leftovers.err &&
+    [ ! -e 画像/leftovers/.TB_000.BMP.4000000-0 ] && [ "$(ls 画像/leftovers | wc -l)" -eq 22 ]
+}
+check "the temporary file of a killed run is removed by the next run" leftovers
+
 # An output directory longer than the classic 260 characters of a Windows path (about 290 here),
 # and than the desktop program's output path.
 long=画像/$(printf 'd%.0s' $(seq 150))/$(printf '深%.0s' $(seq 80))
