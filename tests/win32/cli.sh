@@ -266,7 +266,7 @@ to_device() {
   run_windows pack "${games[4]}" --from 編集 -o NUL 2>device.err
   local status=$?
   cat device.err
-  [ "$status" -eq 2 ] && grep -q "cannot write NUL: it is not a regular file" device.err
+  [ "$status" -eq 2 ] && grep -q "cannot write 'NUL': it is not a regular file" device.err
 }
 check "pack -o NUL: refused, it is not a regular file" to_device
 # The temporary file of a run that was killed (a process that is gone) is removed by the next run
